@@ -1,0 +1,7 @@
+#include "platform/clock.h"
+
+namespace platform {
+
+Clock::Clock(bool) {}
+
+}  // namespace platform

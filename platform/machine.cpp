@@ -1,0 +1,74 @@
+#include "platform/machine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/clock.h"
+#include "platform/dos/file_system.h"
+#include "platform/heap.h"
+#include "platform/memory.h"
+#include "platform/speaker.h"
+#include "platform/video/video.h"
+
+namespace platform {
+
+Machine::Machine(const MachineConfig& config)
+    : config_(config),
+      memory_(std::make_unique<Memory>(config_)),
+      heap_(std::make_unique<Heap>(config_.heap_bytes)),
+      dos_(std::make_unique<DosFileSystem>(config_)),
+      video_(std::make_unique<Video>(*memory_, config_.adapter)),
+      clock_(std::make_unique<Clock>(config_.virtual_clock)),
+      speaker_(std::make_unique<Speaker>(*clock_)) {}
+
+Machine::~Machine() = default;
+
+void Machine::Terminate(int code) {
+  for (auto& hook : terminate_hooks_) hook(code);
+  std::fflush(nullptr);
+  std::exit(code);
+}
+
+void Machine::WriteErrorLine(std::string_view utf8_line) {
+  std::string line(utf8_line);
+  line += '\n';
+  if (config_.error_output) {
+    config_.error_output(line);
+  } else {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+  }
+}
+
+namespace {
+Machine* current_machine = nullptr;
+}  // namespace
+
+Machine& CurrentMachine() {
+  if (current_machine == nullptr) {
+    static Machine default_machine;
+    current_machine = &default_machine;
+  }
+  return *current_machine;
+}
+
+MachineScope::MachineScope(Machine& machine) : previous_(current_machine) {
+  current_machine = &machine;
+}
+
+MachineScope::~MachineScope() {
+  current_machine = previous_;
+}
+
+bool LoadMemoryImage(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(kMemorySize, 0);
+  in.read(reinterpret_cast<char*>(bytes.data()), kMemorySize);
+  if (in.bad()) return false;
+  bytes.resize(kMemorySize);
+  return true;
+}
+
+}  // namespace platform

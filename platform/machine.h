@@ -1,0 +1,107 @@
+// The emulated PC: one object holding every device and the DOS state. The services of
+// platform/services.h act on the current machine; tests build their own with the parts they
+// need (drives on a temporary directory, a small heap, their own memory image, an adapter).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Memory;
+class Heap;
+class DosFileSystem;
+class Video;
+class Clock;
+class Speaker;
+
+enum class Adapter { kVga, kMcga, kEga, kCga, kMda, kHercules };
+
+struct Mount {
+  char drive = 'C';  // 'A'..'Z'
+  std::filesystem::path host_dir;
+};
+
+struct MachineConfig {
+  // Drives. Empty: C: is the host root. A mount of C replaces that default.
+  std::vector<Mount> mounts;
+  // The host directory the program starts in; empty means the host's current directory.
+  std::filesystem::path start_dir;
+  // Size of the heap's free-memory pool.
+  std::uint32_t heap_bytes = 512 * 1024;
+  // When not empty, ReadMemoryByte reads these bytes (cut or zero-padded to 1 MiB) instead of
+  // the machine's own memory.
+  std::vector<std::uint8_t> memory_image;
+  Adapter adapter = Adapter::kVga;
+  // The adapter's character generator: 256 glyphs of 16 bytes (bit 7 leftmost), used to render
+  // text modes. The launcher gives it the program's font; nullptr renders text modes blank.
+  const std::uint8_t* character_rom = nullptr;
+  // True (headless runs, tests): DelayMs only advances a virtual clock.
+  bool virtual_clock = false;
+  // The program's DOS path, as the environment block names it.
+  std::string program_path = "C:\\TOLVERN.EXE";
+  // Where the DOS device CON writes (tolvern-scan's "--report -"); empty discards.
+  std::function<void(std::string_view)> console_device;
+  // Where HostErrorLine writes (UTF-8, one line per call, newline included); empty = stderr.
+  std::function<void(std::string_view)> error_output;
+};
+
+class Machine {
+ public:
+  explicit Machine(const MachineConfig& config = {});
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  const MachineConfig& config() const { return config_; }
+  Memory& memory() { return *memory_; }
+  Heap& heap() { return *heap_; }
+  DosFileSystem& dos() { return *dos_; }
+  Video& video() { return *video_; }
+  Clock& clock() { return *clock_; }
+  Speaker& speaker() { return *speaker_; }
+
+  // Called by TerminateProgram before the process ends (front ends write their dumps here).
+  void OnTerminate(std::function<void(int code)> hook) {
+    terminate_hooks_.push_back(std::move(hook));
+  }
+  [[noreturn]] void Terminate(int code);
+
+  void WriteErrorLine(std::string_view utf8_line);
+
+ private:
+  MachineConfig config_;
+  std::unique_ptr<Memory> memory_;
+  std::unique_ptr<Heap> heap_;
+  std::unique_ptr<DosFileSystem> dos_;
+  std::unique_ptr<Video> video_;
+  std::unique_ptr<Clock> clock_;
+  std::unique_ptr<Speaker> speaker_;
+  std::vector<std::function<void(int)>> terminate_hooks_;
+};
+
+// The machine the services act on. There is always one: a default machine is built on first
+// use when none was installed.
+Machine& CurrentMachine();
+
+// Makes a machine current for the lifetime of the scope, then restores the previous one.
+class MachineScope {
+ public:
+  explicit MachineScope(Machine& machine);
+  ~MachineScope();
+  MachineScope(const MachineScope&) = delete;
+  MachineScope& operator=(const MachineScope&) = delete;
+
+ private:
+  Machine* previous_;
+};
+
+// Reads the first MiB of a file for MachineConfig::memory_image; false when it cannot be read.
+bool LoadMemoryImage(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
+
+}  // namespace platform

@@ -1,0 +1,7 @@
+#include "platform/speaker.h"
+
+namespace platform {
+
+Speaker::Speaker(Clock&) {}
+
+}  // namespace platform
