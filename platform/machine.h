@@ -38,6 +38,13 @@ struct MachineConfig {
   // the machine's own memory.
   std::vector<std::uint8_t> memory_image;
   Adapter adapter = Adapter::kVga;
+  // A second display adapter beside the first (none by default), and whether it is the active
+  // one: the BIOS answers and the ports then show both.
+  bool has_second_adapter = false;
+  Adapter second_adapter = Adapter::kMda;
+  bool second_adapter_active = false;
+  // The configuration switch setting an EGA reports (9: enhanced colour display).
+  std::uint8_t ega_switches = 9;
   // The adapter's character generator: 256 glyphs of 16 bytes (bit 7 leftmost), used to render
   // text modes. The launcher gives it the program's font; nullptr renders text modes blank.
   const std::uint8_t* character_rom = nullptr;
