@@ -202,9 +202,13 @@ def fit_small(src):
     return out
 
 
+# Signs that belong to the x-height rather than to the capitals.
+SMALL_SIGNS = "+-=~*:;\u2261\u00b1\u2265\u2264\u00f7\u2248\u2219\u00b7"
+
+
 def is_small(code):
     ch = unicode_of(code)
-    return (ch.islower() and ch.isalpha()) or ch in "+-=~*:;\u2261\u00b1\u2265\u2264\u00f7\u2248\u2219\u00b7"
+    return (ch.islower() and ch.isalpha()) or ch in SMALL_SIGNS
 
 
 def fitted(code, src):
@@ -348,8 +352,9 @@ def build(psf):
     glyphs, umap = read_psf(psf)
     symbols, symbol_names = read_art(FONT_DIR / "symbols.txt")
     adjusted, _ = read_art(FONT_DIR / "adjusted.txt")
-    for code in sorted(set(symbols) & set(adjusted)):
-        sys.exit(f"glyph 0x{code:02X} is both drawn and adjusted")
+    both = sorted(set(symbols) & set(adjusted))
+    if both:
+        sys.exit("drawn and adjusted at once: " + " ".join(f"0x{c:02X}" for c in both))
     font = [[0] * 16 for _ in range(256)]
     notes = ["blank"] * 256
     for code in range(256):
@@ -365,7 +370,7 @@ def build(psf):
         elif code in adjusted:
             font[code], notes[code] = adjusted[code], f"{name}, fitted by hand"
         else:
-            u = ord(unicode_of(code))
+            u = ord(ch)
             if u not in umap:
                 sys.exit(f"{psf}: no glyph for U+{u:04X} (code 0x{code:02X})")
             font[code], notes[code] = fitted(code, glyphs[umap[u]]), name
@@ -449,12 +454,15 @@ def write_png(path, font):
                 colour = (0, 0, 0) if on else ((200, 200, 255) if edge else (255, 255, 255))
                 p = ((oy + y) * width + ox + x) * 3
                 pixels[p : p + 3] = bytes(colour)
-    raw = b"".join(b"\0" + bytes(pixels[r * width * 3 : (r + 1) * width * 3]) for r in range(height))
+    stride = width * 3
+    raw = b"".join(b"\0" + bytes(pixels[r * stride : (r + 1) * stride]) for r in range(height))
 
     def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+        crc = struct.pack(">I", zlib.crc32(kind + body))
+        return struct.pack(">I", len(body)) + kind + body + crc
 
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)  # 8-bit RGB
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
     png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
     Path(path).write_bytes(png)
 
