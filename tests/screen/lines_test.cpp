@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "screen/screen_fixture.h"
 #include "screen/state_stack.h"
 #include "support/cp866.h"
@@ -103,7 +104,7 @@ TEST(JunctionTable, FollowsTheJoiningRulesForEveryMaskThatCanOccur) {
       const bool single = arms[0] + arms[1] + arms[2] + arms[3] == 1;
       expected = vertical ? (single ? 0xB3 : 0xBA) : (single ? 0xC4 : 0xCD);
     } else {
-      for (const auto [a, b] : {std::pair{0, 2}, std::pair{1, 3}})
+      for (const auto& [a, b] : {std::pair{0, 2}, std::pair{1, 3}})
         if (arms[a] != 0 && arms[b] != 0 && arms[a] != arms[b]) arms[a] = arms[b] = 2;
       ASSERT_TRUE(by_arms.contains(arms)) << "no character for mask " << mask;
       expected = by_arms[arms];
@@ -321,6 +322,19 @@ TEST_F(LinesTest, RectangleDrawsTheFrameAroundTheInterior) {
   EXPECT_EQ(AttrAt(1, 1), 0x1E);
   EXPECT_EQ(AttrAt(6, 4), 0x1E);
   EXPECT_EQ(AttrAt(2, 2), 0x07) << "the interior was touched";
+}
+
+TEST_F(LinesTest, RectangleDrawsWithoutRowPausesAndKeepsTheDelays) {
+  ScreenApi.RowDelay = 5;
+  const std::uint64_t start = machine_->clock().NowMs();
+  SetAbsolute(true);
+  Rectangle(2, 2, 5, 3, 0x1E, FrameDouble);
+  EXPECT_EQ(machine_->clock().NowMs() - start, 0u);
+  EXPECT_EQ(ScreenApi.RowDelay, 5);
+  // Lines keep the caller's delays: one row of three cells.
+  DrawLine(10, 12, 10, 0x1E, HSingleInSingle);
+  EXPECT_EQ(machine_->clock().NowMs() - start, 5u);
+  EXPECT_EQ(TakeError().error_class, 0);
 }
 
 TEST_F(LinesTest, RectangleInRelativeModeCountsFromTheArea) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+#include "platform/memory.h"
 #include "screen/screen_fixture.h"
 #include "support/cp866.h"
 #include "support/error_registry.h"
@@ -400,6 +402,59 @@ TEST_F(ScreenApiTest, SetVideoModeSizesTheScreenFromTheNewTextMode) {
   EXPECT_EQ(Text(platform::TextVideoMemory(true), 1), "m"_cp866);
   EXPECT_EQ(platform::TextVideoMemory(true)[6], 'o');
   EXPECT_EQ(TakeError().error_class, 0);
+}
+
+TEST_F(ScreenApiTest, TheTextDriverPausesAfterEachCellAndEachRow) {
+  struct Case {
+    const char* name;
+    void (*op)();
+    std::uint64_t ms;  // with CharDelay 2 and RowDelay 5
+  };
+  const Case cases[] = {
+      {"Print", [] { Print("abc"_cp866, 1, 1, 7); }, 3 * 2 + 5},
+      {"VPrint", [] { VPrint("abcd"_cp866, 1, 1, 7); }, 4 * 2 + 5},
+      {"FillArea", [] { FillArea(1, 1, 3, 2, 'x', 7); }, 6 * 2 + 2 * 5},
+      {"ReadScreen", [] { ReadScreen(1, 1, 3, 2, g_buffer); }, 0},
+      {"WriteScreen", [] { WriteScreen(5, 5, g_buffer); }, 6 * 2 + 2 * 5},
+      {"GetChar", [] { GetChar(1, 1); }, 0},
+      {"Refused", [] { Print("abc"_cp866, 79, 1, 7); }, 0},
+  };
+  ScreenApi.CharDelay = 2;
+  ScreenApi.RowDelay = 5;
+  for (const Case& c : cases) {
+    const std::uint64_t start = machine_->clock().NowMs();
+    c.op();
+    EXPECT_EQ(machine_->clock().NowMs() - start, c.ms) << c.name;
+  }
+  TakeLastError();
+}
+
+TEST_F(ScreenApiTest, InitScreenApiTakesTheAdaptersMemoryAndThePageOffset) {
+  machine_->memory().Poke(0x44E, 0xA0);  // page start 0x10A0: only the low byte counts
+  machine_->memory().Poke(0x44F, 0x10);
+  SetAbsolute(true);
+  ScreenApi.Driver = ScreenDriver{};
+  InitScreenApi();
+  EXPECT_EQ(ScreenApi.CellMemory, platform::TextVideoMemory(false) + 0xA0);
+  EXPECT_FALSE(GetAbsolute());
+  EXPECT_EQ(ScreenApi.Driver.FillRect, TextModeDriver.FillRect);
+  PutChar('p', 1, 1, 7);
+  EXPECT_EQ(platform::TextVideoMemory(false)[0xA0], 'p');
+
+  platform::MachineConfig mono;
+  mono.adapter = platform::Adapter::kMda;
+  Start(mono);
+  ASSERT_EQ(platform::BiosVideoMode(), 7);
+  EXPECT_EQ(ScreenApi.CellMemory, platform::TextVideoMemory(true));
+  EXPECT_EQ(GetMaxCols(), 80);
+  EXPECT_EQ(GetMaxRows(), 25);
+}
+
+using ScreenApiDeathTest = ScreenApiTest;
+
+TEST_F(ScreenApiDeathTest, AFailureWithTheErrorBoxOnEndsTheProgramWithCode20) {
+  SetErrorBox(true);
+  EXPECT_EXIT(Print("abc"_cp866, 79, 1, 7), ::testing::ExitedWithCode(20), "");
 }
 
 }  // namespace

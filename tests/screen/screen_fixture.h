@@ -19,6 +19,7 @@
 #include "support/cp866.h"
 #include "support/error_registry.h"
 #include "support/memory_blocks.h"
+#include "support/strings.h"
 
 namespace screen_test {
 
@@ -45,6 +46,12 @@ class ScreenMachine : public ::testing::Test {
 
   void TearDown() override {
     ClearErrorState();
+    SetErrorBox(true);
+    RadixSuffixes = ".B.....O.D.....H"_cp866;
+    RadixDigits = "0123456789ABCDEF"_cp866;
+    ClearPointerOnFailure = false;
+    ScreenApi.Underline = false;
+    ScreenApi.Overline = false;
     scope_.reset();
     machine_.reset();
   }

@@ -156,4 +156,23 @@ TEST_F(StateStackTest, GrowingKeepsTheEntriesAndCuttingBelowTheDepthEmpties) {
   EXPECT_EQ(TakeError().error_class, 0);
 }
 
+using StateStackDeathTest = StateStackTest;
+
+// Classes 13 and 14 always end the program, whatever the error box setting.
+TEST_F(StateStackDeathTest, OverflowAndUnderflowEndTheProgram) {
+  SetErrorBox(false);
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i < 11; ++i) PushScreenState();
+      },
+      ::testing::ExitedWithCode(20), "");
+  EXPECT_EXIT(PopScreenState(), ::testing::ExitedWithCode(20), "");
+}
+
+TEST_F(StateStackDeathTest, NoMemoryForTheStackAtStartUpIsFatal) {
+  platform::MachineConfig small;
+  small.heap_bytes = 2048;  // less than ten saved states
+  EXPECT_EXIT(Start(small), ::testing::ExitedWithCode(20), "");
+}
+
 }  // namespace
