@@ -450,6 +450,25 @@ TEST_F(ScreenApiTest, InitScreenApiTakesTheAdaptersMemoryAndThePageOffset) {
   EXPECT_EQ(GetMaxRows(), 25);
 }
 
+// A screen set larger than the 32 KiB of text memory wraps inside it instead of writing over
+// whatever lies behind the display memory.
+TEST_F(ScreenApiTest, AnOversizedScreenStaysInsideTheTextMemory) {
+  std::uint8_t* const live = machine_->memory().live();
+  const std::vector<std::uint8_t> behind(live + 0xC0000, live + 0xD0000);
+  const std::vector<std::uint8_t> mono(live + 0xB0000, live + 0xB8000);
+  SetMaxCoords(255, 255);
+  SetAbsolute(true);
+  FillArea(1, 1, 255, 255, 'w', 0x1F);
+  std::vector<std::uint8_t> saved(TextModeDriver.SaveRectSize(1, 1, 255, 100));
+  ReadScreen(1, 1, 255, 100, saved.data());
+  WriteScreen(1, 101, saved.data());
+  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_TRUE(std::equal(behind.begin(), behind.end(), live + 0xC0000));
+  EXPECT_TRUE(std::equal(mono.begin(), mono.end(), live + 0xB0000));
+  EXPECT_EQ(saved[2], 'w');
+  EXPECT_EQ(GetChar(255, 255), 'w');
+}
+
 using ScreenApiDeathTest = ScreenApiTest;
 
 TEST_F(ScreenApiDeathTest, AFailureWithTheErrorBoxOnEndsTheProgramWithCode20) {
