@@ -194,8 +194,9 @@ std::uint16_t Drives::ChangeDir(std::string_view path) {
 
 Text Drives::CurrentDir(std::uint8_t drive) const {
   const int d = drive == 0 ? current_ : drive - 1;
+  if (d < 0 || d >= 26) return Text();
   std::string out;
-  out += static_cast<char>('A' + (d >= 0 && d < 26 ? d : 0));
+  out += static_cast<char>('A' + d);
   out += ":\\";
   if (!Mapped(d)) return Text::FromBytes(out);
   Location walk{d, {}};
