@@ -60,6 +60,12 @@ bool Contains(const std::string& root, const std::string& path, std::vector<std:
   return Below(NormalHostDir(real_root), NormalHostDir(real_path), parts);
 }
 
+// 0 for A: (or a:) up to 25 for Z:, -1 for anything else.
+int DriveIndex(char letter) {
+  const auto up = UpperChar(static_cast<std::uint8_t>(letter));
+  return up >= 'A' && up <= 'Z' ? up - 'A' : -1;
+}
+
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
@@ -79,10 +85,8 @@ Drives::Drives(const MachineConfig& config) {
   drives_[2] = Drive{true, "/", {}};
   int first_mount = -1;
   for (const Mount& m : config.mounts) {
-    const char letter =
-        (m.drive >= 'a' && m.drive <= 'z') ? static_cast<char>(m.drive - 32) : m.drive;
-    if (letter < 'A' || letter > 'Z') continue;
-    const int d = letter - 'A';
+    const int d = DriveIndex(m.drive);
+    if (d < 0) continue;
     drives_[d] = Drive{true, NormalHostDir(m.host_dir), {}};
     if (first_mount < 0) first_mount = d;
   }
@@ -96,10 +100,8 @@ Drives::Drives(const MachineConfig& config) {
     return;
   }
   for (const Mount& m : config.mounts) {
-    const char letter =
-        (m.drive >= 'a' && m.drive <= 'z') ? static_cast<char>(m.drive - 32) : m.drive;
-    if (letter < 'A' || letter > 'Z') continue;
-    const int d = letter - 'A';
+    const int d = DriveIndex(m.drive);
+    if (d < 0) continue;
     if (Contains(drives_[d].root, start, parts)) {
       current_ = d;
       drives_[d].cwd = parts;
@@ -119,9 +121,7 @@ std::uint16_t Drives::Split(std::string_view path, Location& start,
                             std::vector<std::string>& components) const {
   int drive = current_;
   if (path.size() >= 2 && path[1] == ':') {
-    const auto letter = UpperChar(static_cast<std::uint8_t>(path[0]));
-    if (letter < 'A' || letter > 'Z') return kDosInvalidDrive;
-    drive = letter - 'A';
+    drive = DriveIndex(path[0]);
     path.remove_prefix(2);
   }
   if (!Mapped(drive)) return kDosInvalidDrive;
@@ -181,9 +181,9 @@ std::uint16_t Drives::ResolveParent(std::string_view path, Location& dir, std::s
 std::uint16_t Drives::ChangeDir(std::string_view path) {
   if (path.empty()) return 0;
   if (path.size() >= 2 && path[1] == ':') {
-    const auto letter = UpperChar(static_cast<std::uint8_t>(path[0]));
-    if (letter < 'A' || letter > 'Z' || !Mapped(letter - 'A')) return kDosInvalidDrive;
-    current_ = letter - 'A';
+    const int drive = DriveIndex(path[0]);
+    if (!Mapped(drive)) return kDosInvalidDrive;
+    current_ = drive;
     if (path.size() == 2) return 0;
   }
   Location dir;

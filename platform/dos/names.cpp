@@ -110,7 +110,7 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& host_n
     bool exact = false;
     upper[i] = Upper(HostToDos(host_names[i], '_', &exact));
     convertible[i] = exact;
-    if (!seen.insert(upper[i]).second) shared.insert(upper[i]);
+    if (exact && !seen.insert(upper[i]).second) shared.insert(upper[i]);
   }
   std::vector<std::string> names(n);
   std::unordered_set<std::string> taken;

@@ -39,6 +39,8 @@ TEST(DosNamesTest, ShownNamesAndAliases) {
       // No code page 866 form: replaced in the alias.
       {{"caf\xC3\xA9.txt"}, {"CAF_~1.TXT"}},
       {{"\xE2\x82\xAC"}, {"_~1"}},
+      // A replaced character does not make a name shared with one that has it for real.
+      {{"CAF_", "caf\xC3\xA9"}, {"CAF_", "CAF_~1"}},
       // Cyrillic fits as it is, upper-cased.
       {{"отчёт.txt"}, {Cp("ОТЧЁТ.TXT"_cp866)}},
       {{"Документы"}, {Cp("ДОКУМЕ~1"_cp866)}},
