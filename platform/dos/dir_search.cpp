@@ -71,7 +71,7 @@ std::uint16_t DosFileSystem::DirFindFirst(const Text& pattern, std::uint8_t attr
   if (drives_.ResolveDirectory(dir_text, dir) != 0) return kDosPathNotFound;
   const std::string dir_path = drives_.HostPath(dir);
   std::vector<dos::HostEntry> listing;
-  if (!dos::ListDirectory(dir_path, listing)) return kDosPathNotFound;
+  if (!drives_.List(dir_path, listing)) return kDosPathNotFound;
 
   // Normal files always match; hidden, system and directory entries only when asked for.
   const auto wanted = [&](const DirEntry& e) {

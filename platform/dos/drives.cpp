@@ -150,7 +150,7 @@ std::uint16_t Drives::Step(Location& location, const std::string& component) con
   }
   const std::string here = HostPath(location);
   std::vector<HostEntry> entries;
-  if (!ListDirectory(here, entries)) return kDosPathNotFound;
+  if (!List(here, entries)) return kDosPathNotFound;
   const HostEntry* e = FindEntry(entries, component);
   if (e == nullptr || !IsHostDirectory(JoinHost(here, e->host_name))) return kDosPathNotFound;
   location.dirs.push_back(e->host_name);
@@ -176,6 +176,14 @@ std::uint16_t Drives::ResolveParent(std::string_view path, Location& dir, std::s
   for (const std::string& c : components)
     if (const auto code = Step(dir, c)) return code;
   return 0;
+}
+
+std::string Drives::FindHost(const Location& dir, std::string_view leaf) const {
+  const std::string dir_path = HostPath(dir);
+  std::vector<HostEntry> entries;
+  List(dir_path, entries);
+  const HostEntry* entry = FindEntry(entries, leaf);
+  return entry == nullptr ? std::string{} : JoinHost(dir_path, entry->host_name);
 }
 
 std::uint16_t Drives::ChangeDir(std::string_view path) {
@@ -204,7 +212,7 @@ Text Drives::CurrentDir(std::uint8_t drive) const {
   for (std::size_t i = 0; i < drives_[d].cwd.size(); ++i) {
     const std::string& name = drives_[d].cwd[i];
     std::string shown;
-    if (ListDirectory(HostPath(walk), entries)) {
+    if (List(HostPath(walk), entries)) {
       for (const HostEntry& e : entries)
         if (e.host_name == name) shown = e.dos_name;
     }

@@ -101,7 +101,8 @@ void AliasParts(const std::string& upper, std::string& base, std::string& ext) {
 
 }  // namespace
 
-std::vector<std::string> AssignShortNames(const std::vector<std::string>& host_names) {
+std::vector<std::string> AssignShortNames(const std::vector<std::string>& host_names,
+                                          AliasMap* given) {
   const std::size_t n = host_names.size();
   std::vector<std::string> upper(n);
   std::vector<bool> convertible(n);
@@ -123,6 +124,19 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& host_n
       needs_alias[i] = true;
     }
   }
+  // Aliases given before, unless a name shown as it is now has that form.
+  std::unordered_set<std::string> reserved;
+  if (given != nullptr) {
+    for (const auto& [host, alias] : *given) reserved.insert(alias);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!needs_alias[i]) continue;
+      const auto it = given->find(host_names[i]);
+      if (it != given->end() && taken.insert(it->second).second) {
+        names[i] = it->second;
+        needs_alias[i] = false;
+      }
+    }
+  }
   for (std::size_t i = 0; i < n; ++i) {
     if (!needs_alias[i]) continue;
     std::string base, ext;
@@ -133,7 +147,8 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& host_n
       std::string candidate = base.substr(0, 8 - std::min<std::size_t>(tail.size(), 8));
       candidate.append(tail);
       if (!ext.empty()) candidate.append(1, '.').append(ext);
-      if (taken.insert(candidate).second) {
+      if (reserved.count(candidate) == 0 && taken.insert(candidate).second) {
+        if (given != nullptr) (*given)[host_names[i]] = candidate;
         names[i] = std::move(candidate);
         break;
       }

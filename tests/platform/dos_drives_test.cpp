@@ -144,6 +144,25 @@ TEST_F(DosDrivesTest, NamesSharingACaseFoldReachEachTheirOwnFile) {
   EXPECT_EQ(ReadFile(T("X~2")), "lower");
 }
 
+TEST_F(DosDrivesTest, AHeldPathKeepsNamingItsFileWhenNeighboursArrive) {
+  Put("long directory b/long file name.txt", "mine");
+  Boot();
+  ChangeDir(T("LONGDI~1"));
+  ASSERT_EQ(TakeIoError(), 0);
+  DirEntry listed;  // the name as a file chooser would have seen it
+  ASSERT_EQ(DirFindFirst(T("*.*"), 0, listed), 0);
+  ASSERT_EQ(listed.name, T("LONGFI~1.TXT"));
+  const Text held = GetCurrentDir(0) + T("\\") + listed.name;
+  // New names that sort first would take ~1 in a fresh listing.
+  Put("long directory a/long file name.txt", "other");
+  Put("long directory b/long file name 0.txt", "other");
+  EXPECT_EQ(GetCurrentDir(0), T("C:\\LONGDI~1"));
+  EXPECT_EQ(ReadFile(held), "mine");
+  ChangeDir(T("\\"));
+  ChangeDir(T("LONGDI~2"));
+  EXPECT_EQ(ReadFile(T("LONGFI~1.TXT")), "other");
+}
+
 TEST_F(DosDrivesTest, CyrillicNamesBothWays) {
   Put("Документы/отчёт.txt", "cyr");
   Boot();

@@ -70,6 +70,24 @@ TEST(DosNamesTest, AliasesStayUniqueWhenManyCollide) {
   EXPECT_EQ(AssignShortNames(host), shown);
 }
 
+TEST(DosNamesTest, GivenAliasesOutlastChangesOfTheDirectory) {
+  using V = std::vector<std::string>;
+  AliasMap given;
+  EXPECT_EQ(AssignShortNames({"longname1.txt", "longname2.txt"}, &given),
+            (V{"LONGNA~1.TXT", "LONGNA~2.TXT"}));
+  // Without memory the remaining name would move to ~1.
+  EXPECT_EQ(AssignShortNames({"longname2.txt"}, &given), (V{"LONGNA~2.TXT"}));
+  // A new name takes neither a held alias nor that of a name gone for now.
+  EXPECT_EQ(AssignShortNames({"longname0.txt", "longname2.txt"}, &given),
+            (V{"LONGNA~3.TXT", "LONGNA~2.TXT"}));
+  EXPECT_EQ(AssignShortNames({"longname0.txt", "longname1.txt", "longname2.txt"}, &given),
+            (V{"LONGNA~3.TXT", "LONGNA~1.TXT", "LONGNA~2.TXT"}));
+  // A name that shows as it is comes first; the alias it takes goes elsewhere.
+  AliasMap other;
+  EXPECT_EQ(AssignShortNames({"foo bar"}, &other), (V{"FOOBAR~1"}));
+  EXPECT_EQ(AssignShortNames({"FOOBAR~1", "foo bar"}, &other), (V{"FOOBAR~1", "FOOBAR~2"}));
+}
+
 TEST(DosNamesTest, FitsShortName) {
   struct Case {
     const char* name;
