@@ -1,6 +1,8 @@
 #include "platform/dos/names.h"
 
+#include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "support/cp866.h"
@@ -137,11 +139,15 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& host_n
       }
     }
   }
+  // The next number to try for each name and extension, so that a crowd of names sharing
+  // their first letters does not make this quadratic.
+  std::unordered_map<std::string, unsigned> next_number;
   for (std::size_t i = 0; i < n; ++i) {
     if (!needs_alias[i]) continue;
     std::string base, ext;
     AliasParts(upper[i], base, ext);
-    for (unsigned number = 1;; ++number) {
+    unsigned& number = next_number[base + '.' + ext];
+    for (number = std::max(number, 1u);; ++number) {
       std::string tail(1, '~');
       tail.append(std::to_string(number));
       std::string candidate = base.substr(0, 8 - std::min<std::size_t>(tail.size(), 8));
