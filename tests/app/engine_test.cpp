@@ -106,6 +106,8 @@ class EngineTest : public ::testing::Test {
   std::unique_ptr<platform::MachineScope> scope_;
 };
 
+constexpr std::size_t kMiB = 1 << 20;
+
 const std::string kFileHeader = Cp("Поиск по файлу SRC.BIN") + "\r\n\r\n";
 
 // ---------------------------------------------------------------------------------------------
@@ -179,11 +181,11 @@ TEST(ProgressCells, SixtyFourBitCountsStayWithinTheBar) {
       {1001, 1001, 50},
       {1, k4G, 0},               // a 32-bit total would be 0 here
       {k4G / 2, k4G, 25},        // a 32-bit product would overflow
-      {3 * (k4G / 2), k4G, 37},  //
+      {3 * (k4G / 4), k4G, 37},  //
       {k4G, k4G, 50},            //
       {k4G + 1, k4G + 1, 50},    //
       {k4G, k4G + 1, 49},        //
-      {std::uint64_t{1} << 63, ~std::uint64_t{0}, 24},
+      {std::uint64_t{1} << 63, ~std::uint64_t{0}, 25},
       {5, 4, 50},  // the file grew after its size was taken
       {1, 0, 50},  // it was empty then
   };
@@ -297,7 +299,7 @@ TEST_F(EngineTest, HooksComeInOrderWithProgressEveryThousandBytes) {
 }
 
 TEST_F(EngineTest, MemoryRangeReadsFromOffset0OfTheFirstToOffset15OfTheLast) {
-  std::vector<std::uint8_t> image(platform::kMemorySize, 0);
+  std::vector<std::uint8_t> image(kMiB, 0);
   const std::string bios = "BIOS area 16 by";  // 15 bytes + one more below
   for (std::size_t i = 0; i < 16; ++i) image[0x400 + i] = i < bios.size() ? bios[i] : 'X';
   image[0x3FF] = 'Q';  // just before 0040:0000
@@ -335,7 +337,7 @@ TEST_F(EngineTest, MemoryRangeReadsFromOffset0OfTheFirstToOffset15OfTheLast) {
 }
 
 TEST_F(EngineTest, ByteSourceOperationsReadFilesAndMemory) {
-  std::vector<std::uint8_t> image(platform::kMemorySize, 0);
+  std::vector<std::uint8_t> image(kMiB, 0);
   for (std::uint32_t i = 0; i < 48; ++i) image[0x1230 + i] = static_cast<std::uint8_t>(i + 1);
   MakeMachine(image);
 
@@ -432,14 +434,14 @@ TEST_F(EngineTest, ReportLostToAFullDiskIsToldToTheCaller) {
 }
 
 TEST_F(EngineTest, SourceThatFailsToReadIsToldToTheCaller) {
-  // A directory opens on the host but every read of it fails.
-  fs::create_directory(dir_ / "ADIR");
-  fs::create_symlink(dir_ / "ADIR", dir_ / "DIRLINK.BIN");
+  // A process's own memory opens, but reading it at offset 0 fails.
+  fs::create_symlink("/proc/self/mem", dir_ / "MEM.BIN");
   ScanSettings s;
-  s.SourceName = "DIRLINK.BIN"_cp866;
+  s.SourceName = "MEM.BIN"_cp866;
   HookLog log;
   const ExtractionResult result = RunExtraction(s, log.Hooks());
-  if (result == ExtractionResult::kNotStarted) GTEST_SKIP() << "the platform refuses directories";
+  if (result == ExtractionResult::kNotStarted) GTEST_SKIP() << "no /proc";
+  EXPECT_EQ(log.events, (std::vector<std::string>{"begin", "end"}));
   EXPECT_EQ(result, ExtractionResult::kSourceReadFailed);
   EXPECT_EQ(ExtractionResultMessage(result), "Ошибка чтения входного файла"_cp866);
   EXPECT_EQ(ExtractionResultMessage(ExtractionResult::kCompleted), Text());
