@@ -38,8 +38,8 @@ constexpr int kMaxVectorRanges = 12;
 
 // A byte x lies in [first, first + span] when (x - first) <= span unsigned; with 0x80 added
 // to both sides that is a signed compare, which SSE2 has. The result is the non-member mask.
-std::uint64_t ClassifyWordSse2(const std::uint8_t* bytes, const std::uint8_t* first,
-                               const std::uint8_t* span, int ranges) {
+inline std::uint64_t ClassifyWordSse2(const std::uint8_t* bytes, const std::uint8_t* first,
+                                      const std::uint8_t* span, int ranges) {
   const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
   __m128i x[4], out[4];
   for (int k = 0; k < 4; ++k) {
@@ -58,10 +58,10 @@ std::uint64_t ClassifyWordSse2(const std::uint8_t* bytes, const std::uint8_t* fi
   return ~non;
 }
 
-__attribute__((target("avx2"))) std::uint64_t ClassifyWordAvx2(const std::uint8_t* bytes,
-                                                               const std::uint8_t* first,
-                                                               const std::uint8_t* span,
-                                                               int ranges) {
+__attribute__((target("avx2"))) inline std::uint64_t ClassifyWordAvx2(const std::uint8_t* bytes,
+                                                                      const std::uint8_t* first,
+                                                                      const std::uint8_t* span,
+                                                                      int ranges) {
   const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
   __m256i x0 = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes)), bias);
   __m256i x1 =
@@ -77,6 +77,20 @@ __attribute__((target("avx2"))) std::uint64_t ClassifyWordAvx2(const std::uint8_
       std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(out0))} |
       (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(out1))} << 32);
   return ~non;
+}
+
+void ClassifyWordsSse2(const std::uint8_t* bytes, std::size_t words, std::uint64_t* masks,
+                       const std::uint8_t* first, const std::uint8_t* span, int ranges) {
+  for (std::size_t k = 0; k < words; ++k)
+    masks[k] = ClassifyWordSse2(bytes + 64 * k, first, span, ranges);
+}
+
+__attribute__((target("avx2"))) void ClassifyWordsAvx2(const std::uint8_t* bytes, std::size_t words,
+                                                       std::uint64_t* masks,
+                                                       const std::uint8_t* first,
+                                                       const std::uint8_t* span, int ranges) {
+  for (std::size_t k = 0; k < words; ++k)
+    masks[k] = ClassifyWordAvx2(bytes + 64 * k, first, span, ranges);
 }
 
 bool HasAvx2() {
@@ -103,25 +117,32 @@ ByteClassifier::ByteClassifier(const ClassTable& table) : table_(table) {
   }
 }
 
-std::uint64_t ByteClassifier::ClassifyWord(const std::uint8_t* bytes) const {
+void ByteClassifier::ClassifyWords(const std::uint8_t* bytes, std::size_t words,
+                                   std::uint64_t* masks) const {
 #ifdef TOLVERN_X86_VECTORS
   if (range_count_ <= kMaxVectorRanges) {
-    if (HasAvx2()) return ClassifyWordAvx2(bytes, first_.data(), span_.data(), range_count_);
-    return ClassifyWordSse2(bytes, first_.data(), span_.data(), range_count_);
+    if (HasAvx2())
+      ClassifyWordsAvx2(bytes, words, masks, first_.data(), span_.data(), range_count_);
+    else
+      ClassifyWordsSse2(bytes, words, masks, first_.data(), span_.data(), range_count_);
+    return;
   }
 #endif
-  std::uint64_t mask = 0;
-  for (int i = 0; i < 64; ++i) mask |= std::uint64_t{table_.Contains(bytes[i])} << i;
-  return mask;
+  for (std::size_t k = 0; k < words; ++k) {
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i) mask |= std::uint64_t{table_.Contains(bytes[64 * k + i])} << i;
+    masks[k] = mask;
+  }
 }
 
 void ByteClassifier::Classify(const std::uint8_t* bytes, std::size_t count,
                               std::uint64_t* masks) const {
-  std::size_t k = 0;
-  for (; 64 * (k + 1) <= count; ++k) masks[k] = ClassifyWord(bytes + 64 * k);
-  const std::size_t rest = count - 64 * k;
+  const std::size_t words = count / 64;
+  ClassifyWords(bytes, words, masks);
+  const std::size_t rest = count - 64 * words;
   if (rest == 0) return;
   std::uint8_t tail[64] = {};
-  for (std::size_t i = 0; i < rest; ++i) tail[i] = bytes[64 * k + i];
-  masks[k] = ClassifyWord(tail) & ((std::uint64_t{1} << rest) - 1);
+  for (std::size_t i = 0; i < rest; ++i) tail[i] = bytes[64 * words + i];
+  ClassifyWords(tail, 1, masks + words);
+  masks[words] &= (std::uint64_t{1} << rest) - 1;
 }

@@ -25,13 +25,11 @@ class ByteClassifier {
  public:
   explicit ByteClassifier(const ClassTable& table);
 
-  // masks[0 .. (count + 63) / 64): bits past `count` in the last mask are 0. count <= 1024.
+  // masks[0 .. (count + 63) / 64): bits past `count` in the last mask are 0.
   void Classify(const std::uint8_t* bytes, std::size_t count, std::uint64_t* masks) const;
 
-  static constexpr std::size_t kMaxBytes = 1024;
-
  private:
-  std::uint64_t ClassifyWord(const std::uint8_t* bytes) const;  // 64 bytes
+  void ClassifyWords(const std::uint8_t* bytes, std::size_t words, std::uint64_t* masks) const;
 
   ClassTable table_;
   // Ranges [first, first + span] of members; at most 128 exist in any 256-bit set.

@@ -123,10 +123,19 @@ namespace {
 
 // Progress is reported before every 1000th byte, counted from the first.
 constexpr std::size_t kProgressStep = 1000;
-// Bytes read from the source at a time: a whole number of progress steps.
-constexpr std::size_t kReadBlock = 256 * kProgressStep;
+// Bytes read from the source at a time.
+constexpr std::size_t kReadBlock = 256 * 1024;
 
-std::uint8_t read_buffer[kReadBlock];
+// Bytes may be copied in pieces of this size from anywhere in a buffer that has this much
+// slack behind its end.
+constexpr std::size_t kShortCopy = 32;
+
+std::uint8_t read_buffer[kReadBlock + kShortCopy];
+
+// Lines gathered for the report; larger than the platform's own buffer, so that they are
+// written straight out.
+constexpr std::size_t kOutSize = 256 * 1024;
+std::uint8_t report_buffer[kOutSize + kShortCopy];
 
 // The state of a run between chunks of the source, as the byte-by-byte algorithm has it: the
 // tail of the current run (at most MinLength bytes; all of it while the run is shorter) and
@@ -160,7 +169,7 @@ class RunWriter {
   void End() {
     if (reached_) {
       Write(tail_, held_);
-      platform::TextFileWriteLine(report_);
+      WriteLineEnd();
     }
     held_ = 0;
     reached_ = false;
@@ -172,17 +181,45 @@ class RunWriter {
   void WriteWholeRun(const std::uint8_t* bytes, std::size_t count) {
     if (count < min_) return;
     Write(bytes, count);
-    platform::TextFileWriteLine(report_);
+    WriteLineEnd();
+  }
+
+  // Hands what is gathered to the report; due before it is closed.
+  void Flush() {
+    if (used_ > 0) platform::TextFileWriteBlock(report_, out_, used_);
+    used_ = 0;
   }
 
  private:
+  // Output is gathered here, so that the many short lines of binary data cost one copy each.
   void Write(const std::uint8_t* bytes, std::size_t count) {
-    if (count > 0) platform::TextFileWriteBlock(report_, bytes, count);
+    if (used_ + count > kOutSize) {
+      Flush();
+      if (count >= kOutSize) {
+        platform::TextFileWriteBlock(report_, bytes, count);
+        return;
+      }
+    }
+    if (count <= kShortCopy) {
+      // Most lines are short: one fixed-size copy, into the slack behind the buffer's end and
+      // from the slack behind every source of bytes.
+      std::memcpy(out_ + used_, bytes, kShortCopy);
+    } else {
+      std::memcpy(out_ + used_, bytes, count);
+    }
+    used_ += count;
+  }
+  void WriteLineEnd() {
+    if (used_ + 2 > kOutSize) Flush();
+    out_[used_++] = 0x0D;
+    out_[used_++] = 0x0A;
   }
 
   platform::DosTextFile& report_;
   std::size_t min_;
-  std::uint8_t tail_[256] = {};
+  std::uint8_t* out_ = report_buffer;
+  std::size_t used_ = 0;
+  std::uint8_t tail_[256 + kShortCopy] = {};
   std::size_t held_ = 0;
   bool reached_ = false;
 };
@@ -200,12 +237,12 @@ std::uint64_t RunStarts(std::uint64_t members, unsigned min_length) {
   return members;
 }
 
-// Feeds count (<= ByteClassifier::kMaxBytes) bytes to the writer: the runs inside the chunk
+// Feeds count (<= kReadBlock) bytes to the writer: the runs inside the chunk
 // are found from the member masks, 64 bytes at a time; runs too short to be written are passed
 // over without touching their bytes.
 void ScanChunk(const ByteClassifier& classifier, RunWriter& writer, unsigned min_length,
                const std::uint8_t* bytes, std::size_t count) {
-  std::uint64_t masks[ByteClassifier::kMaxBytes / 64];
+  static std::uint64_t masks[kReadBlock / 64 + 1];
   classifier.Classify(bytes, count, masks);
   constexpr std::size_t kCarried = static_cast<std::size_t>(-1);
   std::size_t run_start = kCarried;  // kCarried: the run began before this chunk
@@ -335,19 +372,18 @@ ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHoo
     for (;;) {
       const std::size_t got = ReadSourceBlock(read_buffer, kReadBlock);
       if (got == 0) break;
-      // Chunks end where the next progress report falls due.
-      std::size_t at = 0;
-      while (at < got) {
-        const std::size_t step_left = kProgressStep - count % kProgressStep;
-        const std::size_t n = std::min(step_left, got - at);
-        if (count % kProgressStep == 0) CallProgress(hooks, count + 1, total);
-        ScanChunk(classifier, writer, min_length, read_buffer + at, n);
-        at += n;
-        count += n;
-      }
+      // The reports due at the block's 1st, 1001st, ... byte of the source come before the
+      // block's lines, which reach the report only when it is closed or the buffers fill.
+      for (std::uint64_t due = (count + kProgressStep - 1) / kProgressStep * kProgressStep + 1;
+           due <= count + got; due += kProgressStep)
+        CallProgress(hooks, due, total);
+      ScanChunk(classifier, writer, min_length, read_buffer, got);
+      count += got;
     }
+    writer.Flush();
     if (hooks.OnEnd) hooks.OnEnd(hooks.context);
     writer.End();
+    writer.Flush();
   }
 
   const bool read_failed = SourceReadFailed();

@@ -150,14 +150,14 @@ TEST(ClassTable, EachClassHoldsExactlyItsBytes) {
 
 TEST(ByteClassifier, MasksAgreeWithTheTableForEveryClassWord) {
   std::mt19937 rng(7);
-  std::vector<std::uint8_t> bytes(1024);
+  std::vector<std::uint8_t> bytes(4096);
   for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
   for (std::size_t i = 0; i < 256; ++i) bytes[i] = static_cast<std::uint8_t>(i);
-  std::uint64_t masks[16];
+  std::uint64_t masks[64];
   for (std::int32_t flags = 0; flags < 32; ++flags) {
     const ClassTable t = BuildClassTable(flags);
     const ByteClassifier c(t);
-    for (std::size_t count : {1024u, 1000u, 63u, 1u}) {
+    for (std::size_t count : {4096u, 1000u, 63u, 1u}) {
       c.Classify(bytes.data(), count, masks);
       for (std::size_t i = 0; i < (count + 63) / 64 * 64; ++i) {
         const bool bit = (masks[i / 64] >> (i % 64)) & 1;
