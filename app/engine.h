@@ -63,7 +63,10 @@ enum class ExtractionResult {
   kSourceReadFailed,   // the source failed to read before its end
 };
 
-// The message the program shows for a run that did not complete; empty for kCompleted.
+// The message the program shows for a run that read or wrote less than all; empty for
+// kCompleted and for kNotStarted (whose message went to OnFailure).
 Text ExtractionResultMessage(ExtractionResult result);
 
+// One run: creates the report, reads the whole source and writes its runs, calling the hooks
+// (any of them may be null). Both files are closed on every path.
 ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHooks& hooks);
