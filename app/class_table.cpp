@@ -100,7 +100,13 @@ bool HasAvx2() {
 
 #endif
 
+ByteClassifier::Path path_in_use = ByteClassifier::Path::kWidest;
+
 }  // namespace
+
+void ByteClassifier::UsePath(Path path) {
+  path_in_use = path;
+}
 
 ByteClassifier::ByteClassifier(const ClassTable& table) : table_(table) {
   unsigned b = 0;
@@ -120,8 +126,8 @@ ByteClassifier::ByteClassifier(const ClassTable& table) : table_(table) {
 void ByteClassifier::ClassifyWords(const std::uint8_t* bytes, std::size_t words,
                                    std::uint64_t* masks) const {
 #ifdef TOLVERN_X86_VECTORS
-  if (range_count_ <= kMaxVectorRanges) {
-    if (HasAvx2())
+  if (range_count_ <= kMaxVectorRanges && path_in_use != Path::kBytes) {
+    if (path_in_use == Path::kWidest && HasAvx2())
       ClassifyWordsAvx2(bytes, words, masks, first_.data(), span_.data(), range_count_);
     else
       ClassifyWordsSse2(bytes, words, masks, first_.data(), span_.data(), range_count_);

@@ -28,6 +28,11 @@ class ByteClassifier {
   // masks[0 .. (count + 63) / 64): bits past `count` in the last mask are 0.
   void Classify(const std::uint8_t* bytes, std::size_t count, std::uint64_t* masks) const;
 
+  // Which code classifies: the widest vectors the processor has (the default), or narrower
+  // ones, so that every path can be tested on any machine.
+  enum class Path { kWidest, kSse2, kBytes };
+  static void UsePath(Path path);
+
  private:
   void ClassifyWords(const std::uint8_t* bytes, std::size_t words, std::uint64_t* masks) const;
 

@@ -154,17 +154,22 @@ TEST(ByteClassifier, MasksAgreeWithTheTableForEveryClassWord) {
   for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
   for (std::size_t i = 0; i < 256; ++i) bytes[i] = static_cast<std::uint8_t>(i);
   std::uint64_t masks[64];
-  for (std::int32_t flags = 0; flags < 32; ++flags) {
-    const ClassTable t = BuildClassTable(flags);
-    const ByteClassifier c(t);
-    for (std::size_t count : {4096u, 1000u, 63u, 1u}) {
-      c.Classify(bytes.data(), count, masks);
-      for (std::size_t i = 0; i < (count + 63) / 64 * 64; ++i) {
-        const bool bit = (masks[i / 64] >> (i % 64)) & 1;
-        ASSERT_EQ(bit, i < count && t.Contains(bytes[i])) << flags << " " << count << " " << i;
+  for (auto path :
+       {ByteClassifier::Path::kWidest, ByteClassifier::Path::kSse2, ByteClassifier::Path::kBytes})
+    for (std::int32_t flags = 0; flags < 32; ++flags) {
+      ByteClassifier::UsePath(path);
+      const ClassTable t = BuildClassTable(flags);
+      const ByteClassifier c(t);
+      for (std::size_t count : {4096u, 1000u, 63u, 1u}) {
+        c.Classify(bytes.data(), count, masks);
+        for (std::size_t i = 0; i < (count + 63) / 64 * 64; ++i) {
+          const bool bit = (masks[i / 64] >> (i % 64)) & 1;
+          ASSERT_EQ(bit, i < count && t.Contains(bytes[i]))
+              << static_cast<int>(path) << " " << flags << " " << count << " " << i;
+        }
       }
     }
-  }
+  ByteClassifier::UsePath(ByteClassifier::Path::kWidest);
 }
 
 TEST(ProgressCells, SixtyFourBitCountsStayWithinTheBar) {
