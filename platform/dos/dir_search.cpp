@@ -39,7 +39,8 @@ DirEntry MakeEntry(const std::string& host_path, const std::string& host_name,
   if (S_ISDIR(st.st_mode)) {
     attr = kAttrDirectory;
   } else if (S_ISREG(st.st_mode) && found) {
-    if (access(host_path.c_str(), W_OK) != 0) attr |= kAttrReadOnly;
+    // Read-only when the user may not write it, or when nobody may (for root, who may).
+    if ((st.st_mode & 0222) == 0 || access(host_path.c_str(), W_OK) != 0) attr |= kAttrReadOnly;
     e.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(
         static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0)), 0xFFFFFFFFu));
   } else {
@@ -70,7 +71,7 @@ std::uint16_t DosFileSystem::DirFindFirst(const Text& pattern, std::uint8_t attr
   if (drives_.ResolveDirectory(dir_text, dir) != 0) return kDosPathNotFound;
   const std::string dir_path = drives_.HostPath(dir);
   std::vector<dos::HostEntry> listing;
-  if (!dos::ListDirectory(dir_path, listing)) return kDosPathNotFound;
+  if (!drives_.List(dir_path, listing)) return kDosPathNotFound;
 
   // Normal files always match; hidden, system and directory entries only when asked for.
   const auto wanted = [&](const DirEntry& e) {

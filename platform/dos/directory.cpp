@@ -8,7 +8,8 @@
 
 namespace platform::dos {
 
-bool ListDirectory(const std::string& host_dir, std::vector<HostEntry>& entries) {
+bool ListDirectory(const std::string& host_dir, std::vector<HostEntry>& entries,
+                   AliasMemory* memory) {
   entries.clear();
   DIR* dir = opendir(host_dir.c_str());
   if (dir == nullptr) return false;
@@ -20,7 +21,8 @@ bool ListDirectory(const std::string& host_dir, std::vector<HostEntry>& entries)
   }
   closedir(dir);
   std::sort(names.begin(), names.end());
-  std::vector<std::string> shown = AssignShortNames(names);
+  std::vector<std::string> shown =
+      AssignShortNames(names, memory == nullptr ? nullptr : &memory->For(host_dir));
   entries.reserve(names.size());
   for (std::size_t i = 0; i < names.size(); ++i)
     entries.push_back(HostEntry{std::move(names[i]), std::move(shown[i])});

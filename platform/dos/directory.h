@@ -4,7 +4,10 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "platform/dos/names.h"
 
 namespace platform::dos {
 
@@ -13,8 +16,19 @@ struct HostEntry {
   std::string dos_name;   // code page 866, upper case, 8.3
 };
 
-// Reads a host directory ("." and ".." left out); false when it cannot be read.
-bool ListDirectory(const std::string& host_dir, std::vector<HostEntry>& entries);
+// Aliases given out so far, per host directory (see AssignShortNames).
+class AliasMemory {
+ public:
+  AliasMap& For(const std::string& host_dir) { return dirs_[host_dir]; }
+
+ private:
+  std::unordered_map<std::string, AliasMap> dirs_;
+};
+
+// Reads a host directory ("." and ".." left out); false when it cannot be read. With `memory`,
+// aliases given before in that directory are kept.
+bool ListDirectory(const std::string& host_dir, std::vector<HostEntry>& entries,
+                   AliasMemory* memory = nullptr);
 
 // The entry a DOS path component (code page 866) names, or nullptr. In this order:
 //  1. the shown 8.3 name or alias, case-insensitively;

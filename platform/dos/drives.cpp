@@ -60,6 +60,12 @@ bool Contains(const std::string& root, const std::string& path, std::vector<std:
   return Below(NormalHostDir(real_root), NormalHostDir(real_path), parts);
 }
 
+// 0 for A: (or a:) up to 25 for Z:, -1 for anything else.
+int DriveIndex(char letter) {
+  const auto up = UpperChar(static_cast<std::uint8_t>(letter));
+  return up >= 'A' && up <= 'Z' ? up - 'A' : -1;
+}
+
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
@@ -79,10 +85,8 @@ Drives::Drives(const MachineConfig& config) {
   drives_[2] = Drive{true, "/", {}};
   int first_mount = -1;
   for (const Mount& m : config.mounts) {
-    const char letter =
-        (m.drive >= 'a' && m.drive <= 'z') ? static_cast<char>(m.drive - 32) : m.drive;
-    if (letter < 'A' || letter > 'Z') continue;
-    const int d = letter - 'A';
+    const int d = DriveIndex(m.drive);
+    if (d < 0) continue;
     drives_[d] = Drive{true, NormalHostDir(m.host_dir), {}};
     if (first_mount < 0) first_mount = d;
   }
@@ -96,10 +100,8 @@ Drives::Drives(const MachineConfig& config) {
     return;
   }
   for (const Mount& m : config.mounts) {
-    const char letter =
-        (m.drive >= 'a' && m.drive <= 'z') ? static_cast<char>(m.drive - 32) : m.drive;
-    if (letter < 'A' || letter > 'Z') continue;
-    const int d = letter - 'A';
+    const int d = DriveIndex(m.drive);
+    if (d < 0) continue;
     if (Contains(drives_[d].root, start, parts)) {
       current_ = d;
       drives_[d].cwd = parts;
@@ -119,9 +121,7 @@ std::uint16_t Drives::Split(std::string_view path, Location& start,
                             std::vector<std::string>& components) const {
   int drive = current_;
   if (path.size() >= 2 && path[1] == ':') {
-    const auto letter = UpperChar(static_cast<std::uint8_t>(path[0]));
-    if (letter < 'A' || letter > 'Z') return kDosInvalidDrive;
-    drive = letter - 'A';
+    drive = DriveIndex(path[0]);
     path.remove_prefix(2);
   }
   if (!Mapped(drive)) return kDosInvalidDrive;
@@ -150,7 +150,7 @@ std::uint16_t Drives::Step(Location& location, const std::string& component) con
   }
   const std::string here = HostPath(location);
   std::vector<HostEntry> entries;
-  if (!ListDirectory(here, entries)) return kDosPathNotFound;
+  if (!List(here, entries)) return kDosPathNotFound;
   const HostEntry* e = FindEntry(entries, component);
   if (e == nullptr || !IsHostDirectory(JoinHost(here, e->host_name))) return kDosPathNotFound;
   location.dirs.push_back(e->host_name);
@@ -178,12 +178,20 @@ std::uint16_t Drives::ResolveParent(std::string_view path, Location& dir, std::s
   return 0;
 }
 
+std::string Drives::FindHost(const Location& dir, std::string_view leaf) const {
+  const std::string dir_path = HostPath(dir);
+  std::vector<HostEntry> entries;
+  List(dir_path, entries);
+  const HostEntry* entry = FindEntry(entries, leaf);
+  return entry == nullptr ? std::string{} : JoinHost(dir_path, entry->host_name);
+}
+
 std::uint16_t Drives::ChangeDir(std::string_view path) {
   if (path.empty()) return 0;
   if (path.size() >= 2 && path[1] == ':') {
-    const auto letter = UpperChar(static_cast<std::uint8_t>(path[0]));
-    if (letter < 'A' || letter > 'Z' || !Mapped(letter - 'A')) return kDosInvalidDrive;
-    current_ = letter - 'A';
+    const int drive = DriveIndex(path[0]);
+    if (!Mapped(drive)) return kDosInvalidDrive;
+    current_ = drive;
     if (path.size() == 2) return 0;
   }
   Location dir;
@@ -194,8 +202,9 @@ std::uint16_t Drives::ChangeDir(std::string_view path) {
 
 Text Drives::CurrentDir(std::uint8_t drive) const {
   const int d = drive == 0 ? current_ : drive - 1;
+  if (d < 0 || d >= 26) return Text();
   std::string out;
-  out += static_cast<char>('A' + (d >= 0 && d < 26 ? d : 0));
+  out += static_cast<char>('A' + d);
   out += ":\\";
   if (!Mapped(d)) return Text::FromBytes(out);
   Location walk{d, {}};
@@ -203,7 +212,7 @@ Text Drives::CurrentDir(std::uint8_t drive) const {
   for (std::size_t i = 0; i < drives_[d].cwd.size(); ++i) {
     const std::string& name = drives_[d].cwd[i];
     std::string shown;
-    if (ListDirectory(HostPath(walk), entries)) {
+    if (List(HostPath(walk), entries)) {
       for (const HostEntry& e : entries)
         if (e.host_name == name) shown = e.dos_name;
     }

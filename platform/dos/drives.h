@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/directory.h"
 #include "support/text.h"
 
 namespace platform {
@@ -38,6 +39,13 @@ class Drives {
   // (empty when the path names a directory: "", "C:\", "..", "X\.").
   std::uint16_t ResolveParent(std::string_view path, Location& dir, std::string& leaf) const;
 
+  // Lists a host directory with the aliases this machine has given there before.
+  bool List(const std::string& host_dir, std::vector<HostEntry>& entries) const {
+    return ListDirectory(host_dir, entries, &aliases_);
+  }
+  // The host path of the entry `leaf` names in `dir`, empty when there is none.
+  std::string FindHost(const Location& dir, std::string_view leaf) const;
+
   // Drive and colon make that drive current; a path changes the directory. 0 or a DOS code.
   std::uint16_t ChangeDir(std::string_view path);
   // "X:\" and the drive's current directory in DOS names (0 = current drive, 1 = A:, ...).
@@ -58,6 +66,7 @@ class Drives {
 
   std::array<Drive, 26> drives_;
   int current_ = 2;
+  mutable AliasMemory aliases_;
 };
 
 }  // namespace platform::dos

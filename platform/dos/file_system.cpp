@@ -34,12 +34,7 @@ std::string DosFileSystem::HostPathOf(const Text& name) const {
   dos::Location dir;
   std::string leaf;
   if (drives_.ResolveParent(name.view(), dir, leaf) != 0) return {};
-  const std::string dir_path = drives_.HostPath(dir);
-  if (leaf.empty()) return dir_path;
-  std::vector<dos::HostEntry> entries;
-  dos::ListDirectory(dir_path, entries);
-  const dos::HostEntry* entry = dos::FindEntry(entries, leaf);
-  return entry == nullptr ? std::string{} : dos::JoinHost(dir_path, entry->host_name);
+  return leaf.empty() ? drives_.HostPath(dir) : drives_.FindHost(dir, leaf);
 }
 
 }  // namespace platform

@@ -1,5 +1,18 @@
 // DOS drives, directories and files over host directories: the state behind the file and
 // directory services of platform/services.h, one per machine.
+//
+// - Drives: C: is the host root unless a mount of C replaces it; other mounts add drives.
+//   The current drive is the one holding the start directory (C: first), else the first
+//   mounted drive at its root. ".." never leaves a drive's root.
+// - Names: the DOS side sees 8.3 names in code page 866 (dos/names.h, dos/directory.h). A path
+//   component may also be the host's own name, and '/' separates like '\', so host paths given
+//   on a command line resolve as they are.
+// - Devices: exactly "CON" (written to MachineConfig::console_device) and "NUL" (empty when
+//   read, discarding when written), in any case; "CON.TXT" is a file.
+// - Errors: failed opens, creations, writes and directory changes leave a DOS code pending
+//   for TakeIoError; while one is pending, text-file writes are skipped. A failed read ends
+//   that file and shows in FileReadError. Directory searches leave nothing pending.
+// - Handles: 0 is never open; a closed or unknown handle reads as at its end.
 #pragma once
 
 #include <cstddef>

@@ -52,17 +52,13 @@ std::uint16_t DosFileSystem::FileOpen(DosFile& file, const Text& name) {
       Fail(kDosAccessDenied);
       return kDosAccessDenied;
     }
-    const std::string dir_path = drives_.HostPath(dir);
-    std::vector<dos::HostEntry> entries;
-    dos::ListDirectory(dir_path, entries);
-    const dos::HostEntry* entry = dos::FindEntry(entries, leaf);
-    if (entry == nullptr) {
+    const std::string host = drives_.FindHost(dir, leaf);
+    if (host.empty()) {
       Fail(kDosFileNotFound);
       return kDosFileNotFound;
     }
     // Non-blocking only for the open itself, so that a pipe without a writer cannot hang it.
-    fd = open(dos::JoinHost(dir_path, entry->host_name).c_str(),
-              O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
       const std::uint16_t code = OpenErrorCode(errno);
       Fail(code);

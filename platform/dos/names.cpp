@@ -1,6 +1,8 @@
 #include "platform/dos/names.h"
 
+#include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "support/cp866.h"
@@ -101,7 +103,8 @@ void AliasParts(const std::string& upper, std::string& base, std::string& ext) {
 
 }  // namespace
 
-std::vector<std::string> AssignShortNames(const std::vector<std::string>& host_names) {
+std::vector<std::string> AssignShortNames(const std::vector<std::string>& host_names,
+                                          AliasMap* given) {
   const std::size_t n = host_names.size();
   std::vector<std::string> upper(n);
   std::vector<bool> convertible(n);
@@ -110,7 +113,7 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& host_n
     bool exact = false;
     upper[i] = Upper(HostToDos(host_names[i], '_', &exact));
     convertible[i] = exact;
-    if (!seen.insert(upper[i]).second) shared.insert(upper[i]);
+    if (exact && !seen.insert(upper[i]).second) shared.insert(upper[i]);
   }
   std::vector<std::string> names(n);
   std::unordered_set<std::string> taken;
@@ -123,17 +126,35 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& host_n
       needs_alias[i] = true;
     }
   }
+  // Aliases given before, unless a name shown as it is now has that form.
+  std::unordered_set<std::string> reserved;
+  if (given != nullptr) {
+    for (const auto& [host, alias] : *given) reserved.insert(alias);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!needs_alias[i]) continue;
+      const auto it = given->find(host_names[i]);
+      if (it != given->end() && taken.insert(it->second).second) {
+        names[i] = it->second;
+        needs_alias[i] = false;
+      }
+    }
+  }
+  // The next number to try for each name and extension, so that a crowd of names sharing
+  // their first letters does not make this quadratic.
+  std::unordered_map<std::string, unsigned> next_number;
   for (std::size_t i = 0; i < n; ++i) {
     if (!needs_alias[i]) continue;
     std::string base, ext;
     AliasParts(upper[i], base, ext);
-    for (unsigned number = 1;; ++number) {
+    unsigned& number = next_number[base + '.' + ext];
+    for (number = std::max(number, 1u);; ++number) {
       std::string tail(1, '~');
       tail.append(std::to_string(number));
       std::string candidate = base.substr(0, 8 - std::min<std::size_t>(tail.size(), 8));
       candidate.append(tail);
       if (!ext.empty()) candidate.append(1, '.').append(ext);
-      if (taken.insert(candidate).second) {
+      if (reserved.count(candidate) == 0 && taken.insert(candidate).second) {
+        if (given != nullptr) (*given)[host_names[i]] = candidate;
         names[i] = std::move(candidate);
         break;
       }

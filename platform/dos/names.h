@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::dos {
@@ -25,10 +26,17 @@ bool FitsShortName(std::string_view cp866);
 std::string HostToDos(std::string_view utf8, char replacement, bool* exact = nullptr);
 std::string DosToHost(std::string_view cp866);
 
+// Aliases given out in one directory: host name to alias.
+using AliasMap = std::unordered_map<std::string, std::string>;
+
 // The names a directory shows on the DOS side, one per host name, in the same order. The host
-// names must be sorted: aliases are handed out in that order, so they stay the same for as long
-// as the directory holds the same names.
-std::vector<std::string> AssignShortNames(const std::vector<std::string>& sorted_host_names);
+// names must be sorted: new aliases are handed out in that order, so they stay the same for as
+// long as the directory holds the same names. With `given`, the aliases given before in this
+// directory are kept: a name keeps its alias while it lasts, and an alias once given goes to no
+// other name, so a DOS path a program holds does not come to name another file when others
+// come and go. New aliases are added to it.
+std::vector<std::string> AssignShortNames(const std::vector<std::string>& sorted_host_names,
+                                          AliasMap* given = nullptr);
 
 // DOS wildcard match of a shown name against a pattern: both are split into the 8-character
 // name and 3-character extension fields; '*' fills the rest of its field with '?', and '?'

@@ -59,15 +59,13 @@ std::uint16_t DosFileSystem::TextFileCreate(DosTextFile& file, const Text& name)
     if (code == 0 && leaf.empty()) code = kDosAccessDenied;  // a directory
     std::string host;
     if (code == 0) {
-      const std::string dir_path = drives_.HostPath(dir);
-      std::vector<dos::HostEntry> entries;
-      dos::ListDirectory(dir_path, entries);
-      if (const dos::HostEntry* entry = dos::FindEntry(entries, leaf))
-        host = dos::JoinHost(dir_path, entry->host_name);
-      else if (CanCreate(leaf))
-        host = dos::JoinHost(dir_path, dos::DosToHost(dos::Upper(leaf)));
-      else
-        code = kDosPathNotFound;
+      host = drives_.FindHost(dir, leaf);
+      if (host.empty()) {
+        if (CanCreate(leaf))
+          host = dos::JoinHost(drives_.HostPath(dir), dos::DosToHost(dos::Upper(leaf)));
+        else
+          code = kDosPathNotFound;
+      }
     }
     if (code == 0) {
       fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);

@@ -66,6 +66,18 @@ TEST_F(DosFilesTest, EmptyFileIsAtEndAtOnce) {
   FileClose(f);
 }
 
+TEST_F(DosFilesTest, LengthIsTakenAtEachCall) {
+  Put("grow.log", "abc");
+  Boot();
+  DosFile f;
+  ASSERT_EQ(FileOpen(f, T("GROW.LOG")), 0);
+  EXPECT_EQ(FileReadByte(f), 'a');
+  std::ofstream(Host("grow.log"), std::ios::app) << "defg";
+  EXPECT_EQ(FileLength(f), 7u);
+  EXPECT_EQ(ReadAllBytes(f), "bcdefg");
+  FileClose(f);
+}
+
 TEST_F(DosFilesTest, ReadOnlyFileOpensForReading) {
   Put("locked.txt", "abc");
   chmod(Host("locked.txt").c_str(), 0444);

@@ -43,6 +43,10 @@ class DosTest : public ::testing::Test {
   void Boot(platform::MachineConfig config = {}, const std::string& start = "") {
     if (config.mounts.empty()) config.mounts.push_back({'C', root_});
     if (config.start_dir.empty()) config.start_dir = root_ / start;
+    BootAsIs(config);
+  }
+  // Builds the machine from the configuration as it stands.
+  void BootAsIs(const platform::MachineConfig& config) {
     scope_.reset();
     machine_ = std::make_unique<platform::Machine>(config);
     scope_ = std::make_unique<platform::MachineScope>(*machine_);
