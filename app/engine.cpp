@@ -175,8 +175,6 @@ class RunWriter {
     reached_ = false;
   }
 
-  bool idle() const { return held_ == 0 && !reached_; }
-
   // A whole run, begun and ended inside one chunk, while the writer is idle.
   void WriteWholeRun(const std::uint8_t* bytes, std::size_t count) {
     if (count < min_) return;
@@ -237,9 +235,9 @@ std::uint64_t RunStarts(std::uint64_t members, unsigned min_length) {
   return members;
 }
 
-// Feeds count (<= kReadBlock) bytes to the writer: the runs inside the chunk
-// are found from the member masks, 64 bytes at a time; runs too short to be written are passed
-// over without touching their bytes.
+// Feeds count (<= kReadBlock) bytes to the writer: the runs inside them are found from the
+// member masks, 64 bytes at a time; runs too short to be written are passed over without
+// touching their bytes.
 void ScanChunk(const ByteClassifier& classifier, RunWriter& writer, unsigned min_length,
                const std::uint8_t* bytes, std::size_t count) {
   static std::uint64_t masks[kReadBlock / 64 + 1];
