@@ -2,6 +2,7 @@
 // bytes from the selected character classes that reaches the minimum length to the report.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/services.h"
@@ -28,11 +29,23 @@ struct ScanSettings {
 // Upper-case hexadecimal digits without leading zeros; 0 gives "0".
 Text HexText(std::int32_t value);
 
-// The engine's view of its source. One source is open at a time.
+// The engine's view of its source. One source is open at a time; opening another closes the
+// one before.
 bool OpenSource(const ScanSettings& settings);
 bool SourceAtEnd();
 std::uint8_t ReadSourceByte();
+// Bytes in the source: the file's size at the time of the call, or (Last - First + 1) * 16.
 std::uint64_t SourceSize();
+// Bulk: up to `count` next bytes into `buffer`; how many were read (0 at the end).
+std::size_t ReadSourceBlock(std::uint8_t* buffer, std::size_t count);
+// True when a file source failed to read before its end.
+bool SourceReadFailed();
+// Releases the file of a file source; nothing for memory.
+void CloseSource();
+
+// Filled cells of the 50-cell progress bar after `count` of `total` bytes: count * 50 div total,
+// formed without overflow and never above 50 (a source that grew since its size was taken).
+int ProgressCells(std::uint64_t count, std::uint64_t total);
 
 struct ExtractionHooks {
   void (*OnFailure)(void* context, const Text& message) = nullptr;
@@ -50,7 +63,10 @@ enum class ExtractionResult {
   kSourceReadFailed,   // the source failed to read before its end
 };
 
-// The message the program shows for a run that did not complete; empty for kCompleted.
+// The message the program shows for a run that read or wrote less than all; empty for
+// kCompleted and for kNotStarted (whose message went to OnFailure).
 Text ExtractionResultMessage(ExtractionResult result);
 
+// One run: creates the report, reads the whole source and writes its runs, calling the hooks
+// (any of them may be null). Both files are closed on every path.
 ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHooks& hooks);

@@ -1,1 +1,318 @@
-int main() { return 0; }
+// tolvern-scan: one run of the extraction engine from a shell, writing the program's report.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/engine.h"
+#include "platform/machine.h"
+#include "support/cp866.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tolvern-scan [OPTIONS] (SOURCE | --memory FIRST-LAST)\n"
+    "\n"
+    "Writes every run of bytes from the selected character classes that is at least the\n"
+    "minimum length to a report, one line per run, in code page 866 with CR LF line ends.\n"
+    "\n"
+    "  SOURCE               a file to read\n"
+    "  --memory FIRST-LAST  read real-mode memory from segment FIRST offset 0 through segment\n"
+    "                       LAST offset 15 (1 to 4 hex digits each, e.g. A000-AFFF)\n"
+    "  --memory-image FILE  the memory to read: the first MiB of FILE (default: the emulated\n"
+    "                       machine's own memory)\n"
+    "  --min N              shortest run written, 1..254 (default 5)\n"
+    "  --classes LIST       comma list of latin, cyrillic, space, digits, punct, or all,\n"
+    "                       or a bit word 0..31 (1 latin, 2 cyrillic, 4 space, 8 digits,\n"
+    "                       16 punct; default latin,space)\n"
+    "  --report FILE|-      the report (default TOLVERN.REP); - writes it to standard output\n"
+    "  --help               show this help\n"
+    "  --version            show the version\n"
+    "\n"
+    "Exit status: 0 done, 1 the run failed or the report or source was not written or read\n"
+    "whole, 2 bad options.\n";
+
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitBadOptions = 2;
+
+[[noreturn]] void BadOptions(const std::string& message) {
+  std::fprintf(stderr, "tolvern-scan: %s\nTry 'tolvern-scan --help'.\n", message.c_str());
+  std::exit(kExitBadOptions);
+}
+
+[[noreturn]] void Failed(const std::string& message) {
+  std::fprintf(stderr, "tolvern-scan: %s\n", message.c_str());
+  std::exit(kExitFailed);
+}
+
+bool ParseDecimal(std::string_view s, long& value) {
+  if (s.empty() || s.size() > 9) return false;
+  value = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+bool ParseHex4(std::string_view s, std::int32_t& value) {
+  if (s.empty() || s.size() > 4) return false;
+  value = 0;
+  for (char c : s) {
+    int d;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return false;
+    value = value * 16 + d;
+  }
+  return true;
+}
+
+std::int32_t ParseClasses(const std::string& list) {
+  long word;
+  if (ParseDecimal(list, word)) {
+    if (word > kAllClasses) BadOptions("--classes: a bit word is 0..31, not " + list);
+    return static_cast<std::int32_t>(word);
+  }
+  struct Name {
+    std::string_view name;
+    std::int32_t bits;
+  };
+  static constexpr Name kNames[] = {{"latin", kClassLatin},       {"cyrillic", kClassCyrillic},
+                                    {"space", kClassSpace},       {"digits", kClassDigits},
+                                    {"punct", kClassPunctuation}, {"all", kAllClasses}};
+  std::int32_t flags = 0;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', at);
+    const std::string item = list.substr(at, comma == std::string::npos ? comma : comma - at);
+    bool known = false;
+    for (const Name& n : kNames) {
+      if (item == n.name) {
+        flags |= n.bits;
+        known = true;
+      }
+    }
+    if (!known)
+      BadOptions("--classes: unknown class '" + item +
+                 "' (use latin, cyrillic, space, digits, punct, all or 0..31)");
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return flags;
+}
+
+// A host path as the program's DOS side names it: code page 866, '?' for what has no code.
+Text DosName(const std::string& path, const char* what) {
+  const std::string cp = cp866::FromUtf8(path, '?');
+  if (cp.size() > Text::kMaxLength)
+    BadOptions(std::string(what) + " path too long (" + std::to_string(cp.size()) +
+               " bytes; at most 255): " + path);
+  return Text::FromBytes(cp);
+}
+
+// The progress bar on standard error, redrawn when the number of filled cells changes.
+struct ProgressBar {
+  bool shown = false;
+  int filled = -1;
+
+  void Draw(int cells) {
+    if (cells == filled) return;
+    filled = cells;
+    std::string line = "\r[";
+    for (int i = 0; i < 50; ++i) line += i < cells ? '#' : '.';
+    line += "] " + std::to_string(cells * 2) + "%";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+  }
+};
+
+// What the hooks of a run report to: the bar, when there is one, and the failure text.
+struct RunView {
+  ProgressBar* bar = nullptr;
+  std::string failure;
+};
+
+ExtractionHooks MakeHooks(RunView& view) {
+  ExtractionHooks hooks;
+  hooks.context = &view;
+  hooks.OnFailure = [](void* c, const Text& message) {
+    static_cast<RunView*>(c)->failure = cp866::ToUtf8(message);
+  };
+  if (view.bar != nullptr) {
+    hooks.OnBegin = [](void* c) {
+      ProgressBar& bar = *static_cast<RunView*>(c)->bar;
+      bar.shown = true;
+      bar.Draw(0);
+    };
+    hooks.OnProgress = [](void* c, int filled) { static_cast<RunView*>(c)->bar->Draw(filled); };
+    hooks.OnEnd = [](void* c) {
+      static_cast<RunView*>(c)->bar->Draw(50);
+      std::fputs("\n", stderr);
+    };
+  }
+  return hooks;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ScanSettings settings;
+  std::string source_path;
+  std::string report_path = "TOLVERN.REP";
+  std::string image_path;
+  bool have_source = false;
+  bool have_memory = false;
+  bool options_done = false;
+
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    if (options_done || arg.empty() || arg[0] != '-' || arg == "-") {
+      if (have_source) BadOptions("more than one SOURCE: " + source_path + " and " + arg);
+      source_path = arg;
+      have_source = true;
+      continue;
+    }
+    if (arg == "--") {
+      options_done = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return kExitDone;
+    }
+    if (arg == "--version") {
+      std::puts("tolvern-scan 0.1.0");
+      return kExitDone;
+    }
+    std::string value;
+    bool inline_value = false;
+    if (const std::size_t eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      inline_value = true;
+    }
+    auto take_value = [&]() -> std::string {
+      if (inline_value) return value;
+      if (i + 1 >= args.size()) BadOptions(arg + " needs a value");
+      return args[++i];
+    };
+    if (arg == "--min") {
+      const std::string v = take_value();
+      long n;
+      if (!ParseDecimal(v, n) || n < 1 || n > 254)
+        BadOptions("--min: a length 1..254, not '" + v + "'");
+      settings.MinLength = static_cast<std::uint8_t>(n);
+    } else if (arg == "--classes") {
+      settings.ClassFlags = ParseClasses(take_value());
+    } else if (arg == "--report") {
+      report_path = take_value();
+      if (report_path.empty()) BadOptions("--report: an empty file name");
+    } else if (arg == "--memory-image") {
+      image_path = take_value();
+    } else if (arg == "--memory") {
+      const std::string v = take_value();
+      const std::size_t dash = v.find('-');
+      std::int32_t first, last;
+      if (dash == std::string::npos || !ParseHex4(v.substr(0, dash), first) ||
+          !ParseHex4(v.substr(dash + 1), last))
+        BadOptions("--memory: FIRST-LAST with 1 to 4 hex digits each (e.g. A000-AFFF), not '" + v +
+                   "'");
+      if (first > last)
+        BadOptions("--memory: the first segment " + v.substr(0, dash) + " is above the last " +
+                   v.substr(dash + 1));
+      settings.FirstSegment = first;
+      settings.LastSegment = last;
+      have_memory = true;
+    } else {
+      BadOptions("unknown option " + arg);
+    }
+  }
+  if (have_source && have_memory) BadOptions("give either SOURCE or --memory, not both");
+  if (!have_source && !have_memory) BadOptions("no source: give SOURCE or --memory FIRST-LAST");
+
+  const bool to_stdout = report_path == "-";
+  settings.ReportName = to_stdout ? "CON"_cp866 : DosName(report_path, "report");
+  if (have_source) settings.SourceName = DosName(source_path, "source");
+
+  platform::MachineConfig config;
+  config.virtual_clock = true;
+  if (!image_path.empty() && !platform::LoadMemoryImage(image_path, config.memory_image))
+    Failed("cannot read the memory image " + image_path + ": " + std::strerror(errno));
+  config.console_device = [](std::string_view bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  };
+
+  // The report is made at its host path first: a new DOS file would take the upper-case form
+  // of the name, and a report that cannot be made is best told with the host's reason.
+  if (!to_stdout) {
+    struct stat source_stat, report_stat;
+    if (have_source && stat(source_path.c_str(), &source_stat) == 0 &&
+        stat(report_path.c_str(), &report_stat) == 0 && source_stat.st_dev == report_stat.st_dev &&
+        source_stat.st_ino == report_stat.st_ino)
+      BadOptions("the report " + report_path + " is the source file itself");
+    const int fd = open(report_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) {
+      Failed("Не могу открыть выходной файл (" + report_path + ": " + std::strerror(errno) + ")");
+    }
+    close(fd);
+  }
+
+  platform::Machine machine(config);
+  platform::MachineScope scope(machine);
+
+  ProgressBar bar;
+  RunView view;
+  if (isatty(STDERR_FILENO) == 1) view.bar = &bar;
+  const ExtractionResult result = RunExtraction(settings, MakeHooks(view));
+  const std::string& failure = view.failure;
+  const bool stdout_lost = to_stdout && (std::fflush(stdout) != 0 || std::ferror(stdout));
+
+  switch (result) {
+    case ExtractionResult::kCompleted:
+      if (stdout_lost)
+        Failed(cp866::ToUtf8(ExtractionResultMessage(ExtractionResult::kReportWriteFailed)));
+      return kExitDone;
+    case ExtractionResult::kNotStarted: {
+      std::string detail;
+      if (have_source && failure == "Неоткуда читать") {
+        struct stat st;
+        const int fd = open(source_path.c_str(), O_RDONLY);
+        if (fd < 0)
+          detail = source_path + ": " + std::strerror(errno);
+        else if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+          detail = source_path + ": " + std::strerror(EISDIR);
+        else
+          detail = source_path + ": not reachable from the emulated drives";
+        if (fd >= 0) close(fd);
+      } else if (have_memory && failure == "Неоткуда читать") {
+        detail = "the memory range 0-0 names no source";
+      } else if (!to_stdout) {
+        detail = report_path;
+      }
+      Failed(failure + (detail.empty() ? "" : " (" + detail + ")"));
+    }
+    case ExtractionResult::kReportWriteFailed:
+    case ExtractionResult::kSourceReadFailed: {
+      std::string which = result == ExtractionResult::kReportWriteFailed
+                              ? (to_stdout ? std::string("standard output") : report_path)
+                              : source_path;
+      Failed(cp866::ToUtf8(ExtractionResultMessage(result)) + " (" + which + ")");
+    }
+  }
+  return kExitFailed;
+}
