@@ -1,0 +1,41 @@
+// The screen-state stack: the library's drawing settings saved and restored in brackets, so that
+// a routine can change them for its own drawing and leave its caller's settings as they were.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/screen_api.h"
+#include "support/error_registry.h"
+#include "support/memory_blocks.h"
+#include "support/text.h"
+
+// The settings one PushScreenState saves, in this order.
+struct ScreenState {
+  ErrorHookProc ErrorHook = nullptr;
+  bool ErrorBoxEnabled = true;
+  ColorAttr ErrorBoxColor = 0;
+  std::uint16_t BeepFrequency = 0;
+  std::uint16_t BeepDuration = 0;
+  std::uint8_t* CellMemory = nullptr;
+  std::uint16_t RowDelay = 0;
+  std::uint16_t CharDelay = 0;
+  bool AbsoluteCoords = false;
+  ScreenArea ActiveArea;
+  bool ClearPointerOnFailure = false;
+  Text RadixSuffixes;
+  Text RadixDigits;
+};
+
+// One ScreenState per open bracket, the innermost on top.
+extern DynStack StateStack;
+
+// The largest capacity the window stack accepts; set by InitStateStack.
+extern std::uint16_t MaxStackDepth;
+
+void PushScreenState();
+void PopScreenState();
+std::uint16_t StateStackCapacity();
+std::uint16_t StateStackDepth();
+void SetStateStackSize(std::uint16_t capacity);
+
+void InitStateStack();
