@@ -1,6 +1,7 @@
 // The timer behind DelayMs: real sleeps, or a virtual clock that only advances.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace platform {
@@ -8,6 +9,18 @@ namespace platform {
 class Clock {
  public:
   explicit Clock(bool virtual_clock);
+
+  bool is_virtual() const { return virtual_; }
+  // Milliseconds since the machine was built: the sum of every delay on a virtual clock, the
+  // time elapsed on the host otherwise.
+  std::uint64_t NowMs() const;
+  // Waits ms milliseconds (a virtual clock only advances); 0 returns at once.
+  void Delay(std::uint32_t ms);
+
+ private:
+  bool virtual_;
+  std::uint64_t virtual_ms_ = 0;
+  std::chrono::steady_clock::time_point start_;
 };
 
 }  // namespace platform

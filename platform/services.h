@@ -96,8 +96,15 @@ void ChangeDir(const Text& path);
 
 // A block of 1 to 65520 bytes from the bounded heap, or nullptr when none can be had.
 void* HeapAlloc(std::uint32_t size);
-// Releases a block; `size` is the size it was allocated with.
+// Releases a block; `size` is the size it was allocated with. A block that is not allocated,
+// or a size other than its own, is refused with a host diagnostic and changes nothing;
+// nullptr is ignored.
 void HeapFree(void* block, std::uint32_t size);
+// Gives a block the new size (1 to 65520), keeping its first min(old_size, new_size) bytes:
+// in place when it shrinks or the space behind it is free, else moved (its own space counts as
+// free). Returns the block's place, or nullptr when no room can be had; the block is then left
+// as it was.
+void* HeapResize(void* block, std::uint32_t old_size, std::uint32_t new_size);
 std::uint32_t HeapAvail();     // total free bytes
 std::uint32_t HeapMaxAvail();  // the largest block HeapAlloc can deliver
 

@@ -1,0 +1,21 @@
+// The timer and speaker services.
+#include "platform/clock.h"
+#include "platform/machine.h"
+#include "platform/services.h"
+#include "platform/speaker.h"
+
+namespace platform {
+
+void DelayMs(std::uint16_t ms) {
+  CurrentMachine().clock().Delay(ms);
+}
+
+void SpeakerTone(std::uint16_t hz) {
+  CurrentMachine().speaker().Tone(hz);
+}
+
+void SpeakerOff() {
+  CurrentMachine().speaker().Off();
+}
+
+}  // namespace platform

@@ -1,0 +1,8 @@
+// Kept apart from the other text utilities: only what asks for the current directory needs
+// the DOS services linked in.
+#include "platform/services.h"
+#include "support/strings.h"
+
+Text CurrentDirText() {
+  return AddBackslash(platform::GetCurrentDir(0));
+}
