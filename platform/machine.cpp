@@ -18,7 +18,7 @@ Machine::Machine(const MachineConfig& config)
       memory_(std::make_unique<Memory>(config_)),
       heap_(std::make_unique<Heap>(config_.heap_bytes)),
       dos_(std::make_unique<DosFileSystem>(config_)),
-      video_(std::make_unique<Video>(*memory_, config_.adapter)),
+      video_(std::make_unique<Video>(*memory_, config_)),
       clock_(std::make_unique<Clock>(config_.virtual_clock)),
       speaker_(std::make_unique<Speaker>(*clock_)) {}
 

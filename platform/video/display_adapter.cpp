@@ -1,0 +1,79 @@
+#include "platform/video/display_adapter.h"
+
+namespace platform {
+
+bool EgaSwitchesSelectMonochrome(std::uint8_t switches) {
+  const int half = switches >> 1;
+  return half == 2 || half == 5;
+}
+
+DisplayAdapter::DisplayAdapter(Adapter kind_, std::uint8_t ega_switches)
+    : kind(kind_),
+      monochrome_display(kind_ == Adapter::kMda || kind_ == Adapter::kHercules ||
+                         (kind_ == Adapter::kEga && EgaSwitchesSelectMonochrome(ega_switches))),
+      mode(monochrome_display ? 7 : 3) {}
+
+bool DisplayAdapter::Supports(std::uint8_t m) const {
+  if (kind == Adapter::kVga) return m == 3 || m == 7 || m == 0x12;
+  return m == (monochrome_display ? 7 : 3);
+}
+
+bool DisplayAdapter::HasVideoBios() const {
+  return kind == Adapter::kVga || kind == Adapter::kEga || kind == Adapter::kMcga;
+}
+
+std::uint16_t DisplayAdapter::PortBase() const {
+  const bool mono = monochrome_display || (kind == Adapter::kVga && mode == 7);
+  return mono ? 0x3B0 : 0x3D0;
+}
+
+std::uint8_t DisplayAdapter::DisplayCombinationCode() const {
+  switch (kind) {
+    case Adapter::kVga:
+      return kDccVgaColour;
+    case Adapter::kMcga:
+      return kDccMcgaColour;
+    case Adapter::kEga:
+      return monochrome_display ? kDccEgaMonochrome : kDccEgaColour;
+    case Adapter::kCga:
+      return kDccCga;
+    case Adapter::kMda:
+    case Adapter::kHercules:
+      return kDccMonochrome;
+  }
+  return kDccNone;
+}
+
+std::uint8_t DisplayAdapter::CharHeight() const {
+  switch (kind) {
+    case Adapter::kVga:
+    case Adapter::kMcga:
+      return 16;
+    case Adapter::kCga:
+      return 8;
+    default:
+      return 14;  // EGA on its enhanced or monochrome display, MDA, Hercules
+  }
+}
+
+std::uint8_t DisplayAdapter::PowerOnMode() const {
+  return monochrome_display ? 7 : 3;
+}
+
+std::uint8_t DisplayAdapter::ReadStatus() {
+  ++status_reads;
+  const bool phase = (status_reads & 1) != 0;
+  const std::uint8_t retrace = phase ? 0x09 : 0x00;
+  if (PortBase() != 0x3B0) return retrace;
+  switch (kind) {
+    case Adapter::kMda:
+      return static_cast<std::uint8_t>(0xF0 | retrace);  // bit 7 never moves
+    case Adapter::kHercules:
+      // Vertical sync in bit 7; card id 0 in bits 4-6.
+      return static_cast<std::uint8_t>((phase ? 0x80 : 0x00) | retrace);
+    default:
+      return retrace;  // EGA or VGA on monochrome ports: bit 7 stays 0
+  }
+}
+
+}  // namespace platform
