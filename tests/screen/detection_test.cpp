@@ -18,7 +18,7 @@ namespace {
 
 using platform::Adapter;
 
-struct Setup {
+struct MachineSetup {
   const char* name;
   Adapter adapter;
   bool second = false;
@@ -28,13 +28,13 @@ struct Setup {
 };
 
 struct DetectionCase {
-  Setup setup;
+  MachineSetup setup;
   VideoSubsystem primary;
   VideoSubsystem secondary;
   int crtc_probes;  // each waits 100 ms on the machine's clock
 };
 
-platform::MachineConfig ConfigFor(const Setup& s) {
+platform::MachineConfig ConfigFor(const MachineSetup& s) {
   platform::MachineConfig config;
   config.virtual_clock = true;
   config.adapter = s.adapter;
@@ -111,6 +111,31 @@ INSTANTIATE_TEST_SUITE_P(
                       kCga,
                       2}),
     [](const auto& info) { return std::string(info.param.setup.name); });
+
+// The machines the cases above stand on answer the display combination call as the cases
+// assume: a VGA alone (8, 0), a VGA with a monochrome card (8, 1), the card active (1, 8).
+TEST(DisplayCombinationCall, BiosAnswersAreTheCombinationsTheCasesNeed) {
+  struct Row {
+    MachineSetup setup;
+    bool supported;
+    std::uint8_t active, alternate;
+  };
+  const Row rows[] = {
+      {{"vga", Adapter::kVga}, true, 8, 0},
+      {{"vga_mda", Adapter::kVga, true, Adapter::kMda}, true, 8, 1},
+      {{"vga_mda_active", Adapter::kVga, true, Adapter::kMda, true}, true, 1, 8},
+      {{"ega", Adapter::kEga}, false, 0, 0},
+  };
+  for (const Row& r : rows) {
+    platform::Machine machine(ConfigFor(r.setup));
+    platform::MachineScope scope(machine);
+    const platform::DisplayCombination dcc = platform::BiosDisplayCombination();
+    EXPECT_EQ(dcc.supported, r.supported) << r.setup.name;
+    if (!r.supported) continue;
+    EXPECT_EQ(dcc.active, r.active) << r.setup.name;
+    EXPECT_EQ(dcc.alternate, r.alternate) << r.setup.name;
+  }
+}
 
 TEST(DisplayCombinationTable, MapsEveryCodeAndTreatsUnknownCodesAsNone) {
   struct Row {
