@@ -127,12 +127,17 @@ TEST_F(VgaTraffic, AFillCopiesTheFirstRowDownThroughTheLatches) {
   EXPECT_TRUE(Same(expected, got));
 }
 
-TEST_F(VgaTraffic, NothingAtAllWhenTheCellsAreAlreadyThere) {
+TEST_F(VgaTraffic, NothingAtAllForCellsAlreadyThereAndForReads) {
   Print("Сделать"_cp866, 20, 1, 0x70);
   FillArea(1, 3, 80, 3, 0xB1, 0x78);
   Record();
   Print("Сделать"_cp866, 20, 1, 0x70);
   FillArea(1, 3, 80, 3, 0xB1, 0x78);
+  // Reading and saving come from the driver's cells, never from display memory.
+  EXPECT_EQ(GetChar(21, 1), 0xA4);  // д
+  std::vector<std::uint8_t> saved(ScreenApi.Driver.SaveRectSize(1, 1, 80, 30));
+  ReadScreen(1, 1, 80, 30, saved.data());
+  WriteScreen(1, 1, saved.data());
   EXPECT_TRUE(Stop().empty());
 }
 
