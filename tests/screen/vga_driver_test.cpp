@@ -71,11 +71,27 @@ TEST_F(VgaDriverTest, InstallPutsTheNineRoutinesInSlotOrderAndClearsTheCells) {
   EXPECT_EQ(GetChar(1, 1), 0);
 }
 
-class VgaDriverWithoutVga : public VgaDriverTest, public ::testing::WithParamInterface<Adapter> {
- protected:
-  void SetUp() override { Start(GetParam()); }
+struct NoVgaCase {
+  const char* name;
+  Adapter adapter;
+  bool monochrome_card_active = false;  // beside the adapter
 };
 
+class VgaDriverWithoutVga : public VgaDriverTest, public ::testing::WithParamInterface<NoVgaCase> {
+ protected:
+  void SetUp() override {
+    platform::MachineConfig config;
+    config.adapter = GetParam().adapter;
+    if (GetParam().monochrome_card_active) {
+      config.has_second_adapter = true;
+      config.second_adapter = Adapter::kMda;
+      config.second_adapter_active = true;
+    }
+    Start(config);
+  }
+};
+
+// Also when a VGA is present but another display is the active one.
 TEST_P(VgaDriverWithoutVga, RefusesToStartAndKeepsTheTextDriver) {
   EXPECT_EQ(ErrorRegistry.LastErrorClass, 11);
   EXPECT_EQ(ErrorRegistry.LastErrorMessage, "Нужен адаптер VGA"_cp866);
@@ -86,8 +102,13 @@ TEST_P(VgaDriverWithoutVga, RefusesToStartAndKeepsTheTextDriver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherAdapters, VgaDriverWithoutVga,
-                         ::testing::Values(Adapter::kMcga, Adapter::kEga, Adapter::kCga,
-                                           Adapter::kMda, Adapter::kHercules));
+                         ::testing::Values(NoVgaCase{"mcga", Adapter::kMcga},
+                                           NoVgaCase{"ega", Adapter::kEga},
+                                           NoVgaCase{"cga", Adapter::kCga},
+                                           NoVgaCase{"mda", Adapter::kMda},
+                                           NoVgaCase{"hercules", Adapter::kHercules},
+                                           NoVgaCase{"vga_beside_active_mda", Adapter::kVga, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VgaDriverTest, RefusesModesEightToTwelveAndPassesTheOthersOn) {
   struct Row {

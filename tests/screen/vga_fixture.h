@@ -39,10 +39,14 @@ class VgaScreen : public ::testing::Test {
   void SetUp() override { Start(platform::Adapter::kVga); }
 
   void Start(platform::Adapter adapter) {
-    scope_.reset();
     platform::MachineConfig config;
-    config.virtual_clock = true;
     config.adapter = adapter;
+    Start(config);
+  }
+
+  void Start(platform::MachineConfig config) {
+    scope_.reset();
+    config.virtual_clock = true;
     machine_ = std::make_unique<platform::Machine>(config);
     scope_.emplace(*machine_);
     ScreenApi.Underline = false;
