@@ -30,16 +30,18 @@ struct ScreenArea {
   std::uint8_t left = 1, top = 1, right = 80, bottom = 25;
 };
 
+// The screen API's state. The active area is not here: it is the console window (see
+// GetActiveArea), so that setting one sets the other.
 struct ScreenApiRecord {
   std::uint8_t MaxCols = 80;
   std::uint8_t MaxRows = 25;
-  bool AbsoluteCoords = false;
-  std::uint16_t CharDelay = 0;
-  std::uint16_t RowDelay = 0;
-  bool Underline = false;
+  bool AbsoluteCoords = false;  // true: positions are screen positions
+  std::uint16_t CharDelay = 0;  // ms after each cell the text-mode driver writes
+  std::uint16_t RowDelay = 0;   // ms after each row or text it writes
+  bool Underline = false;       // honoured by the VGA driver only; never saved
   bool Overline = false;
   ScreenDriver Driver{};
-  std::uint8_t* CellMemory = nullptr;
+  std::uint8_t* CellMemory = nullptr;  // where the text-mode driver's cells live
 };
 
 extern ScreenApiRecord ScreenApi;

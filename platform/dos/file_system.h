@@ -1,5 +1,19 @@
-// DOS drives, directories and files over host directories.
+// DOS drives, directories and files over host directories: the state behind the file and
+// directory services of platform/services.h, one per machine.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/drives.h"
+#include "platform/dos/handles.h"
+#include "platform/services.h"
+#include "support/text.h"
 
 namespace platform {
 
@@ -9,6 +23,75 @@ class DosFileSystem {
  public:
   explicit DosFileSystem(const MachineConfig& config);
   ~DosFileSystem();
+  DosFileSystem(const DosFileSystem&) = delete;
+  DosFileSystem& operator=(const DosFileSystem&) = delete;
+
+  // Binary files, read only (files.cpp).
+  std::uint16_t FileOpen(DosFile& file, const Text& name);
+  std::uint8_t FileReadByte(DosFile& file);
+  std::size_t FileReadBlock(DosFile& file, std::uint8_t* buffer, std::size_t count);
+  std::uint64_t FileLength(DosFile& file);
+  bool FileAtEnd(DosFile& file);
+  std::uint16_t FileReadError(const DosFile& file) const;
+  void FileClose(DosFile& file);
+
+  // Text files, written (text_files.cpp).
+  std::uint16_t TextFileCreate(DosTextFile& file, const Text& name);
+  void TextFileWrite(DosTextFile& file, const Text& text);
+  void TextFileWriteBlock(DosTextFile& file, const std::uint8_t* bytes, std::size_t count);
+  void TextFileWriteLine(DosTextFile& file);
+  void TextFileClose(DosTextFile& file);
+
+  std::uint16_t TakeIoError();
+
+  // Directory search (dir_search.cpp).
+  std::uint16_t DirFindFirst(const Text& pattern, std::uint8_t attributes, DirEntry& entry);
+  std::uint16_t DirFindNext(DirEntry& entry);
+
+  Text GetCurrentDir(std::uint8_t drive) const;
+  void ChangeDir(const Text& path);
+
+  // The host path a DOS file name resolves to, empty when it does not (diagnostics, tests).
+  std::string HostPathOf(const Text& name) const;
+
+ private:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kMaxOpenFiles = 64;
+  static constexpr std::size_t kMaxSearches = 16;
+
+  struct ReadFile {
+    int fd = -1;              // -1: the NUL device
+    std::uint16_t error = 0;  // DOS code of a failed read; the file then reads as at its end
+    std::unique_ptr<std::uint8_t[]> buffer;
+    std::size_t pos = 0, len = 0;
+  };
+  enum class Sink { kFile, kConsole, kNull };
+  struct TextFile {
+    Sink sink = Sink::kFile;
+    int fd = -1;
+    std::unique_ptr<std::uint8_t[]> buffer;
+    std::size_t used = 0;
+  };
+  struct Search {
+    std::uint32_t id = 0;
+    std::vector<DirEntry> entries;
+    std::size_t next = 0;
+  };
+
+  // Refills the read buffer; false at the end or after a failed read.
+  bool Refill(ReadFile& f);
+  // Writes out the text buffer; a failure leaves code 29 pending and drops the buffer.
+  void Flush(TextFile& f);
+  bool WriteOut(TextFile& f, const std::uint8_t* bytes, std::size_t count);
+  void Fail(std::uint16_t code) { pending_ = code; }
+
+  std::function<void(std::string_view)> console_;
+  dos::Drives drives_;
+  dos::HandleTable<ReadFile, kMaxOpenFiles> read_files_;
+  dos::HandleTable<TextFile, kMaxOpenFiles> text_files_;
+  std::vector<Search> searches_;
+  std::uint32_t next_search_ = 1;
+  std::uint16_t pending_ = 0;
 };
 
 }  // namespace platform

@@ -174,14 +174,14 @@ DisplayCombination Video::QueryDisplayCombination() const {
   if (!bios) return answer;
   answer.supported = true;
   answer.active = active().DisplayCombinationCode();
-  if (const DisplayAdapter* other = second()) answer.alternate = other->DisplayCombinationCode();
+  if (const DisplayAdapter* other = inactive()) answer.alternate = other->DisplayCombinationCode();
   return answer;
 }
 
 EgaInfo Video::QueryEgaInfo() const {
   // Function 12h BL=10h exists in the EGA's and the VGA's BIOS; the active one answers first.
   EgaInfo answer;
-  const DisplayAdapter* order[] = {&active(), second()};
+  const DisplayAdapter* order[] = {&active(), inactive()};
   for (const DisplayAdapter* adapter : order) {
     if (adapter == nullptr || !adapter->HasGraphicsController()) continue;
     answer.present = true;

@@ -33,7 +33,11 @@ void VgaPlanes::SetGraphicsRegister(std::uint8_t index, std::uint8_t value) {
   if (log_enabled_) Log(VideoEvent::Kind::kGraphicsRegister, index, value);
   if (!present_ || index >= kGraphicsRegisterCount) return;
   graphics_[index] = value;
-  Decode();
+  if (index == 8) {
+    bit_mask_ = Spread(value);  // the driver's most frequent write
+  } else {
+    Decode();
+  }
 }
 
 std::uint8_t VgaPlanes::GraphicsRegister(std::uint8_t index) const {

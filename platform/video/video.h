@@ -53,7 +53,8 @@ class Video {
   void ClearScreen();
 
   const DisplayAdapter& active() const { return adapters_[active_]; }
-  const DisplayAdapter* second() const {
+  // The adapter beside the active one, when the machine has two.
+  const DisplayAdapter* inactive() const {
     return adapters_.size() > 1 ? &adapters_[1 - active_] : nullptr;
   }
 

@@ -1,0 +1,218 @@
+#include "platform/dos/drives.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/dos/directory.h"
+#include "platform/dos/names.h"
+#include "platform/machine.h"
+#include "platform/services.h"
+
+namespace platform::dos {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string NormalHostDir(const fs::path& dir) {
+  std::error_code ec;
+  fs::path p = fs::absolute(dir, ec);
+  if (ec) p = dir;
+  std::string s = p.lexically_normal().string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+// The components of `path` below `root` when `root` contains it.
+bool Below(const std::string& root, const std::string& path, std::vector<std::string>& parts) {
+  std::string rest;
+  if (root == "/") {
+    if (path.empty() || path[0] != '/') return false;
+    rest = path.substr(1);
+  } else if (path == root) {
+    rest.clear();
+  } else if (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+             path[root.size()] == '/') {
+    rest = path.substr(root.size() + 1);
+  } else {
+    return false;
+  }
+  parts.clear();
+  std::size_t at = 0;
+  while (at < rest.size()) {
+    std::size_t end = rest.find('/', at);
+    if (end == std::string::npos) end = rest.size();
+    if (end > at) parts.push_back(rest.substr(at, end - at));
+    at = end + 1;
+  }
+  return true;
+}
+
+// Tries the names as given, then with symbolic links resolved on both sides.
+bool Contains(const std::string& root, const std::string& path, std::vector<std::string>& parts) {
+  if (Below(root, path, parts)) return true;
+  std::error_code e1, e2;
+  const fs::path real_root = fs::weakly_canonical(root, e1);
+  const fs::path real_path = fs::weakly_canonical(path, e2);
+  if (e1 || e2) return false;
+  return Below(NormalHostDir(real_root), NormalHostDir(real_path), parts);
+}
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool IsHostDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+Drives::Drives(const MachineConfig& config) {
+  std::error_code ec;
+  const fs::path start_path = config.start_dir.empty() ? fs::current_path(ec) : config.start_dir;
+  const std::string start = NormalHostDir(start_path);
+
+  drives_[2] = Drive{true, "/", {}};
+  int first_mount = -1;
+  for (const Mount& m : config.mounts) {
+    const char letter =
+        (m.drive >= 'a' && m.drive <= 'z') ? static_cast<char>(m.drive - 32) : m.drive;
+    if (letter < 'A' || letter > 'Z') continue;
+    const int d = letter - 'A';
+    drives_[d] = Drive{true, NormalHostDir(m.host_dir), {}};
+    if (first_mount < 0) first_mount = d;
+  }
+
+  // C: when it holds the start directory, else another drive that does, else the first
+  // mounted drive at its root.
+  std::vector<std::string> parts;
+  if (Contains(drives_[2].root, start, parts)) {
+    current_ = 2;
+    drives_[2].cwd = parts;
+    return;
+  }
+  for (const Mount& m : config.mounts) {
+    const char letter =
+        (m.drive >= 'a' && m.drive <= 'z') ? static_cast<char>(m.drive - 32) : m.drive;
+    if (letter < 'A' || letter > 'Z') continue;
+    const int d = letter - 'A';
+    if (Contains(drives_[d].root, start, parts)) {
+      current_ = d;
+      drives_[d].cwd = parts;
+      return;
+    }
+  }
+  current_ = first_mount >= 0 ? first_mount : 2;
+}
+
+std::string Drives::HostPath(const Location& location) const {
+  std::string path = drives_[location.drive].root;
+  for (const std::string& d : location.dirs) path = JoinHost(path, d);
+  return path;
+}
+
+std::uint16_t Drives::Split(std::string_view path, Location& start,
+                            std::vector<std::string>& components) const {
+  int drive = current_;
+  if (path.size() >= 2 && path[1] == ':') {
+    const auto letter = UpperChar(static_cast<std::uint8_t>(path[0]));
+    if (letter < 'A' || letter > 'Z') return kDosInvalidDrive;
+    drive = letter - 'A';
+    path.remove_prefix(2);
+  }
+  if (!Mapped(drive)) return kDosInvalidDrive;
+  start.drive = drive;
+  if (!path.empty() && IsSeparator(path[0]))
+    start.dirs.clear();
+  else
+    start.dirs = drives_[drive].cwd;
+  components.clear();
+  std::size_t at = 0;
+  while (at < path.size()) {
+    std::size_t end = at;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    if (end > at) components.emplace_back(path.substr(at, end - at));
+    at = end + 1;
+  }
+  return 0;
+}
+
+std::uint16_t Drives::Step(Location& location, const std::string& component) const {
+  if (component == ".") return 0;
+  if (component == "..") {
+    if (location.dirs.empty()) return kDosPathNotFound;  // never above the drive's root
+    location.dirs.pop_back();
+    return 0;
+  }
+  const std::string here = HostPath(location);
+  std::vector<HostEntry> entries;
+  if (!ListDirectory(here, entries)) return kDosPathNotFound;
+  const HostEntry* e = FindEntry(entries, component);
+  if (e == nullptr || !IsHostDirectory(JoinHost(here, e->host_name))) return kDosPathNotFound;
+  location.dirs.push_back(e->host_name);
+  return 0;
+}
+
+std::uint16_t Drives::ResolveDirectory(std::string_view path, Location& dir) const {
+  std::vector<std::string> components;
+  if (const auto code = Split(path, dir, components)) return code;
+  for (const std::string& c : components)
+    if (const auto code = Step(dir, c)) return code;
+  return 0;
+}
+
+std::uint16_t Drives::ResolveParent(std::string_view path, Location& dir, std::string& leaf) const {
+  std::vector<std::string> components;
+  leaf.clear();
+  if (const auto code = Split(path, dir, components)) return code;
+  if (!components.empty() && components.back() != "." && components.back() != "..") {
+    leaf = std::move(components.back());
+    components.pop_back();
+  }
+  for (const std::string& c : components)
+    if (const auto code = Step(dir, c)) return code;
+  return 0;
+}
+
+std::uint16_t Drives::ChangeDir(std::string_view path) {
+  if (path.empty()) return 0;
+  if (path.size() >= 2 && path[1] == ':') {
+    const auto letter = UpperChar(static_cast<std::uint8_t>(path[0]));
+    if (letter < 'A' || letter > 'Z' || !Mapped(letter - 'A')) return kDosInvalidDrive;
+    current_ = letter - 'A';
+    if (path.size() == 2) return 0;
+  }
+  Location dir;
+  if (const auto code = ResolveDirectory(path, dir)) return code;
+  drives_[dir.drive].cwd = std::move(dir.dirs);
+  return 0;
+}
+
+Text Drives::CurrentDir(std::uint8_t drive) const {
+  const int d = drive == 0 ? current_ : drive - 1;
+  std::string out;
+  out += static_cast<char>('A' + (d >= 0 && d < 26 ? d : 0));
+  out += ":\\";
+  if (!Mapped(d)) return Text::FromBytes(out);
+  Location walk{d, {}};
+  std::vector<HostEntry> entries;
+  for (std::size_t i = 0; i < drives_[d].cwd.size(); ++i) {
+    const std::string& name = drives_[d].cwd[i];
+    std::string shown;
+    if (ListDirectory(HostPath(walk), entries)) {
+      for (const HostEntry& e : entries)
+        if (e.host_name == name) shown = e.dos_name;
+    }
+    if (shown.empty()) shown = Upper(HostToDos(name, '_'));
+    if (i > 0) out += '\\';
+    out += shown;
+    walk.dirs.push_back(name);
+  }
+  return Text::FromBytes(out);
+}
+
+}  // namespace platform::dos

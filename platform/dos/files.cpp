@@ -1,0 +1,176 @@
+// Binary files opened for reading: FileOpen, FileReadByte, FileReadBlock and the rest.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos/directory.h"
+#include "platform/dos/file_system.h"
+#include "platform/dos/names.h"
+
+namespace platform {
+
+namespace {
+
+std::uint16_t OpenErrorCode(int error) {
+  switch (error) {
+    case ENOENT:
+      return kDosFileNotFound;  // a dangling link
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+      return kDosPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kDosTooManyOpenFiles;
+    default:
+      return kDosAccessDenied;
+  }
+}
+
+}  // namespace
+
+// Opens for reading only: nothing is ever written to a source, and asking for more would
+// refuse read-only files. The name is used whole, however long.
+std::uint16_t DosFileSystem::FileOpen(DosFile& file, const Text& name) {
+  file.handle = 0;
+  int fd = -1;
+  if (!dos::SameName(name.view(), "NUL")) {
+    if (name.empty()) {
+      Fail(kDosFileNotFound);
+      return kDosFileNotFound;
+    }
+    dos::Location dir;
+    std::string leaf;
+    if (const std::uint16_t code = drives_.ResolveParent(name.view(), dir, leaf)) {
+      Fail(code);
+      return code;
+    }
+    if (leaf.empty()) {  // a directory
+      Fail(kDosAccessDenied);
+      return kDosAccessDenied;
+    }
+    const std::string dir_path = drives_.HostPath(dir);
+    std::vector<dos::HostEntry> entries;
+    dos::ListDirectory(dir_path, entries);
+    const dos::HostEntry* entry = dos::FindEntry(entries, leaf);
+    if (entry == nullptr) {
+      Fail(kDosFileNotFound);
+      return kDosFileNotFound;
+    }
+    // Non-blocking only for the open itself, so that a pipe without a writer cannot hang it.
+    fd = open(dos::JoinHost(dir_path, entry->host_name).c_str(),
+              O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+      const std::uint16_t code = OpenErrorCode(errno);
+      Fail(code);
+      return code;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      close(fd);
+      Fail(kDosAccessDenied);
+      return kDosAccessDenied;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  ReadFile* f = read_files_.Add(file.handle);
+  if (f == nullptr) {
+    if (fd >= 0) close(fd);
+    file.handle = 0;
+    Fail(kDosTooManyOpenFiles);
+    return kDosTooManyOpenFiles;
+  }
+  f->fd = fd;
+  if (fd >= 0) f->buffer = std::make_unique<std::uint8_t[]>(kBufferSize);
+  return 0;
+}
+
+bool DosFileSystem::Refill(ReadFile& f) {
+  f.pos = f.len = 0;
+  if (f.fd < 0 || f.error != 0) return false;
+  for (;;) {
+    const ssize_t n = read(f.fd, f.buffer.get(), kBufferSize);
+    if (n > 0) {
+      f.len = static_cast<std::size_t>(n);
+      return true;
+    }
+    if (n == 0) return false;
+    if (errno == EINTR) continue;
+    f.error = kDosReadFault;
+    return false;
+  }
+}
+
+std::uint8_t DosFileSystem::FileReadByte(DosFile& file) {
+  ReadFile* f = read_files_.Find(file.handle);
+  if (f == nullptr) return 0;
+  if (f->pos == f->len && !Refill(*f)) return 0;
+  return f->buffer[f->pos++];
+}
+
+std::size_t DosFileSystem::FileReadBlock(DosFile& file, std::uint8_t* buffer, std::size_t count) {
+  ReadFile* f = read_files_.Find(file.handle);
+  if (f == nullptr || buffer == nullptr) return 0;
+  std::size_t done = std::min(count, f->len - f->pos);
+  if (done > 0) {
+    std::memcpy(buffer, f->buffer.get() + f->pos, done);
+    f->pos += done;
+  }
+  while (done < count && f->fd >= 0 && f->error == 0) {
+    const std::size_t want = count - done;
+    if (want >= kBufferSize) {
+      // Large requests go straight to the caller's buffer.
+      const ssize_t n = read(f->fd, buffer + done, want);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+        continue;
+      }
+      if (n == 0) break;
+      if (errno == EINTR) continue;
+      f->error = kDosReadFault;
+      break;
+    }
+    if (!Refill(*f)) break;
+    const std::size_t n = std::min(want, f->len);
+    std::memcpy(buffer + done, f->buffer.get(), n);
+    f->pos = n;
+    done += n;
+  }
+  return done;
+}
+
+std::uint64_t DosFileSystem::FileLength(DosFile& file) {
+  ReadFile* f = read_files_.Find(file.handle);
+  if (f == nullptr || f->fd < 0) return 0;
+  struct stat st;
+  if (fstat(f->fd, &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+// At the end when nothing is buffered and the host has nothing more to give: files that grow,
+// pipes and files whose size the host does not know (such as under /proc) all read whole.
+bool DosFileSystem::FileAtEnd(DosFile& file) {
+  ReadFile* f = read_files_.Find(file.handle);
+  if (f == nullptr) return true;
+  if (f->pos < f->len) return false;
+  return !Refill(*f);
+}
+
+std::uint16_t DosFileSystem::FileReadError(const DosFile& file) const {
+  const ReadFile* f = read_files_.Find(file.handle);
+  return f == nullptr ? kDosInvalidHandle : f->error;
+}
+
+void DosFileSystem::FileClose(DosFile& file) {
+  if (ReadFile* f = read_files_.Find(file.handle)) {
+    if (f->fd >= 0) close(f->fd);
+    read_files_.Remove(file.handle);
+  }
+  file.handle = 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+// DOS names: code page 866 case rules, 8.3 fitting, short aliases for long host names and
+// wildcard matching. DOS-side names are code page 866 bytes kept in std::string.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::dos {
+
+// Upper case as DOS folds names: Latin and Cyrillic letters of code page 866.
+std::uint8_t UpperChar(std::uint8_t ch);
+std::string Upper(std::string_view cp866);
+// Case-insensitive equality of two code page 866 names.
+bool SameName(std::string_view a, std::string_view b);
+
+// A character DOS allows in a file name (besides the one dot between name and extension).
+bool IsNameChar(std::uint8_t ch);
+// True for NAME or NAME.EXT with 1..8 and 1..3 name characters.
+bool FitsShortName(std::string_view cp866);
+
+// Host (UTF-8) name to code page 866; characters without a code become `replacement`.
+// `exact` tells whether every character had a code.
+std::string HostToDos(std::string_view utf8, char replacement, bool* exact = nullptr);
+std::string DosToHost(std::string_view cp866);
+
+// The names a directory shows on the DOS side, one per host name, in the same order. The host
+// names must be sorted: aliases are handed out in that order, so they stay the same for as long
+// as the directory holds the same names.
+std::vector<std::string> AssignShortNames(const std::vector<std::string>& sorted_host_names);
+
+// DOS wildcard match of a shown name against a pattern: both are split into the 8-character
+// name and 3-character extension fields; '*' fills the rest of its field with '?', and '?'
+// matches any character, the padding after the name included. "*.*" matches every name.
+bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+}  // namespace platform::dos

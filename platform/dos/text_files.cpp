@@ -1,0 +1,169 @@
+// Text files written through a buffer, and the DOS devices CON and NUL.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos/directory.h"
+#include "platform/dos/file_system.h"
+#include "platform/dos/names.h"
+
+namespace platform {
+
+namespace {
+
+std::uint16_t CreateErrorCode(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+      return kDosPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kDosTooManyOpenFiles;
+    default:
+      return kDosAccessDenied;
+  }
+}
+
+// A name a new file may take: DOS name characters and dots, at least one of the former.
+bool CanCreate(const std::string& name) {
+  bool any = false;
+  for (const char c : name) {
+    if (c == '.') continue;
+    if (!dos::IsNameChar(static_cast<std::uint8_t>(c))) return false;
+    any = true;
+  }
+  return any;
+}
+
+}  // namespace
+
+// An existing file is found whatever the case of its host name and emptied; a new one takes
+// the name given, in upper case, and is not cut to 8.3.
+std::uint16_t DosFileSystem::TextFileCreate(DosTextFile& file, const Text& name) {
+  file.handle = 0;
+  Sink sink = Sink::kFile;
+  int fd = -1;
+  if (dos::SameName(name.view(), "CON")) {
+    sink = Sink::kConsole;
+  } else if (dos::SameName(name.view(), "NUL")) {
+    sink = Sink::kNull;
+  } else {
+    dos::Location dir;
+    std::string leaf;
+    std::uint16_t code =
+        name.empty() ? kDosPathNotFound : drives_.ResolveParent(name.view(), dir, leaf);
+    if (code == 0 && leaf.empty()) code = kDosAccessDenied;  // a directory
+    std::string host;
+    if (code == 0) {
+      const std::string dir_path = drives_.HostPath(dir);
+      std::vector<dos::HostEntry> entries;
+      dos::ListDirectory(dir_path, entries);
+      if (const dos::HostEntry* entry = dos::FindEntry(entries, leaf))
+        host = dos::JoinHost(dir_path, entry->host_name);
+      else if (CanCreate(leaf))
+        host = dos::JoinHost(dir_path, dos::DosToHost(dos::Upper(leaf)));
+      else
+        code = kDosPathNotFound;
+    }
+    if (code == 0) {
+      fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+      if (fd < 0) code = CreateErrorCode(errno);
+    }
+    if (code != 0) {
+      Fail(code);
+      return code;
+    }
+  }
+  TextFile* f = text_files_.Add(file.handle);
+  if (f == nullptr) {
+    if (fd >= 0) close(fd);
+    file.handle = 0;
+    Fail(kDosTooManyOpenFiles);
+    return kDosTooManyOpenFiles;
+  }
+  f->sink = sink;
+  f->fd = fd;
+  f->buffer = std::make_unique<std::uint8_t[]>(kBufferSize);
+  return 0;
+}
+
+bool DosFileSystem::WriteOut(TextFile& f, const std::uint8_t* bytes, std::size_t count) {
+  switch (f.sink) {
+    case Sink::kNull:
+      return true;
+    case Sink::kConsole:
+      if (console_) console_(std::string_view(reinterpret_cast<const char*>(bytes), count));
+      return true;
+    case Sink::kFile:
+      break;
+  }
+  while (count > 0) {
+    const ssize_t n = write(f.fd, bytes, count);
+    if (n > 0) {
+      bytes += n;
+      count -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    Fail(kDosWriteFault);  // disk full, I/O error: what is left of the output is lost
+    return false;
+  }
+  return true;
+}
+
+void DosFileSystem::Flush(TextFile& f) {
+  if (f.used == 0) return;
+  WriteOut(f, f.buffer.get(), f.used);
+  f.used = 0;
+}
+
+void DosFileSystem::TextFileWriteBlock(DosTextFile& file, const std::uint8_t* bytes,
+                                       std::size_t count) {
+  if (pending_ != 0) return;
+  TextFile* f = text_files_.Find(file.handle);
+  if (f == nullptr) {
+    Fail(kDosInvalidHandle);
+    return;
+  }
+  if (count == 0 || bytes == nullptr) return;
+  if (f->used + count > kBufferSize) {
+    Flush(*f);
+    if (pending_ != 0) return;
+  }
+  if (count >= kBufferSize) {
+    WriteOut(*f, bytes, count);
+    return;
+  }
+  std::memcpy(f->buffer.get() + f->used, bytes, count);
+  f->used += count;
+}
+
+void DosFileSystem::TextFileWrite(DosTextFile& file, const Text& text) {
+  TextFileWriteBlock(file, text.data(), text.size());
+}
+
+void DosFileSystem::TextFileWriteLine(DosTextFile& file) {
+  static constexpr std::uint8_t kLineEnd[2] = {0x0D, 0x0A};
+  TextFileWriteBlock(file, kLineEnd, 2);
+}
+
+void DosFileSystem::TextFileClose(DosTextFile& file) {
+  if (TextFile* f = text_files_.Find(file.handle)) {
+    if (pending_ == 0) Flush(*f);
+    if (f->fd >= 0 && close(f->fd) != 0 && errno != EINTR && pending_ == 0) Fail(kDosWriteFault);
+    text_files_.Remove(file.handle);
+  }
+  file.handle = 0;
+}
+
+std::uint16_t DosFileSystem::TakeIoError() {
+  const std::uint16_t code = pending_;
+  pending_ = 0;
+  return code;
+}
+
+}  // namespace platform

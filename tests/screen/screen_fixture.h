@@ -1,0 +1,104 @@
+// A fresh machine in 80x25 colour text mode with the library's initialisers run in start-up
+// order and errors recorded instead of shown, plus direct views of the text display memory that
+// do not go through the screen API.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/services.h"
+#include "screen/screen_api.h"
+#include "screen/state_stack.h"
+#include "support/cp866.h"
+#include "support/error_registry.h"
+#include "support/memory_blocks.h"
+#include "support/strings.h"
+
+namespace screen_test {
+
+inline constexpr std::size_t kTextMemoryBytes = 0x8000;
+
+class ScreenMachine : public ::testing::Test {
+ protected:
+  void SetUp() override { Start(platform::MachineConfig{}); }
+
+  void Start(platform::MachineConfig config) {
+    scope_.reset();
+    machine_.reset();
+    config.virtual_clock = true;
+    machine_ = std::make_unique<platform::Machine>(config);
+    scope_.emplace(*machine_);
+    ScreenApi.Underline = false;
+    ScreenApi.Overline = false;
+    InitMemoryBlocks();
+    InitStateStack();
+    InitScreenApi();
+    InitErrorRegistry();
+    SetErrorBox(false);
+  }
+
+  void TearDown() override {
+    ClearErrorState();
+    SetErrorBox(true);
+    RadixSuffixes = ".B.....O.D.....H"_cp866;
+    RadixDigits = "0123456789ABCDEF"_cp866;
+    ClearPointerOnFailure = false;
+    ScreenApi.Underline = false;
+    ScreenApi.Overline = false;
+    scope_.reset();
+    machine_.reset();
+  }
+
+  static std::uint8_t* Memory() { return platform::TextVideoMemory(false); }
+
+  // Character and colour of screen cell (x, y), read from display memory.
+  static std::uint8_t CharAt(int x, int y) { return Memory()[((y - 1) * 80 + x - 1) * 2]; }
+  static std::uint8_t AttrAt(int x, int y) { return Memory()[((y - 1) * 80 + x - 1) * 2 + 1]; }
+
+  // The characters of screen row y from column x1 to x2.
+  static Text RowText(int x1, int x2, int y) {
+    Text t;
+    for (int x = x1; x <= x2; ++x) t.push_back(CharAt(x, y));
+    return t;
+  }
+  static Text ColumnText(int x, int y1, int y2) {
+    Text t;
+    for (int y = y1; y <= y2; ++y) t.push_back(CharAt(x, y));
+    return t;
+  }
+
+  // Fills the 80x25 screen with a pattern no operation draws, so that any write shows.
+  static void Scribble() {
+    for (int i = 0; i < 80 * 25; ++i) {
+      Memory()[i * 2] = static_cast<std::uint8_t>('0' + i % 10);
+      Memory()[i * 2 + 1] = 0x07;
+    }
+  }
+
+  static std::vector<std::uint8_t> Snapshot() {
+    return std::vector<std::uint8_t>(Memory(), Memory() + kTextMemoryBytes);
+  }
+
+  // The error recorded since the last call, taken off the registry.
+  struct Recorded {
+    ErrorClass error_class;
+    std::string message;  // UTF-8
+  };
+  static Recorded TakeError() {
+    Recorded r{ErrorRegistry.LastErrorClass, cp866::ToUtf8(ErrorRegistry.LastErrorMessage)};
+    TakeLastError();
+    return r;
+  }
+
+  std::unique_ptr<platform::Machine> machine_;
+  std::optional<platform::MachineScope> scope_;
+};
+
+}  // namespace screen_test

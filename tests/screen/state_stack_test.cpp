@@ -1,0 +1,178 @@
+#include "screen/state_stack.h"
+
+#include <gtest/gtest.h>
+
+#include "screen/screen_fixture.h"
+#include "support/cp866.h"
+#include "support/error_registry.h"
+#include "support/memory_blocks.h"
+#include "support/strings.h"
+
+namespace {
+
+using screen_test::ScreenMachine;
+
+class StateStackTest : public ScreenMachine {};
+
+void SomeHook(ErrorClass&, Text&) {}
+
+ScreenArea Area() {
+  return GetActiveArea();
+}
+bool operator==(const ScreenArea& a, const ScreenArea& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST_F(StateStackTest, StartsEmptyWithRoomForTen) {
+  EXPECT_EQ(StateStackCapacity(), 10);
+  EXPECT_EQ(StateStackDepth(), 0);
+  EXPECT_EQ(MaxStackDepth, 1074);
+}
+
+TEST_F(StateStackTest, PopBringsBackCoordinateModeAndArea) {
+  SetActiveArea(2, 3, 60, 20);
+  PushScreenState();
+  SetAbsolute(true);
+  SetActiveArea(5, 5, 10, 10);
+  PopScreenState();
+  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_FALSE(GetAbsolute());
+  EXPECT_TRUE(Area() == (ScreenArea{2, 3, 60, 20}));
+  EXPECT_EQ(StateStackDepth(), 0);
+}
+
+TEST_F(StateStackTest, PopRestoresEverySavedSettingAndNothingElse) {
+  SetErrorBox(false);
+  SetErrorColor(79);
+  SetActiveArea(4, 4, 40, 20);
+  ErrorRegistry.BeepFrequency = 440;
+  ErrorRegistry.BeepDuration = 120;
+  ScreenApi.RowDelay = 0;
+  ScreenApi.CharDelay = 0;
+  std::uint8_t* const cells = ScreenApi.CellMemory;
+  const Text suffixes = RadixSuffixes;
+  const Text digits = RadixDigits;
+  PushScreenState();
+  ASSERT_EQ(StateStackDepth(), 1);
+
+  ErrorRegistry.ErrorHook = SomeHook;
+  SetErrorBox(true);
+  SetErrorColor(112);
+  ErrorRegistry.BeepFrequency = 1000;
+  ErrorRegistry.BeepDuration = 5;
+  ScreenApi.CellMemory = platform::TextVideoMemory(true);
+  ScreenApi.RowDelay = 7;
+  ScreenApi.CharDelay = 3;
+  SetAbsolute(true);
+  SetActiveArea(1, 1, 2, 2);
+  ClearPointerOnFailure = true;
+  RadixSuffixes = "................"_cp866;
+  RadixDigits = "0123456789abcdef"_cp866;
+  // Not part of a saved state.
+  SetMaxCoords(70, 20);
+  SetActiveArea(1, 1, 2, 2);
+  ScreenApi.Underline = true;
+  ScreenApi.Overline = true;
+
+  PopScreenState();
+
+  EXPECT_EQ(ErrorRegistry.ErrorHook, nullptr);
+  EXPECT_FALSE(GetErrorBox());
+  EXPECT_EQ(GetErrorColor(), 79);
+  EXPECT_EQ(ErrorRegistry.BeepFrequency, 440);
+  EXPECT_EQ(ErrorRegistry.BeepDuration, 120);
+  EXPECT_EQ(ScreenApi.CellMemory, cells);
+  EXPECT_EQ(ScreenApi.RowDelay, 0);
+  EXPECT_EQ(ScreenApi.CharDelay, 0);
+  EXPECT_FALSE(GetAbsolute());
+  EXPECT_TRUE(Area() == (ScreenArea{4, 4, 40, 20}));
+  EXPECT_FALSE(ClearPointerOnFailure);
+  EXPECT_EQ(RadixSuffixes, suffixes);
+  EXPECT_EQ(RadixDigits, digits);
+
+  EXPECT_EQ(GetMaxCols(), 70);
+  EXPECT_EQ(GetMaxRows(), 20);
+  EXPECT_TRUE(ScreenApi.Underline);
+  EXPECT_TRUE(ScreenApi.Overline);
+  EXPECT_EQ(TakeError().error_class, 0);
+  ScreenApi.Underline = false;
+  ScreenApi.Overline = false;
+}
+
+TEST_F(StateStackTest, AnErrorRecordedInsideABracketIsStillPendingAfterIt) {
+  SetErrorBox(true);
+  PushScreenState();
+  SetErrorBox(false);
+  RegisterError(5, "( вызов SetMenuVars )"_cp866);
+  PopScreenState();
+  EXPECT_TRUE(GetErrorBox());
+  SetErrorBox(false);
+  ASSERT_TRUE(ErrorPending());
+  const auto error = TakeError();
+  EXPECT_EQ(error.error_class, 5);
+  EXPECT_EQ(error.message, "( вызов SetMenuVars )");
+}
+
+TEST_F(StateStackTest, NestedBracketsUnwindInnermostFirst) {
+  for (std::uint8_t i = 1; i <= 10; ++i) {
+    SetActiveArea(i, i, static_cast<std::uint8_t>(i + 20), static_cast<std::uint8_t>(i + 10));
+    PushScreenState();
+  }
+  EXPECT_EQ(StateStackDepth(), 10);
+  for (std::uint8_t i = 10; i >= 1; --i) {
+    PopScreenState();
+    EXPECT_EQ(AreaLeft(), i);
+    EXPECT_EQ(AreaBottom(), i + 10);
+  }
+  EXPECT_EQ(TakeError().error_class, 0);
+}
+
+TEST_F(StateStackTest, AnAreaSavedOnALargerScreenIsPulledInWhenUsed) {
+  PushScreenState();  // the whole 80x25 screen
+  SetMaxCoords(40, 12);
+  PopScreenState();
+  EXPECT_TRUE(Area() == (ScreenArea{1, 1, 80, 25})) << "written back untested";
+  GetChar(1, 1);
+  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_TRUE(Area() == (ScreenArea{1, 1, 40, 12}));
+}
+
+TEST_F(StateStackTest, GrowingKeepsTheEntriesAndCuttingBelowTheDepthEmpties) {
+  for (std::uint8_t i = 1; i <= 5; ++i) {
+    SetActiveArea(i, 1, 30, 10);
+    PushScreenState();
+  }
+  SetStateStackSize(StateStackDepth() + 3);
+  EXPECT_EQ(StateStackCapacity(), 8);
+  EXPECT_EQ(StateStackDepth(), 5);
+  for (std::uint8_t i = 5; i >= 1; --i) {
+    PopScreenState();
+    EXPECT_EQ(AreaLeft(), i);
+  }
+  for (int i = 0; i < 5; ++i) PushScreenState();
+  SetStateStackSize(2);
+  EXPECT_EQ(StateStackCapacity(), 2);
+  EXPECT_EQ(StateStackDepth(), 0);
+  EXPECT_EQ(TakeError().error_class, 0);
+}
+
+using StateStackDeathTest = StateStackTest;
+
+// Classes 13 and 14 always end the program, whatever the error box setting.
+TEST_F(StateStackDeathTest, OverflowAndUnderflowEndTheProgram) {
+  SetErrorBox(false);
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i < 11; ++i) PushScreenState();
+      },
+      ::testing::ExitedWithCode(20), "");
+  EXPECT_EXIT(PopScreenState(), ::testing::ExitedWithCode(20), "");
+}
+
+TEST_F(StateStackDeathTest, NoMemoryForTheStackAtStartUpIsFatal) {
+  platform::MachineConfig small;
+  small.heap_bytes = 2048;  // less than ten saved states
+  EXPECT_EXIT(Start(small), ::testing::ExitedWithCode(20), "");
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#include "support/error_registry.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/memory.h"
+#include "platform/speaker.h"
+#include "support/error_box.h"
+#include "tests/support/quiet_machine.h"
+
+namespace {
+
+using ::testing::ExitedWithCode;
+
+using ErrorRegistryQuiet = QuietMachine;
+using ErrorRegistryEnding = EndingMachine;
+
+TEST_F(ErrorRegistryQuiet, RecordsAndReturnsWhileTheBoxIsOff) {
+  RegisterError(5, "( вызов SetMenuVars )"_cp866);
+  EXPECT_TRUE(ErrorPending());
+  EXPECT_EQ(U(ErrorRegistry.LastErrorMessage), "( вызов SetMenuVars )");
+  EXPECT_FALSE(ErrorRegistry.InRegisterError);
+  EXPECT_EQ(TakeLastError(), 5);
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_EQ(TakeLastError(), 0);
+  EXPECT_FALSE(GetErrorBox()) << "a recorded error leaves the box setting alone";
+}
+
+TEST_F(ErrorRegistryQuiet, LaterErrorReplacesTheEarlier) {
+  RegisterError(4, "( первая )"_cp866);
+  RegisterError(7, "( вторая )"_cp866);
+  ExpectError(7, "( вторая )"_cp866);
+}
+
+TEST_F(ErrorRegistryQuiet, MessageOfExactly38CharactersIsKeptWhole) {
+  const Text message = Text::Repeat(38, 'x');
+  RegisterError(4, message);
+  ExpectError(4, message);
+}
+
+TEST_F(ErrorRegistryQuiet, ClearErrorStateDropsClassAndHookOnly) {
+  ErrorRegistry.ErrorHook = [](ErrorClass&, Text&) {};
+  RegisterError(4, "( вызов X )"_cp866);
+  ClearErrorState();
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_EQ(ErrorRegistry.ErrorHook, nullptr);
+  EXPECT_FALSE(GetErrorBox());
+  EXPECT_EQ(U(ErrorRegistry.LastErrorMessage), "( вызов X )");
+}
+
+TEST_F(ErrorRegistryQuiet, HookMayChangeClassAndMessage) {
+  ErrorRegistry.ErrorHook = [](ErrorClass& error_class, Text& message) {
+    EXPECT_EQ(error_class, 4);
+    EXPECT_EQ(U(message), "( вызов Print )");
+    error_class = 15;
+    message = "( изменено )"_cp866;
+  };
+  RegisterError(4, "( вызов Print )"_cp866);
+  ExpectError(15, "( изменено )"_cp866);
+}
+
+TEST_F(ErrorRegistryQuiet, MessageLengthenedByTheHookIsCut) {
+  ErrorRegistry.ErrorHook = [](ErrorClass&, Text& message) { message = Text::Repeat(60, 'y'); };
+  RegisterError(4, "( вызов Print )"_cp866);
+  ExpectError(4, Text::Repeat(38, 'y'));
+}
+
+TEST_F(ErrorRegistryQuiet, ClassTexts) {
+  const struct {
+    ErrorClass error_class;
+    Text text;
+  } cases[] = {
+      {0, ""_cp866},
+      {1, "Ошибка в координатах"_cp866},
+      {2, "Задан неправильный цвет"_cp866},
+      {3, "Строка - параметр слишком длинна"_cp866},
+      {4, "Неправильный параметр"_cp866},
+      {5, "Не хватает памяти"_cp866},
+      {6, "Нельзя выполнить операцию"_cp866},
+      {7, "Недопустимое сочетание параметров"_cp866},
+      {8, "Слишком много окон на экране"_cp866},
+      {9, "Запрос области памяти больше 64K"_cp866},
+      {10, "Корректная работа невозможна"_cp866},
+      {11, ""_cp866},
+      {12, "Внутренняя ошибка"_cp866},
+      {13, "Переполнение системного стека"_cp866},
+      {14, "Системный стек оказался пустым"_cp866},
+      {15, "Несистематизируемая ошибка"_cp866},
+      {16, "Неизвестная ошибка !!!"_cp866},
+      {65535, "Неизвестная ошибка !!!"_cp866},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(U(ErrorClassText(c.error_class)), U(c.text)) << c.error_class;
+    EXPECT_LE(ErrorClassText(c.error_class).size(), kMaxErrorMessage);
+  }
+}
+
+TEST_F(ErrorRegistryQuiet, SettingsReadBack) {
+  SetErrorBox(true);
+  EXPECT_TRUE(GetErrorBox());
+  SetErrorBox(false);
+  EXPECT_FALSE(GetErrorBox());
+  SetErrorColor(31);
+  EXPECT_EQ(GetErrorColor(), 31);
+}
+
+TEST_F(ErrorRegistryQuiet, InitialiserResetsTheRegistry) {
+  RegisterError(4, "( вызов X )"_cp866);
+  ErrorRegistry.ErrorHook = [](ErrorClass&, Text&) {};
+  SetErrorColor(31);
+  InitErrorRegistry();
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_TRUE(ErrorRegistry.LastErrorMessage.empty());
+  EXPECT_TRUE(GetErrorBox());
+  EXPECT_EQ(ErrorRegistry.ErrorHook, nullptr);
+  EXPECT_EQ(GetErrorColor(), 79) << "white on red on a colour mode";
+
+  machine_.memory().Poke(0x449, 7);  // the BIOS's video mode byte: monochrome text
+  InitErrorRegistry();
+  EXPECT_EQ(GetErrorColor(), 112);
+}
+
+TEST_F(ErrorRegistryQuiet, BeepSoundsItsToneForItsDuration) {
+  machine_.clock().Delay(1000);
+  Beep();
+  ErrorRegistry.BeepFrequency = 880;
+  ErrorRegistry.BeepDuration = 50;
+  Beep();
+  ErrorRegistry.BeepFrequency = 500;
+  ErrorRegistry.BeepDuration = 200;
+
+  const auto& tones = machine_.speaker().tones();
+  ASSERT_EQ(tones.size(), 2u);
+  EXPECT_EQ(tones[0].start_ms, 1000u);
+  EXPECT_EQ(tones[0].hz, 500);
+  EXPECT_EQ(tones[0].duration_ms, 200u);
+  EXPECT_EQ(tones[1].start_ms, 1200u);
+  EXPECT_EQ(tones[1].hz, 880);
+  EXPECT_EQ(tones[1].duration_ms, 50u);
+  EXPECT_FALSE(machine_.speaker().sounding());
+  EXPECT_EQ(machine_.clock().NowMs(), 1250u);
+}
+
+TEST_F(ErrorRegistryQuiet, DelayAndToneGoStraightToTheMachine) {
+  SpeakerTone(1000);
+  DelayMs(30);
+  SpeakerTone(18);  // too low: the speaker goes on as it was
+  DelayMs(20);
+  SpeakerOff();
+  ASSERT_EQ(machine_.speaker().tones().size(), 1u);
+  EXPECT_EQ(machine_.speaker().tones()[0].hz, 1000);
+  EXPECT_EQ(machine_.speaker().tones()[0].duration_ms, 50u);
+}
+
+// The program-ending paths run in a child process.
+
+TEST_F(ErrorRegistryEnding, BoxEndsTheProgramWithCode20) {
+  EXPECT_EXIT(RegisterError(5, "( вызов GetMemory )"_cp866), ExitedWithCode(20),
+              Literally("Ошибка 5: Не хватает памяти ( вызов GetMemory )"_cp866));
+}
+
+TEST_F(ErrorRegistryEnding, PlainMessageClassShowsNoClassText) {
+  EXPECT_EXIT(RegisterError(11, "( нет файла )"_cp866), ExitedWithCode(20),
+              Literally("Ошибка ! ( нет файла )"_cp866));
+}
+
+TEST_F(ErrorRegistryEnding, OverlongMessageEndsWithTheClass3BoxEvenWhenQuiet) {
+  SetErrorBox(false);
+  ErrorRegistry.ErrorHook = [](ErrorClass& error_class, Text&) { error_class = 4; };
+  EXPECT_EXIT(
+      RegisterError(5, Text::Repeat(39, 'x')), ExitedWithCode(20),
+      Literally(
+          "Ошибка 3: Строка - параметр слишком длинна ( длинное сообщение об ошибке )"_cp866));
+}
+
+TEST_F(ErrorRegistryEnding, InternalAndSystemStackClassesAlwaysEnd) {
+  for (const ErrorClass error_class : {12, 13, 14}) {
+    SetErrorBox(false);
+    // A hook would be dropped before it could hide the error.
+    ErrorRegistry.ErrorHook = [](ErrorClass& c, Text&) { c = 4; };
+    EXPECT_EXIT(RegisterError(error_class, Text()), ExitedWithCode(20),
+                Literally("Ошибка "_cp866 + NumberText(error_class) + ": "_cp866 +
+                          ErrorClassText(error_class)))
+        << error_class;
+  }
+}
+
+TEST_F(ErrorRegistryEnding, ReentryThroughTheHookIsFatal) {
+  SetErrorBox(false);
+  ErrorRegistry.ErrorHook = [](ErrorClass&, Text&) { RegisterError(4, "( снова )"_cp866); };
+  EXPECT_EXIT(RegisterError(4, "( вызов X )"_cp866), ExitedWithCode(20),
+              Literally("Ошибка !!! Зацикливание процедуры RegisterError !"_cp866));
+}
+
+TEST_F(ErrorRegistryEnding, FatalErrorEndsWithCode20) {
+  EXPECT_EXIT(FatalError("Не хватает памяти под системный стек"_cp866), ExitedWithCode(20),
+              Literally("Ошибка !!! Не хватает памяти под системный стек"_cp866));
+}
+
+}  // namespace
