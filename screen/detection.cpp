@@ -1,0 +1,146 @@
+#include "screen/detection.h"
+
+#include "platform/services.h"
+#include "support/error_registry.h"
+
+VideoSubsystem PrimaryVideo;
+VideoSubsystem SecondaryVideo;
+VideoProbeFlags VideoProbes;
+
+const VideoSubsystem DccTable[kDccTableSize] = {
+    {kAdapterNone, kDisplayNone},          {kAdapterMda, kDisplayMonoTtl},
+    {kAdapterCga, kDisplayColorTtl},       {kAdapterNone, kDisplayNone},
+    {kAdapterEga, kDisplayEnhancedColor},  {kAdapterEga, kDisplayMonoTtl},
+    {kAdapterNone, kDisplayNone},          {kAdapterVga, kDisplayAnalogMono},
+    {kAdapterVga, kDisplayAnalogColor},    {kAdapterNone, kDisplayNone},
+    {kAdapterMcga, kDisplayEnhancedColor}, {kAdapterMcga, kDisplayAnalogMono},
+    {kAdapterMcga, kDisplayAnalogColor},
+};
+
+const DisplayType EgaSwitchDisplay[kEgaSwitchDisplaySize] = {
+    kDisplayColorTtl, kDisplayEnhancedColor, kDisplayMonoTtl,
+    kDisplayColorTtl, kDisplayEnhancedColor, kDisplayMonoTtl,
+};
+
+namespace {
+
+constexpr std::uint16_t kColorCrtcIndex = 0x3D4;
+constexpr std::uint16_t kMonoCrtcIndex = 0x3B4;
+constexpr std::uint16_t kMonoStatus = 0x3BA;
+constexpr std::uint8_t kCursorLowRegister = 0x0F;
+constexpr std::uint8_t kProbeValue = 0x66;
+constexpr int kRetraceReads = 32768;
+
+}  // namespace
+
+VideoSubsystem DccSubsystem(std::uint8_t code) {
+  if (code >= kDccTableSize) return VideoSubsystem{};
+  return DccTable[code];
+}
+
+DisplayType EgaDisplay(std::uint8_t switches) {
+  const int half = switches / 2;
+  if (half >= kEgaSwitchDisplaySize) return kDisplayNone;
+  return EgaSwitchDisplay[half];
+}
+
+void RecordVideo(AdapterType adapter, DisplayType display) {
+  if (PrimaryVideo.adapter == kAdapterNone)
+    PrimaryVideo = {adapter, display};
+  else
+    SecondaryVideo = {adapter, display};
+}
+
+void ProbeDisplayCombination() {
+  const platform::DisplayCombination dcc = platform::BiosDisplayCombination();
+  if (!dcc.supported) return;
+  PrimaryVideo = DccSubsystem(dcc.active);
+  SecondaryVideo = DccSubsystem(dcc.alternate);
+  VideoProbes.Ega = false;
+  VideoProbes.Cga = false;
+  // A reported MDA is left to ProbeMono, which tells it from the Hercules cards.
+  if (PrimaryVideo.adapter == kAdapterMda)
+    PrimaryVideo = VideoSubsystem{};
+  else if (SecondaryVideo.adapter == kAdapterMda)
+    SecondaryVideo = VideoSubsystem{};
+  else
+    VideoProbes.Mono = false;
+}
+
+void ProbeEga() {
+  const platform::EgaInfo info = platform::BiosEgaInfo();
+  if (!info.present) return;
+  const DisplayType display = EgaDisplay(info.switches);
+  RecordVideo(kAdapterEga, display);
+  // A monochrome EGA occupies the monochrome ports, a colour one the colour ports.
+  if (display == kDisplayMonoTtl)
+    VideoProbes.Mono = false;
+  else
+    VideoProbes.Cga = false;
+}
+
+bool ProbeCrtc(std::uint16_t index_port) {
+  const auto data_port = static_cast<std::uint16_t>(index_port + 1);
+  platform::PortOut(index_port, kCursorLowRegister);
+  const std::uint8_t kept = platform::PortIn(data_port);
+  platform::PortOut(data_port, kProbeValue);
+  DelayMs(100);
+  const std::uint8_t seen = platform::PortIn(data_port);
+  platform::PortOut(data_port, kept);
+  return seen == kProbeValue;
+}
+
+void ProbeCga() {
+  if (ProbeCrtc(kColorCrtcIndex)) RecordVideo(kAdapterCga, kDisplayColorTtl);
+}
+
+void ProbeMono() {
+  if (!ProbeCrtc(kMonoCrtcIndex)) return;
+  // An MDA has no vertical retrace bit; a Hercules card toggles bit 7 of its status port.
+  const std::uint8_t first = platform::PortIn(kMonoStatus) & 0x80;
+  bool toggled = false;
+  for (int i = 0; i < kRetraceReads && !toggled; ++i)
+    toggled = (platform::PortIn(kMonoStatus) & 0x80) != first;
+  if (!toggled) {
+    RecordVideo(kAdapterMda, kDisplayMonoTtl);
+    return;
+  }
+  const int id = (platform::PortIn(kMonoStatus) >> 4) & 0x07;
+  if (id == 0)
+    RecordVideo(kAdapterHercules, kDisplayMonoTtl);
+  else if (id == 1)
+    RecordVideo(kAdapterHerculesPlus, kDisplayMonoTtl);
+  else
+    RecordVideo(kAdapterHerculesInColor, kDisplayEnhancedColor);
+}
+
+void OrderByActive() {
+  if (SecondaryVideo.adapter == kAdapterNone) return;
+  // With an MCGA or a VGA the BIOS answer already said which one is active.
+  for (const VideoSubsystem& v : {PrimaryVideo, SecondaryVideo})
+    if (v.adapter == kAdapterMcga || v.adapter == kAdapterVga) return;
+  const bool mono_mode = (platform::BiosVideoMode() & 7) == 7;
+  const bool mono_primary = PrimaryVideo.display == kDisplayMonoTtl;
+  if (mono_mode != mono_primary) {
+    const VideoSubsystem t = PrimaryVideo;
+    PrimaryVideo = SecondaryVideo;
+    SecondaryVideo = t;
+  }
+}
+
+void DetectVideo() {
+  PrimaryVideo = VideoSubsystem{};
+  SecondaryVideo = VideoSubsystem{};
+  VideoProbes = VideoProbeFlags{};
+  ProbeDisplayCombination();
+  if (VideoProbes.Ega) ProbeEga();
+  if (VideoProbes.Cga) ProbeCga();
+  if (VideoProbes.Mono) ProbeMono();
+  OrderByActive();
+}
+
+void InitDetection() {
+  ClearErrorState();
+  SetErrorBox(true);
+  DetectVideo();
+}

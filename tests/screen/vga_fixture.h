@@ -1,0 +1,99 @@
+// A machine with a VGA, the screen API and the VGA driver started as at start-up, and an
+// independent rendering of the driver's cells to hold the display memory against.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/services.h"
+#include "platform/video/video.h"
+#include "screen/detection.h"
+#include "screen/font8x16.h"
+#include "screen/screen_api.h"
+#include "screen/state_stack.h"
+#include "screen/vga_driver.h"
+#include "support/error_registry.h"
+#include "support/memory_blocks.h"
+
+namespace vga_test {
+
+// The colour a pixel of the 80x30 screen must show: cell character and attribute, the font and
+// the cell's line flags, worked out from the cells alone.
+inline std::uint8_t ReferencePixel(int x, int y) {
+  const ShadowCell& cell = ShadowCells[x / 8][y / 16];
+  const int scanline = y % 16;
+  std::uint8_t g = Font8x16[cell.Character * 16 + scanline];
+  if (scanline == 0 && (cell.CellFlags & kCellOverline)) g = 0xFF;
+  if (scanline == 15 && (cell.CellFlags & kCellUnderline)) g = 0xFF;
+  const bool lit = (g >> (7 - x % 8)) & 1;
+  return lit ? (cell.Attribute & 0x0F) : (cell.Attribute >> 4);
+}
+
+class VgaScreen : public ::testing::Test {
+ protected:
+  void SetUp() override { Start(platform::Adapter::kVga); }
+
+  void Start(platform::Adapter adapter) {
+    platform::MachineConfig config;
+    config.adapter = adapter;
+    Start(config);
+  }
+
+  void Start(platform::MachineConfig config) {
+    scope_.reset();
+    config.virtual_clock = true;
+    machine_ = std::make_unique<platform::Machine>(config);
+    scope_.emplace(*machine_);
+    ScreenApi.Underline = false;
+    ScreenApi.Overline = false;
+    // The library's initialisers in start-up order, up to the driver.
+    InitMemoryBlocks();
+    InitStateStack();
+    InitScreenApi();
+    InitErrorRegistry();
+    InitDetection();
+    // Tests look at errors instead of ending in the box.
+    SetErrorBox(false);
+    InitVgaDriver();
+  }
+
+  void TearDown() override {
+    ScreenApi.Underline = false;
+    ScreenApi.Overline = false;
+    ClearErrorState();
+    scope_.reset();
+    machine_.reset();
+  }
+
+  platform::Video& video() { return machine_->video(); }
+
+  // The colour index the emulated planes hold for a pixel.
+  std::uint8_t Pixel(int x, int y) { return video().PixelAt(x, y); }
+
+  // Every pixel of the 640x480 screen against the rendering of the cells; the first
+  // disagreement is reported with its cell.
+  ::testing::AssertionResult PixelsMatchCells() {
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const std::uint8_t want = ReferencePixel(x, y);
+        const std::uint8_t got = Pixel(x, y);
+        if (want != got) {
+          return ::testing::AssertionFailure()
+                 << "pixel (" << x << ", " << y << ") of cell (" << x / 8 + 1 << ", " << y / 16 + 1
+                 << ") scanline " << y % 16 << ": planes " << int{got} << ", cells say "
+                 << int{want};
+        }
+      }
+    return ::testing::AssertionSuccess();
+  }
+
+  std::unique_ptr<platform::Machine> machine_;
+  std::optional<platform::MachineScope> scope_;
+};
+
+}  // namespace vga_test
