@@ -3,9 +3,12 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/tools/install-deps.sh"
-cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVERN_TESTS=OFF >/dev/null
-cmake --build "$here/build/release" >/dev/null
-if [ -x "$here/build/release/tolvern" ]; then
-  exec "$here/build/release/tolvern" "$@"
+build="$here/build/release"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Only the program is built here; ./test.sh builds the tests in the same tree.
+if cmake --build "$build" --target help | grep -q '^tolvern:'; then
+  cmake --build "$build" --target tolvern >/dev/null
+  exec "$build/tolvern" "$@"
 fi
-exec "$here/build/release/tools/tolvern-scan" "$@"
+cmake --build "$build" --target tolvern-scan >/dev/null
+exec "$build/tools/tolvern-scan" "$@"
