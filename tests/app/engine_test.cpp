@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/class_table.h"
+#include "common/host_files.h"
 #include "platform/machine.h"
 #include "support/cp866.h"
 
@@ -43,15 +44,8 @@ struct HookLog {
   }
 };
 
-std::string ReadHostFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteHostFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+using test_support::ReadHostFile;
+using test_support::WriteHostFile;
 
 std::string Cp(const char* utf8) {
   return cp866::FromUtf8(utf8);
@@ -61,17 +55,12 @@ std::string Cp(const char* utf8) {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tolvern-engine-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    ASSERT_FALSE(dir_.empty());
     MakeMachine({});
   }
   void TearDown() override {
     scope_.reset();
     machine_.reset();
-    fs::remove_all(dir_);
   }
 
   void MakeMachine(std::vector<std::uint8_t> image) {
@@ -101,7 +90,8 @@ class EngineTest : public ::testing::Test {
     return ReadHostFile(dir_ / "TOLVERN.REP");
   }
 
-  fs::path dir_;
+  test_support::ScratchDir scratch_{"engine"};
+  fs::path dir_ = scratch_.path();
   std::unique_ptr<platform::Machine> machine_;
   std::unique_ptr<platform::MachineScope> scope_;
 };

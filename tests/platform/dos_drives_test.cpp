@@ -29,10 +29,11 @@ TEST_F(DosDrivesTest, DefaultDriveIsTheHostRootAndStartsInTheStartDirectory) {
   MachineConfig config;
   config.start_dir = Host("Some Dir");
   BootAsIs(config);
-  // The temporary directory's name is no 8.3 name: it shows as an alias, whose number depends
-  // on what else /tmp holds at the moment (other tests come and go there).
+  // The scratch directory's name is no 8.3 name: it shows as an alias, whose number depends
+  // on what else the host's temporary directory holds at the moment.
   const std::string cwd = Cwd();
-  EXPECT_EQ(cwd.rfind("C:\\TMP\\DOS_T", 0), 0u) << cwd;
+  EXPECT_EQ(cwd.rfind("C:\\", 0), 0u) << cwd;
+  EXPECT_NE(cwd.find("\\TOLVER~"), std::string::npos) << cwd;
   EXPECT_EQ(cwd.substr(cwd.size() - 9), "\\SOMEDI~1");
   EXPECT_EQ(ReadFile(T("README.TXT")), "hello");
   ChangeDir(T("C:\\"));

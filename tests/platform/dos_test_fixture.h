@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "common/host_files.h"
 #include "platform/dos/file_system.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -25,17 +25,10 @@ inline Text T(std::string_view bytes) {
 
 class DosTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/dos_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
+  void SetUp() override { ASSERT_FALSE(root_.empty()); }
   void TearDown() override {
     scope_.reset();
     machine_.reset();
-    std::error_code ec;
-    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root_, ec);
   }
 
   // Builds the machine: C: on the temporary directory, started in `start` below it, unless
@@ -56,15 +49,13 @@ class DosTest : public ::testing::Test {
   fs::path Host(const std::string& rel) const { return root_ / rel; }
   void Put(const std::string& rel, const std::string& content = "") {
     fs::create_directories(Host(rel).parent_path());
-    std::ofstream(Host(rel), std::ios::binary) << content;
+    test_support::WriteHostFile(Host(rel), content);
   }
-  std::string Get(const std::string& rel) const {
-    std::ifstream in(Host(rel), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Get(const std::string& rel) const { return test_support::ReadHostFile(Host(rel)); }
   void Dir(const std::string& rel) { fs::create_directories(Host(rel)); }
 
-  fs::path root_;
+  test_support::ScratchDir scratch_{"dos"};
+  fs::path root_ = scratch_.path();
   std::unique_ptr<platform::Machine> machine_;
   std::unique_ptr<platform::MachineScope> scope_;
 };

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "common/host_files.h"
 #include "platform/video/screen_dump.h"
 #include "platform/video/screenshot.h"
 #include "screen/lines.h"
@@ -36,12 +37,7 @@ fs::path BuildDir() {
   return error ? fs::current_path() : self.parent_path();
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::ReadHostFile;
 
 // The first line where two dumps differ, for a readable failure.
 std::string FirstDifference(const std::string& a, const std::string& b) {
@@ -69,11 +65,11 @@ class VgaGolden : public VgaScreen {
     const fs::path path = GoldenDir() / (name + ".txt");
     const std::string now = Dump();
     if (UpdatingGolden()) {
-      std::ofstream(path, std::ios::binary) << now;
+      test_support::WriteHostFile(path, now);
       return;
     }
     ASSERT_TRUE(fs::exists(path)) << path << " missing: run with TOLVERN_UPDATE_GOLDEN=1";
-    const std::string golden = ReadFile(path);
+    const std::string golden = ReadHostFile(path);
     EXPECT_TRUE(now == golden) << name << ": " << FirstDifference(now, golden);
   }
 

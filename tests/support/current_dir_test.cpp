@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 
+#include "common/host_files.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "support/strings.h"
@@ -13,15 +13,7 @@ namespace fs = std::filesystem;
 
 class CurrentDir : public ::testing::Test {
  protected:
-  CurrentDir() {
-    char pattern[] = "/tmp/current_dir_XXXXXX";
-    if (mkdtemp(pattern) != nullptr) root_ = pattern;
-    fs::create_directories(root_ / "dos" / "util");
-  }
-  ~CurrentDir() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  CurrentDir() { fs::create_directories(root_ / "dos" / "util"); }
   Text CurrentDirIn(const fs::path& start) {
     platform::MachineConfig config;
     config.mounts.push_back({'C', root_});
@@ -31,7 +23,8 @@ class CurrentDir : public ::testing::Test {
     return CurrentDirText();
   }
 
-  fs::path root_;
+  test_support::ScratchDir scratch_{"current-dir"};
+  fs::path root_ = scratch_.path();
 };
 
 TEST_F(CurrentDir, EndsWithOneBackslash) {

@@ -9,21 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "common/host_files.h"
 #include "support/cp866.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadHostFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteHostFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+using test_support::ReadHostFile;
+using test_support::WriteHostFile;
 
 std::string Cp(const std::string& utf8) {
   return cp866::FromUtf8(utf8);
@@ -42,14 +36,7 @@ struct Outcome {
 
 class ScanTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tolvern-scan-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   // Runs the program in the temporary directory; stdout goes to `stdout_to` when given.
   Outcome Run(const std::vector<std::string>& args, const std::string& stdout_to = "") {
@@ -77,7 +64,8 @@ class ScanTest : public ::testing::Test {
     return o;
   }
 
-  fs::path dir_;
+  test_support::ScratchDir scratch_{"scan"};
+  fs::path dir_ = scratch_.path();
 };
 
 const std::string kData =
