@@ -8,29 +8,10 @@
 
 #include "platform/dos/directory.h"
 #include "platform/dos/file_system.h"
+#include "platform/dos/host_errors.h"
 #include "platform/dos/names.h"
 
 namespace platform {
-
-namespace {
-
-std::uint16_t OpenErrorCode(int error) {
-  switch (error) {
-    case ENOENT:
-      return kDosFileNotFound;  // a dangling link
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-      return kDosPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return kDosTooManyOpenFiles;
-    default:
-      return kDosAccessDenied;
-  }
-}
-
-}  // namespace
 
 // Opens for reading only: nothing is ever written to a source, and asking for more would
 // refuse read-only files. The name is used whole, however long.
@@ -60,7 +41,7 @@ std::uint16_t DosFileSystem::FileOpen(DosFile& file, const Text& name) {
     // Non-blocking only for the open itself, so that a pipe without a writer cannot hang it.
     fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-      const std::uint16_t code = OpenErrorCode(errno);
+      const std::uint16_t code = dos::DosCodeOfOpenError(errno, kDosFileNotFound);
       Fail(code);
       return code;
     }

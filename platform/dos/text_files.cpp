@@ -7,26 +7,12 @@
 
 #include "platform/dos/directory.h"
 #include "platform/dos/file_system.h"
+#include "platform/dos/host_errors.h"
 #include "platform/dos/names.h"
 
 namespace platform {
 
 namespace {
-
-std::uint16_t CreateErrorCode(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-      return kDosPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return kDosTooManyOpenFiles;
-    default:
-      return kDosAccessDenied;
-  }
-}
 
 // A name a new file may take: DOS name characters and dots, at least one of the former.
 bool CanCreate(const std::string& name) {
@@ -69,7 +55,7 @@ std::uint16_t DosFileSystem::TextFileCreate(DosTextFile& file, const Text& name)
     }
     if (code == 0) {
       fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-      if (fd < 0) code = CreateErrorCode(errno);
+      if (fd < 0) code = dos::DosCodeOfOpenError(errno, kDosPathNotFound);
     }
     if (code != 0) {
       Fail(code);
