@@ -1,5 +1,6 @@
 #include "screen/state_stack.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "platform/services.h"
@@ -9,7 +10,7 @@
 
 // Entries are copied in and out of the stack's block as bytes.
 static_assert(std::is_trivially_copyable_v<ScreenState>);
-static_assert(sizeof(ScreenState) <= 0xFFFF);
+static_assert(sizeof(ScreenState) <= 128);
 
 DynStack StateStack;
 std::uint16_t MaxStackDepth = 0;
@@ -18,6 +19,17 @@ namespace {
 
 constexpr std::uint16_t kStartCapacity = 10;
 constexpr std::uint16_t kMaxStackDepth = 1074;
+
+SavedRadixTable SaveTable(const Text& table) {
+  SavedRadixTable saved;
+  saved.length = static_cast<std::uint8_t>(std::min<std::size_t>(table.size(), 16));
+  std::copy_n(table.data(), saved.length, saved.bytes);
+  return saved;
+}
+
+Text RestoreTable(const SavedRadixTable& saved) {
+  return Text(saved.bytes, saved.length);
+}
 
 }  // namespace
 
@@ -38,8 +50,8 @@ void PushScreenState() {
   s.AbsoluteCoords = ScreenApi.AbsoluteCoords;
   s.ActiveArea = GetActiveArea();
   s.ClearPointerOnFailure = ClearPointerOnFailure;
-  s.RadixSuffixes = RadixSuffixes;
-  s.RadixDigits = RadixDigits;
+  s.RadixSuffixes = SaveTable(RadixSuffixes);
+  s.RadixDigits = SaveTable(RadixDigits);
   PushStack(&s, StateStack);
 }
 
@@ -64,8 +76,8 @@ void PopScreenState() {
   ScreenApi.CharDelay = s.CharDelay;
   SetAbsolute(s.AbsoluteCoords);
   ClearPointerOnFailure = s.ClearPointerOnFailure;
-  RadixSuffixes = s.RadixSuffixes;
-  RadixDigits = s.RadixDigits;
+  RadixSuffixes = RestoreTable(s.RadixSuffixes);
+  RadixDigits = RestoreTable(s.RadixDigits);
 }
 
 std::uint16_t StateStackCapacity() {

@@ -9,6 +9,12 @@
 #include "support/memory_blocks.h"
 #include "support/text.h"
 
+// A radix table as saved: its 16 characters, kept compact so that a saved state stays small.
+struct SavedRadixTable {
+  std::uint8_t length = 0;
+  std::uint8_t bytes[16] = {};
+};
+
 // The settings one PushScreenState saves, in this order.
 struct ScreenState {
   ErrorHookProc ErrorHook = nullptr;
@@ -22,8 +28,8 @@ struct ScreenState {
   bool AbsoluteCoords = false;
   ScreenArea ActiveArea;
   bool ClearPointerOnFailure = false;
-  Text RadixSuffixes;
-  Text RadixDigits;
+  SavedRadixTable RadixSuffixes;
+  SavedRadixTable RadixDigits;
 };
 
 // One ScreenState per open bracket, the innermost on top.

@@ -171,7 +171,7 @@ TEST_F(StateStackDeathTest, OverflowAndUnderflowEndTheProgram) {
 
 TEST_F(StateStackDeathTest, NoMemoryForTheStackAtStartUpIsFatal) {
   platform::MachineConfig small;
-  small.heap_bytes = 2048;  // less than ten saved states
+  small.heap_bytes = sizeof(ScreenState) * 5;  // room for fewer than ten saved states
   EXPECT_EXIT(Start(small), ::testing::ExitedWithCode(20), "");
 }
 
