@@ -107,12 +107,14 @@ bool CheckPoint(std::uint8_t x, std::uint8_t y, const Text& message) {
   if (AreaBottom() > ScreenApi.MaxRows)
     SetActiveArea(AreaLeft(), AreaTop(), AreaRight(), ScreenApi.MaxRows);
 
-  bool inside;
-  if (ScreenApi.AbsoluteCoords) {
-    inside = x >= 1 && x <= ScreenApi.MaxCols && y >= 1 && y <= ScreenApi.MaxRows;
-  } else {
+  const bool on_screen = x >= 1 && x <= ScreenApi.MaxCols && y >= 1 && y <= ScreenApi.MaxRows;
+  bool inside = on_screen;
+  if (!ScreenApi.AbsoluteCoords) {
+    // The area must hold the position, and so must the screen: an area that could not be
+    // pulled in (its left edge right of the screen) or that starts at 0 would otherwise hand
+    // the driver a cell off the screen while errors are only recorded.
     const platform::ConsoleRect r = platform::GetConsoleWindowRect();
-    inside = x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+    inside = on_screen && x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
   }
   if (!inside) RegisterError(1, message);
   return inside;

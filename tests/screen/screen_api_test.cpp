@@ -289,6 +289,32 @@ TEST_F(ScreenApiTest, AnAreaBeyondTheScreenIsPulledInByTheNextCheck) {
   EXPECT_TRUE(SameArea(GetActiveArea(), (ScreenArea{3, 4, 80, 25}))) << AreaText(GetActiveArea());
 }
 
+// An area that cannot be pulled onto the screen, or that begins at 0, never lets a cell off the
+// screen through while errors are only recorded.
+TEST_F(ScreenApiTest, AnAreaOffTheScreenLetsNoCellOffTheScreenThrough) {
+  struct Case {
+    const char* name;
+    ScreenArea area;
+  };
+  const Case cases[] = {
+      {"LeftEdgeRightOfTheScreen", {85, 2, 90, 5}},
+      {"TopEdgeBelowTheScreen", {2, 27, 5, 30}},
+      {"StartsAtColumnZero", {0, 2, 10, 5}},
+      {"StartsAtRowZero", {2, 0, 10, 5}},
+  };
+  for (const Case& c : cases) {
+    SetActiveArea(c.area.left, c.area.top, c.area.right, c.area.bottom);
+    ASSERT_EQ(TakeError().error_class, 0) << c.name;
+    Scribble();
+    const auto before = Snapshot();
+    Print("a"_cp866, 1, 1, 7);
+    const auto error = TakeError();
+    EXPECT_EQ(error.error_class, 1) << c.name;
+    EXPECT_EQ(error.message, "( вызов Print )") << c.name;
+    EXPECT_TRUE(Snapshot() == before) << c.name << ": display memory changed";
+  }
+}
+
 TEST_F(ScreenApiTest, MakeAttrChecksBothColours) {
   struct Case {
     std::uint8_t fore, back;
