@@ -1,5 +1,6 @@
 // The driver over text display memory: two bytes per cell, character then colour, MaxCols cells
 // per row. It checks nothing; the screen API has checked every position it passes.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/services.h"
