@@ -121,6 +121,8 @@ TEST_F(MemoryBlocks, ResizeMemoryChecksTheNewSize) {
   ExpectError(9, "( вызов GetMemory )"_cp866);
   EXPECT_FALSE(ResizeMemory(p, 16, 0));
   ExpectError(4, "( вызов GetMemory )"_cp866);
+  EXPECT_FALSE(ResizeMemory(p, 16, -1)) << "below 0 is a wrong parameter, not a huge size";
+  ExpectError(4, "( вызов GetMemory )"_cp866);
   EXPECT_EQ(p, before);
 }
 
