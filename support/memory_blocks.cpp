@@ -51,17 +51,18 @@ bool GetMemory(void*& block, std::int32_t size) {
   return false;
 }
 
-bool ResizeMemory(void*& block, std::uint32_t old_size, std::uint32_t new_size) {
+bool ResizeMemory(void*& block, std::int32_t old_size, std::int32_t new_size) {
   if (!SizeAllowed(new_size)) return false;
+  const auto size = static_cast<std::uint32_t>(new_size);
   // Nothing to keep: this is a first allocation.
-  if (block == nullptr || old_size == 0) {
-    if (platform::HeapMaxAvail() < new_size) return false;
-    void* got = platform::HeapAlloc(new_size);
+  if (block == nullptr || old_size <= 0) {
+    if (platform::HeapMaxAvail() < size) return false;
+    void* got = platform::HeapAlloc(size);
     if (got == nullptr) return false;
     block = got;
     return true;
   }
-  void* moved = platform::HeapResize(block, old_size, new_size);
+  void* moved = platform::HeapResize(block, static_cast<std::uint32_t>(old_size), size);
   if (moved == nullptr) return false;
   block = moved;
   return true;
@@ -81,7 +82,8 @@ void SetArray(std::uint16_t dim1, std::uint16_t dim2, std::uint16_t elem_size, D
   const std::uint32_t old = BlockSize(array);
   void* data = array.data;
   const bool ok = old == 0 ? GetMemory(data, static_cast<std::int32_t>(total))
-                           : ResizeMemory(data, old, static_cast<std::uint32_t>(total));
+                           : ResizeMemory(data, static_cast<std::int32_t>(old),
+                                          static_cast<std::int32_t>(total));
   if (!ok) {
     RegisterError(5, "( нет места под новый массив )"_cp866);
     return;

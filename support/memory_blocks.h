@@ -20,7 +20,7 @@ struct DynStack : DynArray {
 extern bool ClearPointerOnFailure;
 
 bool GetMemory(void*& block, std::int32_t size);
-bool ResizeMemory(void*& block, std::uint32_t old_size, std::uint32_t new_size);
+bool ResizeMemory(void*& block, std::int32_t old_size, std::int32_t new_size);
 void SetArray(std::uint16_t dim1, std::uint16_t dim2, std::uint16_t elem_size, DynArray& array);
 void ClearArray(DynArray& array);
 void PutElement(std::uint16_t i, std::uint16_t j, const void* source, DynArray& array);

@@ -183,6 +183,8 @@ std::int32_t TextToNumber(const Text& s) {
   Text t = UpperText(s);
 
   if (!t.empty() && t[0] == '-') {
+    // The rest is taken without CopyFT, whose BegP > EndP report would end the program for a
+    // lone minus before the missing base could be reported.
     // Negate in unsigned arithmetic: the most negative number wraps as 32-bit values do.
     const auto magnitude = static_cast<std::uint32_t>(TextToNumber(Tail(t, 2)));
     return static_cast<std::int32_t>(0u - magnitude);

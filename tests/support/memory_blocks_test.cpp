@@ -121,6 +121,8 @@ TEST_F(MemoryBlocks, ResizeMemoryChecksTheNewSize) {
   ExpectError(9, "( вызов GetMemory )"_cp866);
   EXPECT_FALSE(ResizeMemory(p, 16, 0));
   ExpectError(4, "( вызов GetMemory )"_cp866);
+  EXPECT_FALSE(ResizeMemory(p, 16, -1)) << "below 0 is a wrong parameter, not a huge size";
+  ExpectError(4, "( вызов GetMemory )"_cp866);
   EXPECT_EQ(p, before);
 }
 
@@ -165,6 +167,13 @@ TEST_F(MemoryBlocks, SetArrayWithThePresentSizesDoesNothing) {
   SetArray(8190, 4, 2, a);  // exactly 65520 bytes
   ExpectNoError();
   EXPECT_EQ(platform::HeapAvail(), 512u * 1024 - 65520);
+
+  // The sizes are compared before the zero test: an empty array asked for its own sizes is
+  // left alone without a report.
+  DynArray empty;
+  SetArray(0, 0, 0, empty);
+  ExpectNoError();
+  EXPECT_EQ(empty.data, nullptr);
 }
 
 TEST_F(SmallHeap, SetArrayWithoutRoomKeepsTheArray) {

@@ -224,8 +224,12 @@ TEST_F(Strings, TextToNumberFailures) {
       {"8O", "( неизвестная цифра )"_cp866},
       {" 12", "( неизвестная цифра )"_cp866},
   };
+  static int reports = 0;
+  ErrorRegistry.ErrorHook = [](ErrorClass&, Text&) { ++reports; };
   for (const auto& c : cases) {
+    reports = 0;
     EXPECT_EQ(TextToNumber(B(c.s)), 0) << c.s;
+    EXPECT_EQ(reports, 1) << c.s << ": one report, no other failure before it";
     ExpectError(4, c.message);
   }
 }
