@@ -110,11 +110,13 @@ TEST_P(VgaDriverWithoutVgaDeathTest, RefusesToStartThroughTheErrorBox) {
   SetErrorBox(false);
   machine_->OnTerminate([](int) {
     const bool text_driver = ScreenApi.Driver.GetCharAt == TextModeDriver.GetCharAt;
-    std::fprintf(stderr, "[%s driver, mode %d, %d rows]\n", text_driver ? "text" : "other",
-                 platform::BiosVideoMode(), GetMaxRows());
+    const bool message = ErrorRegistry.LastErrorMessage == "Нужен адаптер VGA"_cp866;
+    std::fprintf(stderr, "[class %d, %s message, %s driver, mode %d, %d rows]\n",
+                 ErrorRegistry.LastErrorClass, message ? "the" : "another",
+                 text_driver ? "text" : "other", platform::BiosVideoMode(), GetMaxRows());
   });
   EXPECT_EXIT(InitVgaDriver(), ::testing::ExitedWithCode(20),
-              "Нужен адаптер VGA.*\\[text driver, mode [37], 25 rows\\]");
+              "\\[class 11, the message, text driver, mode [37], 25 rows\\]");
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherAdapters, VgaDriverWithoutVgaDeathTest,
