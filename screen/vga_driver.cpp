@@ -248,13 +248,15 @@ void InstallVgaDriver() {
 }
 
 void InitVgaDriver() {
+  ClearErrorState();
+  SetErrorBox(true);
   if (PrimaryVideo.adapter == kAdapterVga) {
     InstallVgaDriver();
     vga::SetVideoMode(0x12);
   } else {
     RegisterError(11, "Нужен адаптер VGA"_cp866);
-    // Only reached with the error box off: the text-mode driver is still installed, so the
-    // screen keeps the text screen's size instead of pretending to be 80x30.
+    // The box has ended the program. Should it ever come back, the text-mode driver is still
+    // installed, so the screen keeps the text screen's size instead of pretending to be 80x30.
     return;
   }
   SetMaxCoords(80, 30);

@@ -69,8 +69,8 @@ std::uint8_t DisplayAdapter::ReadStatus() {
     case Adapter::kMda:
       return static_cast<std::uint8_t>(0xF0 | retrace);  // bit 7 never moves
     case Adapter::kHercules:
-      // Vertical sync in bit 7; card id 0 in bits 4-6.
-      return static_cast<std::uint8_t>((phase ? 0x80 : 0x00) | retrace);
+      // Vertical sync in bit 7; the card id in bits 4-6.
+      return static_cast<std::uint8_t>((phase ? 0x80 : 0x00) | (hercules_id & 7) << 4 | retrace);
     default:
       return retrace;  // EGA or VGA on monochrome ports: bit 7 stays 0
   }

@@ -6,7 +6,8 @@
 // and status 3DAh. Input status bits:
 //   bit 0 display enable / horizontal retrace and bit 3 vertical retrace: toggle on every read
 //   bit 7 (3BAh only): constant on an MDA; the Hercules cards' vertical sync, toggling on every
-//         read, with bits 4-6 their card id (0: Hercules Graphics Card)
+//         read, with bits 4-6 their card id (hercules_id: 0 Graphics Card, 1 Graphics Card Plus,
+//         5 InColor Card)
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,7 @@ struct DisplayAdapter {
   std::uint8_t mode;
   CrtController crtc;
   std::uint32_t status_reads = 0;
+  std::uint8_t hercules_id = 0;  // which Hercules card a kHercules adapter is
 
   // The modes its BIOS sets: 3, 7 and 12h on a VGA; 7 on monochrome adapters; 3 on the rest.
   bool Supports(std::uint8_t mode) const;

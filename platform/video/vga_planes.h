@@ -47,6 +47,8 @@ struct VideoEvent {
     kSequencerRegister,  // address = index, value = value written
     kMemoryRead,         // address = offset in segment A000h, value = byte returned
     kMemoryWrite,        // address = offset, value = byte written
+    kPortIn,             // address = CRT controller or status port, value = byte returned
+    kPortOut,            // address = CRT controller port, value = byte written
   };
   Kind kind = Kind::kMemoryRead;
   std::uint16_t address = 0;
@@ -149,6 +151,10 @@ class VgaPlanes {
   void EnableEventLog(bool on) { log_enabled_ = on; }
   bool event_log_enabled() const { return log_enabled_; }
   const std::vector<VideoEvent>& events() const { return events_; }
+  // The CRT controller and status port accesses go into the same log.
+  void LogPort(VideoEvent::Kind kind, std::uint16_t port, std::uint8_t value) {
+    if (log_enabled_) Log(kind, port, value);
+  }
   void ClearEvents() { events_.clear(); }
 
  private:

@@ -47,6 +47,20 @@ const std::uint8_t* Video::TextMemory(bool monochrome) const {
   return const_cast<Memory&>(memory_).live() + (monochrome ? kMonoTextMemory : kColourTextMemory);
 }
 
+std::uint8_t Video::AdapterPortIn(std::uint16_t port) {
+  DisplayAdapter* a = AdapterAtPorts(port & 0xFFF0);
+  if (a == nullptr) return 0xFF;
+  switch (port & 0x0F) {
+    case 0x4:
+      // The 6845's index register is write-only; the VGA's reads back.
+      return a->kind == Adapter::kVga || a->kind == Adapter::kMcga ? a->crtc.index() : 0xFF;
+    case 0x5:
+      return a->crtc.ReadData();
+    default:
+      return a->ReadStatus();
+  }
+}
+
 DisplayAdapter* Video::AdapterAtPorts(std::uint16_t base) {
   // The active adapter first: two cards on the same ports would fight; the active one wins.
   if (active().PortBase() == base) return &active();
@@ -59,19 +73,14 @@ std::uint8_t Video::PortIn(std::uint16_t port) {
   switch (port) {
     case 0x3B4:
     case 0x3D4:
-      if (DisplayAdapter* a = AdapterAtPorts(port & 0xFFF0)) {
-        // The 6845's index register is write-only; the VGA's reads back.
-        return a->kind == Adapter::kVga || a->kind == Adapter::kMcga ? a->crtc.index() : 0xFF;
-      }
-      return 0xFF;
     case 0x3B5:
     case 0x3D5:
-      if (DisplayAdapter* a = AdapterAtPorts(port & 0xFFF0)) return a->crtc.ReadData();
-      return 0xFF;
     case 0x3BA:
-    case 0x3DA:
-      if (DisplayAdapter* a = AdapterAtPorts(port & 0xFFF0)) return a->ReadStatus();
-      return 0xFF;
+    case 0x3DA: {
+      const std::uint8_t value = AdapterPortIn(port);
+      planes_.LogPort(VideoEvent::Kind::kPortIn, port, value);
+      return value;
+    }
     default:
       break;
   }
@@ -98,10 +107,12 @@ void Video::PortOut(std::uint16_t port, std::uint8_t value) {
   switch (port) {
     case 0x3B4:
     case 0x3D4:
+      planes_.LogPort(VideoEvent::Kind::kPortOut, port, value);
       if (DisplayAdapter* a = AdapterAtPorts(port & 0xFFF0)) a->crtc.SelectIndex(value);
       return;
     case 0x3B5:
     case 0x3D5:
+      planes_.LogPort(VideoEvent::Kind::kPortOut, port, value);
       if (DisplayAdapter* a = AdapterAtPorts(port & 0xFFF0)) a->crtc.WriteData(value);
       return;
     default:

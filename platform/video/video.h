@@ -62,6 +62,8 @@ class Video {
   // Ports no adapter answers read FFh and drop writes.
   std::uint8_t PortIn(std::uint16_t port);
   void PortOut(std::uint16_t port, std::uint8_t value);
+  // The adapter whose CRT controller and status port sit at base 3B0h or 3D0h.
+  DisplayAdapter* AdapterAtPorts(std::uint16_t base);
 
   // --- Graphics window at A000h. On a machine without an EGA or VGA nothing answers there.
   // Index to port 3CEh, value to 3CFh.
@@ -97,8 +99,8 @@ class Video {
 
  private:
   DisplayAdapter& active() { return adapters_[active_]; }
-  // The adapter whose CRT controller and status port sit at base 3B0h or 3D0h.
-  DisplayAdapter* AdapterAtPorts(std::uint16_t base);
+  // A CRT controller or status port of the adapter at its base.
+  std::uint8_t AdapterPortIn(std::uint16_t port);
   void ApplyMode(DisplayAdapter& adapter, std::uint8_t mode, bool clear, bool update_bios);
   void UpdateDataArea(const DisplayAdapter& adapter, bool kept_memory);
   void ClearText(bool monochrome);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "platform/video/video.h"
 #include "support/error_registry.h"
 
 // How gtest shows a record: (adapter, display).
@@ -243,6 +245,87 @@ TEST(ProbeCrtc, AnswersWhereAControllerIsAndRestoresTheRegister) {
     EXPECT_EQ(machine.clock().NowMs() - start, 100u);
     platform::PortOut(r.port, 0x0F);
     EXPECT_EQ(platform::PortIn(data), before) << r.port;
+  }
+}
+
+using Kind = platform::VideoEvent::Kind;
+
+std::vector<platform::VideoEvent> PortEvents(const platform::Video& video) {
+  std::vector<platform::VideoEvent> ports;
+  for (const platform::VideoEvent& e : video.events())
+    if (e.kind == Kind::kPortIn || e.kind == Kind::kPortOut) ports.push_back(e);
+  return ports;
+}
+
+// With a VGA the BIOS answer is taken as it stands: no CRT controller or status port is read.
+TEST(DetectVideo, AVgaAloneTouchesNoPort) {
+  platform::Machine machine(ConfigFor({"vga", Adapter::kVga}));
+  platform::MachineScope scope(machine);
+  InitErrorRegistry();
+  machine.video().EnableEventLog(true);
+  InitDetection();
+  EXPECT_TRUE(PortEvents(machine.video()).empty());
+}
+
+// Select the cursor location low register, keep its value, write 66h, read it again and put
+// the kept value back: exactly these five accesses, whether or not a controller answers.
+TEST(ProbeCrtc, SelectsKeepsWritesReadsAndWritesBackInThatOrder) {
+  struct Row {
+    Adapter adapter;
+    std::uint16_t port;
+    std::uint8_t kept, seen;
+  };
+  const Row rows[] = {{Adapter::kCga, 0x3D4, 0x00, 0x66},
+                      {Adapter::kMda, 0x3B4, 0x00, 0x66},
+                      {Adapter::kCga, 0x3B4, 0xFF, 0xFF}};
+  for (const Row& r : rows) {
+    platform::Machine machine(ConfigFor({"probe", r.adapter}));
+    platform::MachineScope scope(machine);
+    InitErrorRegistry();
+    machine.video().EnableEventLog(true);
+    ProbeCrtc(r.port);
+    const auto data = static_cast<std::uint16_t>(r.port + 1);
+    const std::vector<platform::VideoEvent> expected = {{Kind::kPortOut, r.port, 0x0F},
+                                                        {Kind::kPortIn, data, r.kept},
+                                                        {Kind::kPortOut, data, 0x66},
+                                                        {Kind::kPortIn, data, r.seen},
+                                                        {Kind::kPortOut, data, r.kept}};
+    EXPECT_EQ(PortEvents(machine.video()), expected) << r.port;
+  }
+}
+
+// An MDA's status bit 7 never moves: all 32768 further reads are made before it counts as an
+// MDA. A Hercules card's does, and one more read gives its id in bits 4 to 6.
+TEST(ProbeMono, WaitsForTheRetraceBitAndReadsTheHerculesId) {
+  struct Row {
+    const char* name;
+    Adapter adapter;
+    std::uint8_t hercules_id;
+    VideoSubsystem found;
+    int status_reads;
+  };
+  const Row rows[] = {
+      {"mda", Adapter::kMda, 0, kMda, 1 + 32768},
+      {"hercules", Adapter::kHercules, 0, kHercules, 3},
+      {"hercules plus", Adapter::kHercules, 1, {kAdapterHerculesPlus, kDisplayMonoTtl}, 3},
+      {"incolor", Adapter::kHercules, 5, {kAdapterHerculesInColor, kDisplayEnhancedColor}, 3},
+      {"other id", Adapter::kHercules, 3, {kAdapterHerculesInColor, kDisplayEnhancedColor}, 3},
+  };
+  for (const Row& r : rows) {
+    platform::Machine machine(ConfigFor({r.name, r.adapter}));
+    platform::MachineScope scope(machine);
+    InitErrorRegistry();
+    machine.video().AdapterAtPorts(0x3B0)->hercules_id = r.hercules_id;
+    PrimaryVideo = {};
+    SecondaryVideo = {};
+    machine.video().EnableEventLog(true);
+    ProbeMono();
+    EXPECT_EQ(PrimaryVideo, r.found) << r.name;
+    EXPECT_EQ(SecondaryVideo, kNone) << r.name;
+    int status_reads = 0;
+    for (const platform::VideoEvent& e : PortEvents(machine.video()))
+      if (e.kind == Kind::kPortIn && e.address == 0x3BA) ++status_reads;
+    EXPECT_EQ(status_reads, r.status_reads) << r.name;
   }
 }
 

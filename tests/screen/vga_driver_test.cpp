@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "support/cp866.h"
@@ -71,13 +72,24 @@ TEST_F(VgaDriverTest, InstallPutsTheNineRoutinesInSlotOrderAndClearsTheCells) {
   EXPECT_EQ(GetChar(1, 1), 0);
 }
 
+// Like every unit initialiser, it starts from a clear error state with the box on.
+TEST_F(VgaDriverTest, InitialiserClearsTheErrorStateAndSwitchesTheBoxOn) {
+  RegisterError(6, "( test )"_cp866);
+  ASSERT_TRUE(ErrorPending());
+  InitVgaDriver();
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_TRUE(GetErrorBox());
+  EXPECT_EQ(platform::BiosVideoMode(), 0x12);
+}
+
 struct NoVgaCase {
   const char* name;
   Adapter adapter;
   bool monochrome_card_active = false;  // beside the adapter
 };
 
-class VgaDriverWithoutVga : public VgaDriverTest, public ::testing::WithParamInterface<NoVgaCase> {
+class VgaDriverWithoutVgaDeathTest : public VgaDriverTest,
+                                     public ::testing::WithParamInterface<NoVgaCase> {
  protected:
   void SetUp() override {
     platform::MachineConfig config;
@@ -87,21 +99,27 @@ class VgaDriverWithoutVga : public VgaDriverTest, public ::testing::WithParamInt
       config.second_adapter = Adapter::kMda;
       config.second_adapter_active = true;
     }
-    Start(config);
+    Start(config, false);
   }
 };
 
-// Also when a VGA is present but another display is the active one.
-TEST_P(VgaDriverWithoutVga, RefusesToStartAndKeepsTheTextDriver) {
-  EXPECT_EQ(ErrorRegistry.LastErrorClass, 11);
-  EXPECT_EQ(ErrorRegistry.LastErrorMessage, "Нужен адаптер VGA"_cp866);
-  EXPECT_EQ(ScreenApi.Driver.GetCharAt, TextModeDriver.GetCharAt);
-  EXPECT_NE(platform::BiosVideoMode(), 0x12);
-  // The text screen keeps its own size.
-  EXPECT_EQ(GetMaxRows(), 25);
+// Also when a VGA is present but another display is the active one. The initialiser switches
+// the box on itself, so the refusal ends the program even when the box was off before; the
+// box is shown through the text-mode driver, on the text screen.
+TEST_P(VgaDriverWithoutVgaDeathTest, RefusesToStartThroughTheErrorBox) {
+  SetErrorBox(false);
+  machine_->OnTerminate([](int) {
+    const bool text_driver = ScreenApi.Driver.GetCharAt == TextModeDriver.GetCharAt;
+    const bool message = ErrorRegistry.LastErrorMessage == "Нужен адаптер VGA"_cp866;
+    std::fprintf(stderr, "[class %d, %s message, %s driver, mode %d, %d rows]\n",
+                 ErrorRegistry.LastErrorClass, message ? "the" : "another",
+                 text_driver ? "text" : "other", platform::BiosVideoMode(), GetMaxRows());
+  });
+  EXPECT_EXIT(InitVgaDriver(), ::testing::ExitedWithCode(20),
+              "\\[class 11, the message, text driver, mode [37], 25 rows\\]");
 }
 
-INSTANTIATE_TEST_SUITE_P(OtherAdapters, VgaDriverWithoutVga,
+INSTANTIATE_TEST_SUITE_P(OtherAdapters, VgaDriverWithoutVgaDeathTest,
                          ::testing::Values(NoVgaCase{"mcga", Adapter::kMcga},
                                            NoVgaCase{"ega", Adapter::kEga},
                                            NoVgaCase{"cga", Adapter::kCga},

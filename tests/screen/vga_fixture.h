@@ -44,7 +44,8 @@ class VgaScreen : public ::testing::Test {
     Start(config);
   }
 
-  void Start(platform::MachineConfig config) {
+  // Without init_driver the start-up stops just before the driver's initialiser.
+  void Start(platform::MachineConfig config, bool init_driver = true) {
     scope_.reset();
     config.virtual_clock = true;
     machine_ = std::make_unique<platform::Machine>(config);
@@ -57,9 +58,10 @@ class VgaScreen : public ::testing::Test {
     InitScreenApi();
     InitErrorRegistry();
     InitDetection();
+    if (!init_driver) return;
+    InitVgaDriver();
     // Tests look at errors instead of ending in the box.
     SetErrorBox(false);
-    InitVgaDriver();
   }
 
   void TearDown() override {
