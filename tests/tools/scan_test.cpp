@@ -146,6 +146,30 @@ TEST_F(ScanTest, HeaderNamesTheSourceAsGiven) {
   }
 }
 
+// "è" and "é" have no code page 866 form, so both names below reach the emulated drives as
+// "caf?.xxx": the one not found first must be neither read nor emptied in its neighbour's place.
+TEST_F(ScanTest, NamesThatCodePage866CannotTellApartAreRefused) {
+  WriteHostFile(dir_ / "cafè.bin", "grave accent");
+  WriteHostFile(dir_ / "café.bin", "acute accent");
+  WriteHostFile(dir_ / "cafè.rep", "kept");
+  WriteHostFile(dir_ / "data.bin", "hello there");
+
+  const Outcome first = Run({"--report", "-", "cafè.bin"});
+  EXPECT_EQ(first.code, 0) << first.err;
+  EXPECT_NE(first.out.find("grave accent"), std::string::npos);
+
+  const Outcome other = Run({"--report", "-", "café.bin"});
+  EXPECT_EQ(other.code, 1);
+  EXPECT_EQ(other.out.find("grave accent"), std::string::npos) << other.out;
+  EXPECT_NE(other.err.find("Неоткуда читать (café.bin"), std::string::npos) << other.err;
+
+  const Outcome report = Run({"--report", "café.rep", "data.bin"});
+  EXPECT_EQ(report.code, 1);
+  EXPECT_NE(report.err.find("Не могу открыть выходной файл (café.rep"), std::string::npos)
+      << report.err;
+  EXPECT_EQ(ReadHostFile(dir_ / "cafè.rep"), "kept");
+}
+
 TEST_F(ScanTest, MemoryImageRanges) {
   std::string image(1 << 20, '\0');
   image.replace(0x400, 16, "0123456789ABCDEF");
