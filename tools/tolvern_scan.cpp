@@ -259,7 +259,14 @@ int main(int argc, char** argv) {
   if (!have_source && !have_memory) BadOptions("no source: give SOURCE or --memory FIRST-LAST");
 
   const bool to_stdout = report_path == "-";
-  settings.ReportName = to_stdout ? "CON"_cp866 : DosName(report_path, "report");
+  // The DOS side takes a bare CON or NUL for its devices; a report of that name is a file.
+  std::string report_lower;
+  for (const char c : report_path)
+    report_lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  const bool device_name = report_lower == "con" || report_lower == "nul";
+  settings.ReportName = to_stdout     ? "CON"_cp866
+                        : device_name ? DosName("./" + report_path, "report")
+                                      : DosName(report_path, "report");
   if (have_source) settings.SourceName = DosName(source_path, "source");
 
   platform::MachineConfig config;

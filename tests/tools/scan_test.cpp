@@ -119,6 +119,14 @@ TEST_F(ScanTest, ReportGoesWhereItIsNamed) {
   EXPECT_EQ(Run({"--report", (dir_ / "old.rep").string(), "data.bin"}).code, 0);
   EXPECT_EQ(ReadHostFile(dir_ / "old.rep"), report);
 
+  // Names the DOS side keeps for its devices are files here.
+  for (const char* name : {"con", "NUL"}) {
+    const Outcome device = Run({"--report", name, "data.bin"});
+    EXPECT_EQ(device.code, 0) << name << ": " << device.err;
+    EXPECT_EQ(device.out, "") << name;
+    EXPECT_EQ(ReadHostFile(dir_ / name), report) << name;
+  }
+
   const Outcome o = Run({"--report", "-", "data.bin"});
   EXPECT_EQ(o.code, 0);
   EXPECT_EQ(o.out, report);
