@@ -394,6 +394,18 @@ TEST_F(EngineTest, ByteSourceOperationsReadFilesAndMemory) {
   CloseSource();
   s.SourceName = "MISSING.BIN"_cp866;
   EXPECT_FALSE(OpenSource(s));
+
+  // Sizes of 4 GiB and more are not cut to 32 bits (a sparse file costs no disk).
+  const std::uint64_t huge = (std::uint64_t{5} << 30) + 7;
+  WriteHostFile(dir_ / "huge.bin", "");
+  std::error_code ec;
+  fs::resize_file(dir_ / "huge.bin", huge, ec);
+  if (!ec) {
+    s.SourceName = "huge.bin"_cp866;
+    ASSERT_TRUE(OpenSource(s));
+    EXPECT_EQ(SourceSize(), huge);
+    CloseSource();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
