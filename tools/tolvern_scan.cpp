@@ -299,8 +299,13 @@ int main(int argc, char** argv) {
       Failed("Не могу открыть выходной файл (" + report_path + ": " + std::strerror(errno) + ")");
     }
     close(fd);
+    // The file just made must be the one the run finds; a directory that cannot be listed
+    // would have the run make another under the upper-case name.
     const std::string reached = machine.dos().HostPathOf(settings.ReportName);
-    if (!reached.empty() && !SameHostFile(reached, report_path))
+    if (reached.empty())
+      Failed("Не могу открыть выходной файл (" + report_path +
+             ": not reachable from the emulated drives)");
+    if (!SameHostFile(reached, report_path))
       Failed("Не могу открыть выходной файл (" + report_path +
              ": its name in code page 866 names " + reached + " on the emulated drives)");
   }
