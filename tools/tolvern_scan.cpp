@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/engine.h"
+#include "platform/dos/file_system.h"
 #include "platform/machine.h"
 #include "support/cp866.h"
 
@@ -122,6 +123,18 @@ Text DosName(const std::string& path, const char* what) {
     BadOptions(std::string(what) + " path too long (" + std::to_string(cp.size()) +
                " bytes; at most 255): " + path);
   return Text::FromBytes(cp);
+}
+
+// True when both host paths name one existing file.
+bool SameHostFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
 }
 
 // The progress bar on standard error, redrawn when the number of filled cells changes.
@@ -246,7 +259,14 @@ int main(int argc, char** argv) {
   if (!have_source && !have_memory) BadOptions("no source: give SOURCE or --memory FIRST-LAST");
 
   const bool to_stdout = report_path == "-";
-  settings.ReportName = to_stdout ? "CON"_cp866 : DosName(report_path, "report");
+  // The DOS side takes a bare CON or NUL for its devices; a report of that name is a file.
+  std::string report_lower;
+  for (const char c : report_path)
+    report_lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  const bool device_name = report_lower == "con" || report_lower == "nul";
+  settings.ReportName = to_stdout     ? "CON"_cp866
+                        : device_name ? DosName("./" + report_path, "report")
+                                      : DosName(report_path, "report");
   if (have_source) settings.SourceName = DosName(source_path, "source");
 
   platform::MachineConfig config;
@@ -257,23 +277,38 @@ int main(int argc, char** argv) {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   };
 
+  platform::Machine machine(config);
+  platform::MachineScope scope(machine);
+
+  // A name with characters that code page 866 lacks reaches its file through '?', which
+  // another file of the same directory may share: the run must not read, or empty, that one.
+  if (have_source) {
+    const std::string reached = machine.dos().HostPathOf(settings.SourceName);
+    if (!reached.empty() && Exists(source_path) && !SameHostFile(reached, source_path))
+      Failed("Неоткуда читать (" + source_path + ": its name in code page 866 names " + reached +
+             " on the emulated drives)");
+  }
+
   // The report is made at its host path first: a new DOS file would take the upper-case form
   // of the name, and a report that cannot be made is best told with the host's reason.
   if (!to_stdout) {
-    struct stat source_stat, report_stat;
-    if (have_source && stat(source_path.c_str(), &source_stat) == 0 &&
-        stat(report_path.c_str(), &report_stat) == 0 && source_stat.st_dev == report_stat.st_dev &&
-        source_stat.st_ino == report_stat.st_ino)
+    if (have_source && SameHostFile(source_path, report_path))
       BadOptions("the report " + report_path + " is the source file itself");
     const int fd = open(report_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) {
       Failed("Не могу открыть выходной файл (" + report_path + ": " + std::strerror(errno) + ")");
     }
     close(fd);
+    // The file just made must be the one the run finds; a directory that cannot be listed
+    // would have the run make another under the upper-case name.
+    const std::string reached = machine.dos().HostPathOf(settings.ReportName);
+    if (reached.empty())
+      Failed("Не могу открыть выходной файл (" + report_path +
+             ": not reachable from the emulated drives)");
+    if (!SameHostFile(reached, report_path))
+      Failed("Не могу открыть выходной файл (" + report_path +
+             ": its name in code page 866 names " + reached + " on the emulated drives)");
   }
-
-  platform::Machine machine(config);
-  platform::MachineScope scope(machine);
 
   ProgressBar bar;
   RunView view;

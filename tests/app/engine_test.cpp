@@ -293,6 +293,33 @@ TEST_F(EngineTest, HooksComeInOrderWithProgressEveryThousandBytes) {
   }
 }
 
+// The source is read 256 KiB at a time: the progress due inside each block, and only those,
+// are reported, with the values of the count reached byte by byte.
+TEST_F(EngineTest, ProgressAcrossReadBlocksIsThatOfTheByteCount) {
+  auto expected = [](std::uint64_t size) {
+    std::vector<int> v;
+    for (std::uint64_t count = 1; count <= size; count += 1000)
+      v.push_back(static_cast<int>(count * 50 / size));
+    return v;
+  };
+  constexpr std::size_t kBlock = 256 * 1024;
+  for (std::size_t size : {kBlock - 1, kBlock, kBlock + 1, std::size_t{262001}, std::size_t{263001},
+                           2 * kBlock, 2 * kBlock + 1, 3 * kBlock + 1000}) {
+    HookLog log;
+    RunOnFile(std::string(size, '.'), kClassLatin, 5, &log);
+    EXPECT_EQ(log.progress, expected(size)) << size;
+  }
+  // Memory ranges of 16383, 16384 and 16385 paragraphs.
+  for (std::int32_t paragraphs : {16383, 16384, 16385}) {
+    ScanSettings s;
+    s.FirstSegment = 0x1000;
+    s.LastSegment = 0x1000 + paragraphs - 1;
+    HookLog log;
+    EXPECT_EQ(RunExtraction(s, log.Hooks()), ExtractionResult::kCompleted);
+    EXPECT_EQ(log.progress, expected(std::uint64_t(paragraphs) * 16)) << paragraphs;
+  }
+}
+
 TEST_F(EngineTest, MemoryRangeReadsFromOffset0OfTheFirstToOffset15OfTheLast) {
   std::vector<std::uint8_t> image(kMiB, 0);
   const std::string bios = "BIOS area 16 by";  // 15 bytes + one more below
@@ -367,6 +394,18 @@ TEST_F(EngineTest, ByteSourceOperationsReadFilesAndMemory) {
   CloseSource();
   s.SourceName = "MISSING.BIN"_cp866;
   EXPECT_FALSE(OpenSource(s));
+
+  // Sizes of 4 GiB and more are not cut to 32 bits (a sparse file costs no disk).
+  const std::uint64_t huge = (std::uint64_t{5} << 30) + 7;
+  WriteHostFile(dir_ / "huge.bin", "");
+  std::error_code ec;
+  fs::resize_file(dir_ / "huge.bin", huge, ec);
+  if (!ec) {
+    s.SourceName = "huge.bin"_cp866;
+    ASSERT_TRUE(OpenSource(s));
+    EXPECT_EQ(SourceSize(), huge);
+    CloseSource();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

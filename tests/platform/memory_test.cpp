@@ -40,6 +40,23 @@ TEST(MemoryImage, SegmentAndOffsetFormOneLinearAddress) {
   EXPECT_EQ(ReadMemoryByte(0xFFFF, 0x0010), ReadMemoryByte(0x0000, 0x0000));
 }
 
+TEST(MemoryImage, DisplayMemoryShowsLiveUnlessAnImageIsLoaded) {
+  for (const bool with_image : {false, true}) {
+    MachineConfig config;
+    if (with_image) config.memory_image = {1};
+    Machine machine(config);
+    MachineScope scope(machine);
+    platform::BiosSetVideoMode(0x12);
+    platform::VgaWriteByte(5, 0xA5);
+    platform::TextVideoMemory(false)[0] = 'Z';
+    platform::TextVideoMemory(true)[2] = 'M';
+    EXPECT_EQ(ReadMemoryByte(0xB800, 0), with_image ? 0 : 'Z');
+    EXPECT_EQ(ReadMemoryByte(0xB000, 2), with_image ? 0 : 'M');
+    EXPECT_EQ(ReadMemoryByte(0xA000, 5), with_image ? 0 : 0xA5);
+    EXPECT_EQ(ReadMemoryByte(0x0040, 0x49), with_image ? 0 : 0x12);
+  }
+}
+
 TEST(MemoryImage, MonochromeAdapterHasNoVideoRomAndStartsInMode7) {
   MachineConfig config;
   config.adapter = platform::Adapter::kMda;

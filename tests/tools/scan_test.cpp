@@ -119,6 +119,14 @@ TEST_F(ScanTest, ReportGoesWhereItIsNamed) {
   EXPECT_EQ(Run({"--report", (dir_ / "old.rep").string(), "data.bin"}).code, 0);
   EXPECT_EQ(ReadHostFile(dir_ / "old.rep"), report);
 
+  // Names the DOS side keeps for its devices are files here.
+  for (const char* name : {"con", "NUL"}) {
+    const Outcome device = Run({"--report", name, "data.bin"});
+    EXPECT_EQ(device.code, 0) << name << ": " << device.err;
+    EXPECT_EQ(device.out, "") << name;
+    EXPECT_EQ(ReadHostFile(dir_ / name), report) << name;
+  }
+
   const Outcome o = Run({"--report", "-", "data.bin"});
   EXPECT_EQ(o.code, 0);
   EXPECT_EQ(o.out, report);
@@ -144,6 +152,43 @@ TEST_F(ScanTest, HeaderNamesTheSourceAsGiven) {
     EXPECT_EQ(o.code, 0) << c.given << ": " << o.err;
     EXPECT_EQ(o.out, Cp("Поиск по файлу ") + c.named + "\r\n\r\nwords here\r\n") << c.given;
   }
+}
+
+// "è" and "é" have no code page 866 form, so both names below reach the emulated drives as
+// "caf?.xxx": the one not found first must be neither read nor emptied in its neighbour's place.
+TEST_F(ScanTest, NamesThatCodePage866CannotTellApartAreRefused) {
+  WriteHostFile(dir_ / "cafè.bin", "grave accent");
+  WriteHostFile(dir_ / "café.bin", "acute accent");
+  WriteHostFile(dir_ / "cafè.rep", "kept");
+  WriteHostFile(dir_ / "data.bin", "hello there");
+
+  const Outcome first = Run({"--report", "-", "cafè.bin"});
+  EXPECT_EQ(first.code, 0) << first.err;
+  EXPECT_NE(first.out.find("grave accent"), std::string::npos);
+
+  const Outcome other = Run({"--report", "-", "café.bin"});
+  EXPECT_EQ(other.code, 1);
+  EXPECT_EQ(other.out.find("grave accent"), std::string::npos) << other.out;
+  EXPECT_NE(other.err.find("Неоткуда читать (café.bin"), std::string::npos) << other.err;
+
+  const Outcome report = Run({"--report", "café.rep", "data.bin"});
+  EXPECT_EQ(report.code, 1);
+  EXPECT_NE(report.err.find("Не могу открыть выходной файл (café.rep"), std::string::npos)
+      << report.err;
+  EXPECT_EQ(ReadHostFile(dir_ / "cafè.rep"), "kept");
+}
+
+// A directory that may be written but not listed: the report would go to another file there.
+TEST_F(ScanTest, ReportInADirectoryThatCannotBeListedIsRefused) {
+  if (geteuid() == 0) GTEST_SKIP() << "root lists every directory";
+  WriteHostFile(dir_ / "data.bin", "hello there");
+  fs::create_directory(dir_ / "drop");
+  fs::permissions(dir_ / "drop", fs::perms::owner_write | fs::perms::owner_exec);
+  const Outcome o = Run({"--report", "drop/out.txt", "data.bin"});
+  fs::permissions(dir_ / "drop", fs::perms::owner_all);
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find("Не могу открыть выходной файл (drop/out.txt"), std::string::npos) << o.err;
+  EXPECT_FALSE(fs::exists(dir_ / "drop" / "OUT.TXT"));
 }
 
 TEST_F(ScanTest, MemoryImageRanges) {
@@ -195,6 +240,7 @@ TEST_F(ScanTest, FailuresAndBadOptionsGiveClearMessagesAndExitCodes) {
       {{"--memory", "0-0"}, 1, "Неоткуда читать"},
       {{"--report", "nodir/x.rep", "data.bin"}, 1, "Не могу открыть выходной файл"},
       {{"--report", "full.rep", "data.bin"}, 1, "Ошибка записи в выходной файл"},
+      {{"/proc/self/mem"}, 1, "Ошибка чтения входного файла (/proc/self/mem)"},
       {{"--memory-image", "missing.img", "--memory", "40-40"}, 1, "missing.img"},
       {{}, 2, "no source"},
       {{"a.bin", "b.bin"}, 2, "more than one SOURCE"},
