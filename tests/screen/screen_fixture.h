@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/library_start.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "screen/screen_api.h"
@@ -30,17 +31,8 @@ class ScreenMachine : public ::testing::Test {
   void SetUp() override { Start(platform::MachineConfig{}); }
 
   void Start(platform::MachineConfig config) {
-    scope_.reset();
-    machine_.reset();
-    config.virtual_clock = true;
-    machine_ = std::make_unique<platform::Machine>(config);
-    scope_.emplace(*machine_);
-    ScreenApi.Underline = false;
-    ScreenApi.Overline = false;
-    InitMemoryBlocks();
-    InitStateStack();
-    InitScreenApi();
-    InitErrorRegistry();
+    test_support::BootMachine(config, machine_, scope_);
+    test_support::StartLibrary();
     SetErrorBox(false);
   }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "common/library_start.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "platform/video/video.h"
@@ -46,17 +47,9 @@ class VgaScreen : public ::testing::Test {
 
   // Without init_driver the start-up stops just before the driver's initialiser.
   void Start(platform::MachineConfig config, bool init_driver = true) {
-    scope_.reset();
-    config.virtual_clock = true;
-    machine_ = std::make_unique<platform::Machine>(config);
-    scope_.emplace(*machine_);
-    ScreenApi.Underline = false;
-    ScreenApi.Overline = false;
     // The library's initialisers in start-up order, up to the driver.
-    InitMemoryBlocks();
-    InitStateStack();
-    InitScreenApi();
-    InitErrorRegistry();
+    test_support::BootMachine(config, machine_, scope_);
+    test_support::StartLibrary();
     InitDetection();
     if (!init_driver) return;
     InitVgaDriver();
