@@ -2,11 +2,9 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 
+#include "common/host_files.h"
 #include "platform/services.h"
 #include "platform/video/screen_charset.h"
 #include "platform/video/screen_dump.h"
@@ -23,21 +21,6 @@ const Rgb& Colour(int index) {
   return platform::kDefaultPalette[index];
 }
 
-class TempDir {
- public:
-  TempDir() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("tolvern_video_" + std::to_string(std::random_device{}()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // A character generator whose glyph 'A' is a box outline and 'B' its top half solid.
 std::array<std::uint8_t, 4096> TestRom() {
   std::array<std::uint8_t, 4096> rom{};
@@ -50,7 +33,7 @@ std::array<std::uint8_t, 4096> TestRom() {
 
 TEST(Screenshot, GraphicsModeIsWrittenThroughThePaletteAndReadsBack) {
   TestMachine m;
-  TempDir dir;
+  test_support::ScratchDir dir("video");
   platform::BiosSetVideoMode(0x12);
   platform::VgaGraphicsRegister(5, 2);
   platform::VgaWriteByte(0, 12);  // pixels 0-7 of scanline 0
@@ -90,7 +73,7 @@ TEST(Screenshot, TextModesAreDrawnWithTheCharacterGenerator) {
   EXPECT_EQ(image.At(8, 16 + 8), Colour(4));
   EXPECT_EQ(image.At(100, 100), Colour(0));  // blank cell, attribute 07h
 
-  TempDir dir;
+  test_support::ScratchDir dir("video");
   ASSERT_TRUE(platform::WriteScreenshotPng(m.machine(), dir.path() / "text.png"));
   platform::ScreenImage back;
   ASSERT_TRUE(platform::ReadPng(dir.path() / "text.png", back));
@@ -164,12 +147,9 @@ TEST(ScreenDump, TextModeDumpsTheTextMemory) {
   expected += "lines:\n" + Repeat(no_lines, 25);
   EXPECT_EQ(platform::RenderScreenDump(m.machine()), expected);
 
-  TempDir dir;
+  test_support::ScratchDir dir("video");
   ASSERT_TRUE(platform::WriteScreenDump(m.machine(), dir.path() / "screen.txt"));
-  std::ifstream in(dir.path() / "screen.txt", std::ios::binary);
-  std::stringstream read;
-  read << in.rdbuf();
-  EXPECT_EQ(read.str(), expected);
+  EXPECT_EQ(test_support::ReadHostFile(dir.path() / "screen.txt"), expected);
   EXPECT_FALSE(platform::WriteScreenDump(m.machine(), "/nonexistent-dir/x/screen.txt"));
 }
 
