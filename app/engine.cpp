@@ -328,13 +328,13 @@ ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHoo
   platform::TakeIoError();
   platform::DosTextFile report;
   if (platform::TextFileCreate(report, settings.ReportName) != 0) {
-    if (hooks.OnFailure) hooks.OnFailure(hooks.context, "Не могу открыть выходной файл"_cp866);
+    if (hooks.OnFailure) hooks.OnFailure(hooks.context, kCannotOpenReportText);
     return ExtractionResult::kNotStarted;
   }
   if (!OpenSource(settings)) {
     CloseSource();
     platform::TextFileClose(report);
-    if (hooks.OnFailure) hooks.OnFailure(hooks.context, "Неоткуда читать"_cp866);
+    if (hooks.OnFailure) hooks.OnFailure(hooks.context, kNothingToReadText);
     return ExtractionResult::kNotStarted;
   }
   const ClassTable table = BuildClassTable(settings.ClassFlags);

@@ -47,6 +47,10 @@ void CloseSource();
 // formed without overflow and never above 50 (a source that grew since its size was taken).
 int ProgressCells(std::uint64_t count, std::uint64_t total);
 
+// The two texts OnFailure receives: the report cannot be created; there is no source to read.
+inline constexpr Text kCannotOpenReportText = "Не могу открыть выходной файл"_cp866;
+inline constexpr Text kNothingToReadText = "Неоткуда читать"_cp866;
+
 struct ExtractionHooks {
   void (*OnFailure)(void* context, const Text& message) = nullptr;
   void (*OnBegin)(void* context) = nullptr;

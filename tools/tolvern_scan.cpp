@@ -40,6 +40,10 @@ constexpr const char* kUsage =
     "Exit status: 0 done, 1 the run failed or the report or source was not written or read\n"
     "whole, 2 bad options.\n";
 
+std::string Utf8(const Text& text) {
+  return cp866::ToUtf8(text);
+}
+
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitBadOptions = 2;
@@ -163,7 +167,7 @@ ExtractionHooks MakeHooks(RunView& view) {
   ExtractionHooks hooks;
   hooks.context = &view;
   hooks.OnFailure = [](void* c, const Text& message) {
-    static_cast<RunView*>(c)->failure = cp866::ToUtf8(message);
+    static_cast<RunView*>(c)->failure = Utf8(message);
   };
   if (view.bar != nullptr) {
     hooks.OnBegin = [](void* c) {
@@ -285,8 +289,8 @@ int main(int argc, char** argv) {
   if (have_source) {
     const std::string reached = machine.dos().HostPathOf(settings.SourceName);
     if (!reached.empty() && Exists(source_path) && !SameHostFile(reached, source_path))
-      Failed("Неоткуда читать (" + source_path + ": its name in code page 866 names " + reached +
-             " on the emulated drives)");
+      Failed(Utf8(kNothingToReadText) + " (" + source_path + ": its name in code page 866 names " +
+             reached + " on the emulated drives)");
   }
 
   // The report is made at its host path first: a new DOS file would take the upper-case form
@@ -296,17 +300,17 @@ int main(int argc, char** argv) {
       BadOptions("the report " + report_path + " is the source file itself");
     const int fd = open(report_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) {
-      Failed("Не могу открыть выходной файл (" + report_path + ": " + std::strerror(errno) + ")");
+      Failed(Utf8(kCannotOpenReportText) + " (" + report_path + ": " + std::strerror(errno) + ")");
     }
     close(fd);
     // The file just made must be the one the run finds; a directory that cannot be listed
     // would have the run make another under the upper-case name.
     const std::string reached = machine.dos().HostPathOf(settings.ReportName);
     if (reached.empty())
-      Failed("Не могу открыть выходной файл (" + report_path +
+      Failed(Utf8(kCannotOpenReportText) + " (" + report_path +
              ": not reachable from the emulated drives)");
     if (!SameHostFile(reached, report_path))
-      Failed("Не могу открыть выходной файл (" + report_path +
+      Failed(Utf8(kCannotOpenReportText) + " (" + report_path +
              ": its name in code page 866 names " + reached + " on the emulated drives)");
   }
 
@@ -319,12 +323,11 @@ int main(int argc, char** argv) {
 
   switch (result) {
     case ExtractionResult::kCompleted:
-      if (stdout_lost)
-        Failed(cp866::ToUtf8(ExtractionResultMessage(ExtractionResult::kReportWriteFailed)));
+      if (stdout_lost) Failed(Utf8(ExtractionResultMessage(ExtractionResult::kReportWriteFailed)));
       return kExitDone;
     case ExtractionResult::kNotStarted: {
       std::string detail;
-      if (have_source && failure == "Неоткуда читать") {
+      if (have_source && failure == Utf8(kNothingToReadText)) {
         struct stat st;
         const int fd = open(source_path.c_str(), O_RDONLY);
         if (fd < 0)
@@ -334,7 +337,7 @@ int main(int argc, char** argv) {
         else
           detail = source_path + ": not reachable from the emulated drives";
         if (fd >= 0) close(fd);
-      } else if (have_memory && failure == "Неоткуда читать") {
+      } else if (have_memory && failure == Utf8(kNothingToReadText)) {
         detail = "the memory range 0-0 names no source";
       } else if (!to_stdout) {
         detail = report_path;
@@ -346,7 +349,7 @@ int main(int argc, char** argv) {
       std::string which = result == ExtractionResult::kReportWriteFailed
                               ? (to_stdout ? std::string("standard output") : report_path)
                               : source_path;
-      Failed(cp866::ToUtf8(ExtractionResultMessage(result)) + " (" + which + ")");
+      Failed(Utf8(ExtractionResultMessage(result)) + " (" + which + ")");
     }
   }
   return kExitFailed;
