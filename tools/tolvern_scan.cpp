@@ -184,24 +184,30 @@ ExtractionHooks MakeHooks(RunView& view) {
   return hooks;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// What the command line asks for.
+struct Options {
   ScanSettings settings;
   std::string source_path;
   std::string report_path = "TOLVERN.REP";
   std::string image_path;
   bool have_source = false;
   bool have_memory = false;
+  bool to_stdout = false;
+};
+
+// Reads the command line; bad options, --help and --version end the program here.
+Options ParseOptions(int argc, char** argv) {
+  Options o;
+  ScanSettings& settings = o.settings;
   bool options_done = false;
 
   std::vector<std::string> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     if (options_done || arg.empty() || arg[0] != '-' || arg == "-") {
-      if (have_source) BadOptions("more than one SOURCE: " + source_path + " and " + arg);
-      source_path = arg;
-      have_source = true;
+      if (o.have_source) BadOptions("more than one SOURCE: " + o.source_path + " and " + arg);
+      o.source_path = arg;
+      o.have_source = true;
       continue;
     }
     if (arg == "--") {
@@ -210,11 +216,11 @@ int main(int argc, char** argv) {
     }
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
-      return kExitDone;
+      std::exit(kExitDone);
     }
     if (arg == "--version") {
       std::puts("tolvern-scan 0.1.0");
-      return kExitDone;
+      std::exit(kExitDone);
     }
     std::string value;
     bool inline_value = false;
@@ -237,10 +243,10 @@ int main(int argc, char** argv) {
     } else if (arg == "--classes") {
       settings.ClassFlags = ParseClasses(take_value());
     } else if (arg == "--report") {
-      report_path = take_value();
-      if (report_path.empty()) BadOptions("--report: an empty file name");
+      o.report_path = take_value();
+      if (o.report_path.empty()) BadOptions("--report: an empty file name");
     } else if (arg == "--memory-image") {
-      image_path = take_value();
+      o.image_path = take_value();
     } else if (arg == "--memory") {
       const std::string v = take_value();
       const std::size_t dash = v.find('-');
@@ -254,101 +260,115 @@ int main(int argc, char** argv) {
                    v.substr(dash + 1));
       settings.FirstSegment = first;
       settings.LastSegment = last;
-      have_memory = true;
+      o.have_memory = true;
     } else {
       BadOptions("unknown option " + arg);
     }
   }
-  if (have_source && have_memory) BadOptions("give either SOURCE or --memory, not both");
-  if (!have_source && !have_memory) BadOptions("no source: give SOURCE or --memory FIRST-LAST");
+  if (o.have_source && o.have_memory) BadOptions("give either SOURCE or --memory, not both");
+  if (!o.have_source && !o.have_memory) BadOptions("no source: give SOURCE or --memory FIRST-LAST");
 
-  const bool to_stdout = report_path == "-";
+  o.to_stdout = o.report_path == "-";
   // The DOS side takes a bare CON or NUL for its devices; a report of that name is a file.
   std::string report_lower;
-  for (const char c : report_path)
+  for (const char c : o.report_path)
     report_lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   const bool device_name = report_lower == "con" || report_lower == "nul";
-  settings.ReportName = to_stdout     ? "CON"_cp866
-                        : device_name ? DosName("./" + report_path, "report")
-                                      : DosName(report_path, "report");
-  if (have_source) settings.SourceName = DosName(source_path, "source");
+  settings.ReportName = o.to_stdout   ? "CON"_cp866
+                        : device_name ? DosName("./" + o.report_path, "report")
+                                      : DosName(o.report_path, "report");
+  if (o.have_source) settings.SourceName = DosName(o.source_path, "source");
+  return o;
+}
+
+// Makes the report at its host path and checks that the run's DOS names reach the very files
+// the command line named; ends the program when they do not.
+void PrepareFiles(platform::Machine& machine, const Options& o) {
+  // A name with characters that code page 866 lacks reaches its file through '?', which
+  // another file of the same directory may share: the run must not read, or empty, that one.
+  if (o.have_source) {
+    const std::string reached = machine.dos().HostPathOf(o.settings.SourceName);
+    if (!reached.empty() && Exists(o.source_path) && !SameHostFile(reached, o.source_path))
+      Failed(Utf8(kNothingToReadText) + " (" + o.source_path +
+             ": its name in code page 866 names " + reached + " on the emulated drives)");
+  }
+  if (o.to_stdout) return;
+
+  // The report is made at its host path first: a new DOS file would take the upper-case form
+  // of the name, and a report that cannot be made is best told with the host's reason.
+  if (o.have_source && SameHostFile(o.source_path, o.report_path))
+    BadOptions("the report " + o.report_path + " is the source file itself");
+  const int fd = open(o.report_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0)
+    Failed(Utf8(kCannotOpenReportText) + " (" + o.report_path + ": " + std::strerror(errno) + ")");
+  close(fd);
+  // The file just made must be the one the run finds; a directory that cannot be listed
+  // would have the run make another under the upper-case name.
+  const std::string reached = machine.dos().HostPathOf(o.settings.ReportName);
+  if (reached.empty())
+    Failed(Utf8(kCannotOpenReportText) + " (" + o.report_path +
+           ": not reachable from the emulated drives)");
+  if (!SameHostFile(reached, o.report_path))
+    Failed(Utf8(kCannotOpenReportText) + " (" + o.report_path +
+           ": its name in code page 866 names " + reached + " on the emulated drives)");
+}
+
+// Ends the program for a run that could not take place, with the host's reason where there is
+// one.
+[[noreturn]] void ExplainNotStarted(const Options& o, const std::string& failure) {
+  std::string detail;
+  if (o.have_source && failure == Utf8(kNothingToReadText)) {
+    struct stat st;
+    const int fd = open(o.source_path.c_str(), O_RDONLY);
+    if (fd < 0)
+      detail = o.source_path + ": " + std::strerror(errno);
+    else if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+      detail = o.source_path + ": " + std::strerror(EISDIR);
+    else
+      detail = o.source_path + ": not reachable from the emulated drives";
+    if (fd >= 0) close(fd);
+  } else if (o.have_memory && failure == Utf8(kNothingToReadText)) {
+    detail = "the memory range 0-0 names no source";
+  } else if (!o.to_stdout) {
+    detail = o.report_path;
+  }
+  Failed(failure + (detail.empty() ? "" : " (" + detail + ")"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options o = ParseOptions(argc, argv);
 
   platform::MachineConfig config;
   config.virtual_clock = true;
-  if (!image_path.empty() && !platform::LoadMemoryImage(image_path, config.memory_image))
-    Failed("cannot read the memory image " + image_path + ": " + std::strerror(errno));
+  if (!o.image_path.empty() && !platform::LoadMemoryImage(o.image_path, config.memory_image))
+    Failed("cannot read the memory image " + o.image_path + ": " + std::strerror(errno));
   config.console_device = [](std::string_view bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   };
 
   platform::Machine machine(config);
   platform::MachineScope scope(machine);
-
-  // A name with characters that code page 866 lacks reaches its file through '?', which
-  // another file of the same directory may share: the run must not read, or empty, that one.
-  if (have_source) {
-    const std::string reached = machine.dos().HostPathOf(settings.SourceName);
-    if (!reached.empty() && Exists(source_path) && !SameHostFile(reached, source_path))
-      Failed(Utf8(kNothingToReadText) + " (" + source_path + ": its name in code page 866 names " +
-             reached + " on the emulated drives)");
-  }
-
-  // The report is made at its host path first: a new DOS file would take the upper-case form
-  // of the name, and a report that cannot be made is best told with the host's reason.
-  if (!to_stdout) {
-    if (have_source && SameHostFile(source_path, report_path))
-      BadOptions("the report " + report_path + " is the source file itself");
-    const int fd = open(report_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) {
-      Failed(Utf8(kCannotOpenReportText) + " (" + report_path + ": " + std::strerror(errno) + ")");
-    }
-    close(fd);
-    // The file just made must be the one the run finds; a directory that cannot be listed
-    // would have the run make another under the upper-case name.
-    const std::string reached = machine.dos().HostPathOf(settings.ReportName);
-    if (reached.empty())
-      Failed(Utf8(kCannotOpenReportText) + " (" + report_path +
-             ": not reachable from the emulated drives)");
-    if (!SameHostFile(reached, report_path))
-      Failed(Utf8(kCannotOpenReportText) + " (" + report_path +
-             ": its name in code page 866 names " + reached + " on the emulated drives)");
-  }
+  PrepareFiles(machine, o);
 
   ProgressBar bar;
   RunView view;
   if (isatty(STDERR_FILENO) == 1) view.bar = &bar;
-  const ExtractionResult result = RunExtraction(settings, MakeHooks(view));
-  const std::string& failure = view.failure;
-  const bool stdout_lost = to_stdout && (std::fflush(stdout) != 0 || std::ferror(stdout));
+  const ExtractionResult result = RunExtraction(o.settings, MakeHooks(view));
+  const bool stdout_lost = o.to_stdout && (std::fflush(stdout) != 0 || std::ferror(stdout));
 
   switch (result) {
     case ExtractionResult::kCompleted:
       if (stdout_lost) Failed(Utf8(ExtractionResultMessage(ExtractionResult::kReportWriteFailed)));
       return kExitDone;
-    case ExtractionResult::kNotStarted: {
-      std::string detail;
-      if (have_source && failure == Utf8(kNothingToReadText)) {
-        struct stat st;
-        const int fd = open(source_path.c_str(), O_RDONLY);
-        if (fd < 0)
-          detail = source_path + ": " + std::strerror(errno);
-        else if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
-          detail = source_path + ": " + std::strerror(EISDIR);
-        else
-          detail = source_path + ": not reachable from the emulated drives";
-        if (fd >= 0) close(fd);
-      } else if (have_memory && failure == Utf8(kNothingToReadText)) {
-        detail = "the memory range 0-0 names no source";
-      } else if (!to_stdout) {
-        detail = report_path;
-      }
-      Failed(failure + (detail.empty() ? "" : " (" + detail + ")"));
-    }
+    case ExtractionResult::kNotStarted:
+      ExplainNotStarted(o, view.failure);
     case ExtractionResult::kReportWriteFailed:
     case ExtractionResult::kSourceReadFailed: {
-      std::string which = result == ExtractionResult::kReportWriteFailed
-                              ? (to_stdout ? std::string("standard output") : report_path)
-                              : source_path;
+      const std::string which = result == ExtractionResult::kReportWriteFailed
+                                    ? (o.to_stdout ? std::string("standard output") : o.report_path)
+                                    : o.source_path;
       Failed(Utf8(ExtractionResultMessage(result)) + " (" + which + ")");
     }
   }
