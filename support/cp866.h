@@ -95,14 +95,18 @@ inline void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-inline std::string FromUtf8(std::string_view utf8, char replacement = '?') {
+// `exact`, when given, tells whether every character had a code.
+inline std::string FromUtf8(std::string_view utf8, char replacement = '?', bool* exact = nullptr) {
   std::string out;
   out.reserve(utf8.size());
+  bool all = true;
   std::size_t i = 0;
   while (i < utf8.size()) {
     const int code = FromUnicode(DecodeUtf8(utf8, i));
+    all = all && code >= 0;
     out += code < 0 ? replacement : static_cast<char>(code);
   }
+  if (exact != nullptr) *exact = all;
   return out;
 }
 

@@ -55,21 +55,7 @@ bool FitsShortName(std::string_view name) {
 }
 
 std::string HostToDos(std::string_view utf8, char replacement, bool* exact) {
-  std::string out;
-  out.reserve(utf8.size());
-  bool all = true;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const int code = cp866::FromUnicode(cp866::DecodeUtf8(utf8, i));
-    if (code < 0) {
-      all = false;
-      out += replacement;
-    } else {
-      out += static_cast<char>(code);
-    }
-  }
-  if (exact != nullptr) *exact = all;
-  return out;
+  return cp866::FromUtf8(utf8, replacement, exact);
 }
 
 std::string DosToHost(std::string_view cp866) {
