@@ -48,11 +48,11 @@ void WriteRow(const Text& text, std::uint8_t column, std::uint8_t row, ColorAttr
   StoreBlock(text, column, row, 1, attr);
 }
 
+// Drawing cannot record an error, so a pending one is tested once for the whole call.
 void WriteColumn(const Text& text, std::uint8_t column, std::uint8_t row, ColorAttr attr) {
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    if (ErrorPending()) continue;
+  if (ErrorPending()) return;
+  for (std::size_t k = 0; k < text.size(); ++k)
     PutCell(text[k], column, static_cast<std::uint8_t>(row + k), attr);
-  }
 }
 
 void FillRect(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2,
@@ -87,19 +87,21 @@ void SaveRect(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2
               std::uint8_t* buffer) {
   buffer[0] = static_cast<std::uint8_t>(x2 - x1 + 1);
   buffer[1] = static_cast<std::uint8_t>(y2 - y1 + 1);
+  if (ErrorPending()) return;  // the cells' places stay as they were
   std::uint8_t* p = buffer + 2;
   for (int row = y1; row <= y2; ++row)
     for (int column = x1; column <= x2; ++column) {
       const auto c = static_cast<std::uint8_t>(column);
       const auto r = static_cast<std::uint8_t>(row);
-      if (!ErrorPending()) p[0] = GetCharAt(c, r);
-      if (!ErrorPending()) p[1] = GetAttrAt(c, r);
-      if (!ErrorPending()) p[2] = GetFlagsAt(c, r);
+      p[0] = GetCharAt(c, r);
+      p[1] = GetAttrAt(c, r);
+      p[2] = GetFlagsAt(c, r);
       p += 3;
     }
 }
 
 void RestoreRect(std::uint8_t column, std::uint8_t row, const std::uint8_t* buffer) {
+  if (ErrorPending()) return;
   const bool underline = ScreenApi.Underline;
   const bool overline = ScreenApi.Overline;
   const int w = buffer[0];
@@ -124,7 +126,7 @@ void RestoreRect(std::uint8_t column, std::uint8_t row, const std::uint8_t* buff
         run.push_back(cell[0]);
         ++next;
       }
-      if (!ErrorPending()) StoreBlock(run, static_cast<std::uint8_t>(c), r, 1, a);
+      StoreBlock(run, static_cast<std::uint8_t>(c), r, 1, a);
       c = next;
     }
   }
