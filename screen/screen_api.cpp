@@ -28,8 +28,7 @@ std::uint8_t FarEnd(std::uint8_t start, std::size_t count) {
 }  // namespace
 
 ScreenArea GetActiveArea() {
-  const platform::ConsoleRect r = platform::GetConsoleWindowRect();
-  return ScreenArea{r.left, r.top, r.right, r.bottom};
+  return platform::GetConsoleWindowRect();
 }
 
 std::uint8_t AreaLeft() {

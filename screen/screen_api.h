@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/services.h"
 #include "support/text.h"
 
 using ColorAttr = std::uint8_t;
@@ -26,9 +27,8 @@ struct ScreenDriver {
   std::uint16_t (*SaveRectSize)(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2);
 };
 
-struct ScreenArea {
-  std::uint8_t left = 1, top = 1, right = 80, bottom = 25;
-};
+// The active area: the console window's pair of corners, in screen coordinates.
+using ScreenArea = platform::ConsoleRect;
 
 // The screen API's state. The active area is not here: it is the console window (see
 // GetActiveArea), so that setting one sets the other.

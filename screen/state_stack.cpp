@@ -70,8 +70,7 @@ void PopScreenState() {
   ScreenApi.CellMemory = s.CellMemory;
   // Written back untested: if the screen shrank meanwhile, the next position check pulls the
   // area back onto it.
-  platform::SetConsoleWindowRect(platform::ConsoleRect{s.ActiveArea.left, s.ActiveArea.top,
-                                                       s.ActiveArea.right, s.ActiveArea.bottom});
+  platform::SetConsoleWindowRect(s.ActiveArea);
   ScreenApi.RowDelay = s.RowDelay;
   ScreenApi.CharDelay = s.CharDelay;
   SetAbsolute(s.AbsoluteCoords);
