@@ -52,17 +52,11 @@ bool GetMemory(void*& block, std::int32_t size) {
 }
 
 bool ResizeMemory(void*& block, std::int32_t old_size, std::int32_t new_size) {
-  if (!SizeAllowed(new_size)) return false;
-  const auto size = static_cast<std::uint32_t>(new_size);
   // Nothing to keep: this is a first allocation.
-  if (block == nullptr || old_size <= 0) {
-    if (platform::HeapMaxAvail() < size) return false;
-    void* got = platform::HeapAlloc(size);
-    if (got == nullptr) return false;
-    block = got;
-    return true;
-  }
-  void* moved = platform::HeapResize(block, static_cast<std::uint32_t>(old_size), size);
+  if (block == nullptr || old_size <= 0) return GetMemory(block, new_size);
+  if (!SizeAllowed(new_size)) return false;
+  void* moved = platform::HeapResize(block, static_cast<std::uint32_t>(old_size),
+                                     static_cast<std::uint32_t>(new_size));
   if (moved == nullptr) return false;
   block = moved;
   return true;
