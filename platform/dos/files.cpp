@@ -13,46 +13,44 @@
 
 namespace platform {
 
+namespace {
+
+// Opens the host file a DOS name resolves to, for reading; 0, or the DOS code of the failure.
+std::uint16_t OpenHostFile(const dos::Drives& drives, const Text& name, int& fd) {
+  if (name.empty()) return kDosFileNotFound;
+  dos::Location dir;
+  std::string leaf;
+  if (const std::uint16_t code = drives.ResolveParent(name.view(), dir, leaf)) return code;
+  if (leaf.empty()) return kDosAccessDenied;  // a directory
+  const std::string host = drives.FindHost(dir, leaf);
+  if (host.empty()) return kDosFileNotFound;
+  // Non-blocking only for the open itself, so that a pipe without a writer cannot hang it.
+  fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return dos::DosCodeOfOpenError(errno, kDosFileNotFound);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    fd = -1;
+    return kDosAccessDenied;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return 0;
+}
+
+}  // namespace
+
 // Opens for reading only: nothing is ever written to a source, and asking for more would
 // refuse read-only files. The name is used whole, however long.
 std::uint16_t DosFileSystem::FileOpen(DosFile& file, const Text& name) {
   file.handle = 0;
   int fd = -1;
   if (!dos::SameName(name.view(), "NUL")) {
-    if (name.empty()) {
-      Fail(kDosFileNotFound);
-      return kDosFileNotFound;
-    }
-    dos::Location dir;
-    std::string leaf;
-    if (const std::uint16_t code = drives_.ResolveParent(name.view(), dir, leaf)) {
+    const std::uint16_t code = OpenHostFile(drives_, name, fd);
+    if (code != 0) {
       Fail(code);
       return code;
     }
-    if (leaf.empty()) {  // a directory
-      Fail(kDosAccessDenied);
-      return kDosAccessDenied;
-    }
-    const std::string host = drives_.FindHost(dir, leaf);
-    if (host.empty()) {
-      Fail(kDosFileNotFound);
-      return kDosFileNotFound;
-    }
-    // Non-blocking only for the open itself, so that a pipe without a writer cannot hang it.
-    fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-      const std::uint16_t code = dos::DosCodeOfOpenError(errno, kDosFileNotFound);
-      Fail(code);
-      return code;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-      close(fd);
-      Fail(kDosAccessDenied);
-      return kDosAccessDenied;
-    }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   }
   ReadFile* f = read_files_.Add(file.handle);
   if (f == nullptr) {
