@@ -143,7 +143,6 @@ bool Exists(const std::string& path) {
 
 // The progress bar on standard error, redrawn when the number of filled cells changes.
 struct ProgressBar {
-  bool shown = false;
   int filled = -1;
 
   void Draw(int cells) {
@@ -170,11 +169,7 @@ ExtractionHooks MakeHooks(RunView& view) {
     static_cast<RunView*>(c)->failure = Utf8(message);
   };
   if (view.bar != nullptr) {
-    hooks.OnBegin = [](void* c) {
-      ProgressBar& bar = *static_cast<RunView*>(c)->bar;
-      bar.shown = true;
-      bar.Draw(0);
-    };
+    hooks.OnBegin = [](void* c) { static_cast<RunView*>(c)->bar->Draw(0); };
     hooks.OnProgress = [](void* c, int filled) { static_cast<RunView*>(c)->bar->Draw(filled); };
     hooks.OnEnd = [](void* c) {
       static_cast<RunView*>(c)->bar->Draw(50);
