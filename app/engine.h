@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/cp866.h"
+#include "base/text.h"
 #include "platform/services.h"
-#include "support/cp866.h"
-#include "support/text.h"
 
 // Bits of ScanSettings::ClassFlags.
 inline constexpr std::int32_t kClassLatin = 1;

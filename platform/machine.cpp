@@ -1,13 +1,14 @@
 #include "platform/machine.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
 #include "platform/clock.h"
 #include "platform/dos/file_system.h"
+#include "platform/headless/headless_front_end.h"
 #include "platform/heap.h"
 #include "platform/memory.h"
+#include "platform/program.h"
 #include "platform/speaker.h"
 #include "platform/video/video.h"
 
@@ -20,14 +21,27 @@ Machine::Machine(const MachineConfig& config)
       dos_(std::make_unique<DosFileSystem>(config_)),
       video_(std::make_unique<Video>(*memory_, config_)),
       clock_(std::make_unique<Clock>(config_.virtual_clock)),
-      speaker_(std::make_unique<Speaker>(*clock_)) {}
+      speaker_(std::make_unique<Speaker>(*clock_)),
+      headless_(std::make_unique<HeadlessFrontEnd>()),
+      front_end_(headless_.get()) {}
 
 Machine::~Machine() = default;
 
+void Machine::SetFrontEnd(FrontEnd* front_end) {
+  front_end_ = front_end != nullptr ? front_end : headless_.get();
+}
+
 void Machine::Terminate(int code) {
-  for (auto& hook : terminate_hooks_) hook(code);
-  std::fflush(nullptr);
-  std::exit(code);
+  throw ProgramExit{code};
+}
+
+int RunProgram(const std::function<void()>& entry) {
+  try {
+    entry();
+  } catch (const ProgramExit& exit) {
+    return exit.code;
+  }
+  return 0;
 }
 
 void Machine::WriteErrorLine(std::string_view utf8_line) {

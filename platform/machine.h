@@ -19,6 +19,7 @@ class DosFileSystem;
 class Video;
 class Clock;
 class Speaker;
+class FrontEnd;
 
 enum class Adapter { kVga, kMcga, kEga, kCga, kMda, kHercules };
 
@@ -73,10 +74,14 @@ class Machine {
   Clock& clock() { return *clock_; }
   Speaker& speaker() { return *speaker_; }
 
-  // Called by TerminateProgram before the process ends (front ends write their dumps here).
-  void OnTerminate(std::function<void(int code)> hook) {
-    terminate_hooks_.push_back(std::move(hook));
-  }
+  // Who sits in front of the machine: called where the program waits (platform/front_end.h).
+  // Without one set, the machine is headless: no key ever comes and time passes on its clock.
+  FrontEnd& front_end() { return *front_end_; }
+  // The front end must outlive its use here; nullptr goes back to headless.
+  void SetFrontEnd(FrontEnd* front_end);
+
+  // Ends the program with that exit code: throws ProgramExit back to RunProgram
+  // (platform/program.h).
   [[noreturn]] void Terminate(int code);
 
   void WriteErrorLine(std::string_view utf8_line);
@@ -89,7 +94,8 @@ class Machine {
   std::unique_ptr<Video> video_;
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<Speaker> speaker_;
-  std::vector<std::function<void(int)>> terminate_hooks_;
+  std::unique_ptr<FrontEnd> headless_;
+  FrontEnd* front_end_;
 };
 
 // The machine the services act on. There is always one: a default machine is built on first

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "support/text.h"
+#include "base/text.h"
 
 namespace platform {
 

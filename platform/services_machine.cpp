@@ -1,9 +1,9 @@
 // The machine-wide services: real-mode memory, program end and host diagnostics.
+#include "base/cp866.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/services.h"
 #include "platform/video/video.h"
-#include "support/cp866.h"
 
 namespace platform {
 

@@ -1,5 +1,6 @@
 // The timer and speaker services.
 #include "platform/clock.h"
+#include "platform/front_end.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "platform/speaker.h"
@@ -7,7 +8,8 @@
 namespace platform {
 
 void DelayMs(std::uint16_t ms) {
-  CurrentMachine().clock().Delay(ms);
+  Machine& machine = CurrentMachine();
+  machine.front_end().PassTime(machine.clock(), ms);
 }
 
 void SpeakerTone(std::uint16_t hz) {

@@ -3,10 +3,6 @@
 #include "platform/services.h"
 #include "support/error_registry.h"
 
-VideoSubsystem PrimaryVideo;
-VideoSubsystem SecondaryVideo;
-VideoProbeFlags VideoProbes;
-
 const VideoSubsystem DccTable[kDccTableSize] = {
     {kAdapterNone, kDisplayNone},          {kAdapterMda, kDisplayMonoTtl},
     {kAdapterCga, kDisplayColorTtl},       {kAdapterNone, kDisplayNone},
@@ -45,26 +41,26 @@ DisplayType EgaDisplay(std::uint8_t switches) {
 }
 
 void RecordVideo(AdapterType adapter, DisplayType display) {
-  if (PrimaryVideo.adapter == kAdapterNone)
-    PrimaryVideo = {adapter, display};
+  if (Detection.PrimaryVideo.adapter == kAdapterNone)
+    Detection.PrimaryVideo = {adapter, display};
   else
-    SecondaryVideo = {adapter, display};
+    Detection.SecondaryVideo = {adapter, display};
 }
 
 void ProbeDisplayCombination() {
   const platform::DisplayCombination dcc = platform::BiosDisplayCombination();
   if (!dcc.supported) return;
-  PrimaryVideo = DccSubsystem(dcc.active);
-  SecondaryVideo = DccSubsystem(dcc.alternate);
-  VideoProbes.Ega = false;
-  VideoProbes.Cga = false;
+  Detection.PrimaryVideo = DccSubsystem(dcc.active);
+  Detection.SecondaryVideo = DccSubsystem(dcc.alternate);
+  Detection.VideoProbes.Ega = false;
+  Detection.VideoProbes.Cga = false;
   // A reported MDA is left to ProbeMono, which tells it from the Hercules cards.
-  if (PrimaryVideo.adapter == kAdapterMda)
-    PrimaryVideo = VideoSubsystem{};
-  else if (SecondaryVideo.adapter == kAdapterMda)
-    SecondaryVideo = VideoSubsystem{};
+  if (Detection.PrimaryVideo.adapter == kAdapterMda)
+    Detection.PrimaryVideo = VideoSubsystem{};
+  else if (Detection.SecondaryVideo.adapter == kAdapterMda)
+    Detection.SecondaryVideo = VideoSubsystem{};
   else
-    VideoProbes.Mono = false;
+    Detection.VideoProbes.Mono = false;
 }
 
 void ProbeEga() {
@@ -74,9 +70,9 @@ void ProbeEga() {
   RecordVideo(kAdapterEga, display);
   // A monochrome EGA occupies the monochrome ports, a colour one the colour ports.
   if (display == kDisplayMonoTtl)
-    VideoProbes.Mono = false;
+    Detection.VideoProbes.Mono = false;
   else
-    VideoProbes.Cga = false;
+    Detection.VideoProbes.Cga = false;
 }
 
 bool ProbeCrtc(std::uint16_t index_port) {
@@ -115,27 +111,27 @@ void ProbeMono() {
 }
 
 void OrderByActive() {
-  if (SecondaryVideo.adapter == kAdapterNone) return;
+  if (Detection.SecondaryVideo.adapter == kAdapterNone) return;
   // With an MCGA or a VGA the BIOS answer already said which one is active.
-  for (const VideoSubsystem& v : {PrimaryVideo, SecondaryVideo})
+  for (const VideoSubsystem& v : {Detection.PrimaryVideo, Detection.SecondaryVideo})
     if (v.adapter == kAdapterMcga || v.adapter == kAdapterVga) return;
   const bool mono_mode = (platform::BiosVideoMode() & 7) == 7;
-  const bool mono_primary = PrimaryVideo.display == kDisplayMonoTtl;
+  const bool mono_primary = Detection.PrimaryVideo.display == kDisplayMonoTtl;
   if (mono_mode != mono_primary) {
-    const VideoSubsystem t = PrimaryVideo;
-    PrimaryVideo = SecondaryVideo;
-    SecondaryVideo = t;
+    const VideoSubsystem t = Detection.PrimaryVideo;
+    Detection.PrimaryVideo = Detection.SecondaryVideo;
+    Detection.SecondaryVideo = t;
   }
 }
 
 void DetectVideo() {
-  PrimaryVideo = VideoSubsystem{};
-  SecondaryVideo = VideoSubsystem{};
-  VideoProbes = VideoProbeFlags{};
+  Detection.PrimaryVideo = VideoSubsystem{};
+  Detection.SecondaryVideo = VideoSubsystem{};
+  Detection.VideoProbes = VideoProbeFlags{};
   ProbeDisplayCombination();
-  if (VideoProbes.Ega) ProbeEga();
-  if (VideoProbes.Cga) ProbeCga();
-  if (VideoProbes.Mono) ProbeMono();
+  if (Detection.VideoProbes.Ega) ProbeEga();
+  if (Detection.VideoProbes.Cga) ProbeCga();
+  if (Detection.VideoProbes.Mono) ProbeMono();
   OrderByActive();
 }
 

@@ -31,17 +31,20 @@ struct VideoSubsystem {
   friend constexpr bool operator==(const VideoSubsystem&, const VideoSubsystem&) = default;
 };
 
-// The active subsystem and the other one; (0, 0) until detection, and (0, 0) where none.
-extern VideoSubsystem PrimaryVideo;
-extern VideoSubsystem SecondaryVideo;
-
 // True while that probe is still to be run.
 struct VideoProbeFlags {
   bool Ega = true;
   bool Cga = true;
   bool Mono = true;
 };
-extern VideoProbeFlags VideoProbes;
+
+struct DetectionRecord {
+  // The active subsystem and the other one; (0, 0) until detection, and (0, 0) where none.
+  VideoSubsystem PrimaryVideo;
+  VideoSubsystem SecondaryVideo;
+  VideoProbeFlags VideoProbes;
+};
+extern DetectionRecord Detection;
 
 // Display combination code (0..12) to subsystem; larger codes (0xFF: unknown) give (0, 0).
 inline constexpr int kDccTableSize = 13;

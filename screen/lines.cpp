@@ -1,11 +1,9 @@
 #include "screen/lines.h"
 
+#include "base/cp866.h"
 #include "screen/state_stack.h"
-#include "support/cp866.h"
 #include "support/error_registry.h"
 #include "support/strings.h"
-
-bool RectangleFailed = false;
 
 namespace {
 
@@ -68,7 +66,7 @@ void DrawLine(std::uint8_t x1, std::uint8_t x2, std::uint8_t y, ColorAttr attr,
   ToScreenCoords(x2, y2);
   if (!CheckArea(x1, y, x2, y2, kMsgDrawLine)) return;
   if (p.empty()) {
-    RegisterError(4, kMsgEmptyDrawLine);
+    RegisterError(kErrorBadParameter, kMsgEmptyDrawLine);
     return;
   }
   PushScreenState();
@@ -86,7 +84,7 @@ void VDrawLine(std::uint8_t x, std::uint8_t y1, std::uint8_t y2, ColorAttr attr,
   ToScreenCoords(x2, y2);
   if (!CheckArea(x, y1, x2, y2, kMsgVDrawLine)) return;
   if (p.empty()) {
-    RegisterError(4, kMsgEmptyVDrawLine);
+    RegisterError(kErrorBadParameter, kMsgEmptyVDrawLine);
     return;
   }
   PushScreenState();
@@ -99,7 +97,7 @@ void VDrawLine(std::uint8_t x, std::uint8_t y1, std::uint8_t y2, ColorAttr attr,
 void Rectangle(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, ColorAttr attr,
                const Text& frame) {
   const Text f = Cut(frame, kFramePatternLength);
-  RectangleFailed = false;
+  Lines.RectangleFailed = false;
   if (f.empty()) return;
   ToScreenCoords(x1, y1);
   ToScreenCoords(x2, y2);
@@ -112,7 +110,7 @@ void Rectangle(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y
   const auto before = [](std::uint8_t v) { return static_cast<std::uint8_t>(v - 1); };
   const auto after = [](std::uint8_t v) { return static_cast<std::uint8_t>(v + 1); };
   if (!CheckArea(before(x1), before(y1), after(x2), after(y2), kMsgRectangle)) {
-    RectangleFailed = true;
+    Lines.RectangleFailed = true;
     return;
   }
 
@@ -146,15 +144,15 @@ void FramedBox(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y
   PushScreenState();
   SetAbsolute(true);
   Rectangle(x1, y1, x2, y2, attr, f);
-  if (!RectangleFailed) FillArea(x1, y1, x2, y2, fill_char, attr);
+  if (!Lines.RectangleFailed) FillArea(x1, y1, x2, y2, fill_char, attr);
   PopScreenState();
-  if (!RectangleFailed) SetActiveArea(x1, y1, x2, y2);
+  if (!Lines.RectangleFailed) SetActiveArea(x1, y1, x2, y2);
 }
 
 void Center(const Text& s, std::uint8_t y, ColorAttr attr, std::uint8_t mode) {
   const std::uint8_t width = GetAbsolute() ? GetMaxCols() : AreaWidth();
   if (s.size() > width) {
-    RegisterError(3, kMsgCenter);
+    RegisterError(kErrorTextTooLong, kMsgCenter);
     return;
   }
   if (mode == 1) {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "base/text.h"
 #include "screen/junctions.h"
 #include "screen/screen_api.h"
-#include "support/text.h"
 
 namespace lines_detail {
 constexpr Text Chars(std::initializer_list<std::uint8_t> bytes) {
@@ -44,8 +44,11 @@ inline constexpr Text VDoubleInSingle = lines_detail::Chars({0xD2, 0xBA, 0xD0});
 inline constexpr Text HDoubleInDouble = lines_detail::Chars({0xCC, 0xCD, 0xB9});
 inline constexpr Text VDoubleInDouble = lines_detail::Chars({0xCB, 0xBA, 0xCA});
 
-// Set by every Rectangle: true when the frame did not fit and nothing was drawn.
-extern bool RectangleFailed;
+struct LinesRecord {
+  // Set by every Rectangle: true when the frame did not fit and nothing was drawn.
+  bool RectangleFailed = false;
+};
+extern LinesRecord Lines;
 
 // A horizontal line from (x1, y) to (x2, y), joined with the box characters beneath it.
 void DrawLine(std::uint8_t x1, std::uint8_t x2, std::uint8_t y, ColorAttr attr,

@@ -1,10 +1,8 @@
 #include "screen/screen_api.h"
 
+#include "base/cp866.h"
 #include "platform/services.h"
-#include "support/cp866.h"
 #include "support/error_registry.h"
-
-ScreenApiRecord ScreenApi;
 
 namespace {
 
@@ -54,7 +52,7 @@ std::uint8_t AreaHeight() {
 
 void SetActiveArea(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) {
   if (x1 > x2 || y1 > y2) {
-    RegisterError(1, kMsgBadWindow);
+    RegisterError(kErrorCoordinates, kMsgBadWindow);
     return;
   }
   // Not tested against the screen: CheckPoint pulls an oversized area in when it is used.
@@ -63,7 +61,7 @@ void SetActiveArea(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8
 
 void SetMaxCoords(std::uint8_t cols, std::uint8_t rows) {
   if (cols == 0 || rows == 0) {
-    RegisterError(4, kMsgZeroSize);
+    RegisterError(kErrorBadParameter, kMsgZeroSize);
     return;
   }
   ScreenApi.MaxCols = cols;
@@ -87,7 +85,7 @@ bool GetAbsolute() {
 
 ColorAttr MakeAttr(std::uint8_t fore, std::uint8_t back) {
   if (fore > 15 || back > kMaxBackground) {
-    RegisterError(2, Text{});
+    RegisterError(kErrorColor, Text{});
     return kBadAttr;
   }
   return static_cast<ColorAttr>(back * 16 + fore);
@@ -115,7 +113,7 @@ bool CheckPoint(std::uint8_t x, std::uint8_t y, const Text& message) {
     const platform::ConsoleRect r = platform::GetConsoleWindowRect();
     inside = on_screen && x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
   }
-  if (!inside) RegisterError(1, message);
+  if (!inside) RegisterError(kErrorCoordinates, message);
   return inside;
 }
 
@@ -124,7 +122,7 @@ bool CheckArea(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y
   if (!CheckPoint(x1, y1, message)) return false;
   if (!CheckPoint(x2, y2, message)) return false;
   if (x2 < x1 || y2 < y1) {
-    RegisterError(7, kMsgBadOrder);
+    RegisterError(kErrorBadCombination, kMsgBadOrder);
     return false;
   }
   return true;

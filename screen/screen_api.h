@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "base/text.h"
 #include "platform/services.h"
-#include "support/text.h"
 
 using ColorAttr = std::uint8_t;
 

@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "base/cp866.h"
 #include "platform/services.h"
-#include "support/cp866.h"
 #include "support/error_box.h"
 #include "support/strings.h"
 
 // Entries are copied in and out of the stack's block as bytes.
 static_assert(std::is_trivially_copyable_v<ScreenState>);
 static_assert(sizeof(ScreenState) <= 128);
-
-DynStack StateStack;
-std::uint16_t MaxStackDepth = 0;
 
 namespace {
 
@@ -34,8 +31,8 @@ Text RestoreTable(const SavedRadixTable& saved) {
 }  // namespace
 
 void PushScreenState() {
-  if (StackFull(StateStack)) {
-    RegisterError(13, Text{});
+  if (StackFull(ScreenStates.StateStack)) {
+    RegisterError(kErrorStackOverflow, Text{});
     return;
   }
   ScreenState s;
@@ -49,19 +46,19 @@ void PushScreenState() {
   s.CharDelay = ScreenApi.CharDelay;
   s.AbsoluteCoords = ScreenApi.AbsoluteCoords;
   s.ActiveArea = GetActiveArea();
-  s.ClearPointerOnFailure = ClearPointerOnFailure;
-  s.RadixSuffixes = SaveTable(RadixSuffixes);
-  s.RadixDigits = SaveTable(RadixDigits);
-  PushStack(&s, StateStack);
+  s.ClearPointerOnFailure = MemoryBlocks.ClearPointerOnFailure;
+  s.RadixSuffixes = SaveTable(Strings.RadixSuffixes);
+  s.RadixDigits = SaveTable(Strings.RadixDigits);
+  PushStack(&s, ScreenStates.StateStack);
 }
 
 void PopScreenState() {
-  if (StackEmpty(StateStack)) {
-    RegisterError(14, Text{});
+  if (StackEmpty(ScreenStates.StateStack)) {
+    RegisterError(kErrorStackEmpty, Text{});
     return;
   }
   ScreenState s;
-  PopStack(&s, StateStack);
+  PopStack(&s, ScreenStates.StateStack);
   ErrorRegistry.ErrorHook = s.ErrorHook;
   SetErrorBox(s.ErrorBoxEnabled);
   SetErrorColor(s.ErrorBoxColor);
@@ -74,29 +71,29 @@ void PopScreenState() {
   ScreenApi.RowDelay = s.RowDelay;
   ScreenApi.CharDelay = s.CharDelay;
   SetAbsolute(s.AbsoluteCoords);
-  ClearPointerOnFailure = s.ClearPointerOnFailure;
-  RadixSuffixes = RestoreTable(s.RadixSuffixes);
-  RadixDigits = RestoreTable(s.RadixDigits);
+  MemoryBlocks.ClearPointerOnFailure = s.ClearPointerOnFailure;
+  Strings.RadixSuffixes = RestoreTable(s.RadixSuffixes);
+  Strings.RadixDigits = RestoreTable(s.RadixDigits);
 }
 
 std::uint16_t StateStackCapacity() {
-  return StateStack.Dim1;
+  return ScreenStates.StateStack.Dim1;
 }
 
 std::uint16_t StateStackDepth() {
-  return StateStack.Depth;
+  return ScreenStates.StateStack.Depth;
 }
 
 void SetStateStackSize(std::uint16_t capacity) {
-  SetStackSize(capacity, sizeof(ScreenState), StateStack);
+  SetStackSize(capacity, sizeof(ScreenState), ScreenStates.StateStack);
 }
 
 void InitStateStack() {
   ClearErrorState();
   SetErrorBox(false);
-  InitStack(StateStack);
+  InitStack(ScreenStates.StateStack);
   SetStateStackSize(kStartCapacity);
   if (TakeLastError() == 5) FatalError("Не хватает памяти под системный стек"_cp866);
-  MaxStackDepth = kMaxStackDepth;
+  ScreenStates.MaxStackDepth = kMaxStackDepth;
   SetErrorBox(true);
 }

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
+#include "base/text.h"
 #include "screen/screen_api.h"
 #include "support/error_registry.h"
 #include "support/memory_blocks.h"
-#include "support/text.h"
 
 // A radix table as saved: its 16 characters, kept compact so that a saved state stays small.
 struct SavedRadixTable {
@@ -32,11 +32,12 @@ struct ScreenState {
   SavedRadixTable RadixDigits;
 };
 
-// One ScreenState per open bracket, the innermost on top.
-extern DynStack StateStack;
-
-// The largest capacity the window stack accepts; set by InitStateStack.
-extern std::uint16_t MaxStackDepth;
+struct StateStackRecord {
+  DynStack StateStack;  // one ScreenState per open bracket, the innermost on top
+  // The largest capacity the window stack accepts; set by InitStateStack.
+  std::uint16_t MaxStackDepth = 0;
+};
+extern StateStackRecord ScreenStates;
 
 void PushScreenState();
 void PopScreenState();

@@ -1,12 +1,10 @@
 #include "screen/vga_driver.h"
 
+#include "base/cp866.h"
 #include "platform/services.h"
 #include "screen/detection.h"
 #include "screen/font8x16.h"
-#include "support/cp866.h"
 #include "support/error_registry.h"
-
-ShadowCell ShadowCells[kShadowColumns][kShadowRows];
 
 namespace {
 
@@ -18,7 +16,7 @@ constexpr std::uint8_t kWriteMode1 = 1;
 constexpr std::uint8_t kWriteMode2 = 2;
 
 ShadowCell& Cell(std::uint8_t column, std::uint8_t row) {
-  return ShadowCells[column - 1][row - 1];
+  return Vga.ShadowCells[column - 1][row - 1];
 }
 
 std::uint8_t CurrentFlags() {
@@ -77,7 +75,7 @@ void FillRect(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2
 
 void SetVideoMode(std::uint16_t mode) {
   if (mode >= 8 && mode <= 12) {
-    RegisterError(4, "Неверный режим экрана"_cp866);
+    RegisterError(kErrorBadParameter, "Неверный режим экрана"_cp866);
     return;
   }
   platform::BiosSetVideoMode(static_cast<std::uint8_t>(mode));
@@ -245,18 +243,18 @@ std::uint8_t GetFlagsAt(std::uint8_t column, std::uint8_t row) {
 
 void InstallVgaDriver() {
   ScreenApi.Driver = VgaDriver;
-  for (auto& column : ShadowCells)
+  for (auto& column : Vga.ShadowCells)
     for (auto& cell : column) cell = ShadowCell{};
 }
 
 void InitVgaDriver() {
   ClearErrorState();
   SetErrorBox(true);
-  if (PrimaryVideo.adapter == kAdapterVga) {
+  if (Detection.PrimaryVideo.adapter == kAdapterVga) {
     InstallVgaDriver();
     vga::SetVideoMode(0x12);
   } else {
-    RegisterError(11, "Нужен адаптер VGA"_cp866);
+    RegisterError(kErrorPlainMessage, "Нужен адаптер VGA"_cp866);
     // The box has ended the program. Should it ever come back, the text-mode driver is still
     // installed, so the screen keeps the text screen's size instead of pretending to be 80x30.
     return;

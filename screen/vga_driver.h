@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "base/text.h"
 #include "screen/screen_api.h"
-#include "support/text.h"
 
 // Line flags of a cell (CellFlags).
 inline constexpr std::uint8_t kCellUnderline = 0x01;
@@ -21,8 +21,11 @@ struct ShadowCell {
 inline constexpr int kShadowColumns = 80;
 inline constexpr int kShadowRows = 60;
 
-// Column first: ShadowCells[column - 1][row - 1]. Only rows 1..30 are ever used.
-extern ShadowCell ShadowCells[kShadowColumns][kShadowRows];
+struct VgaDriverRecord {
+  // Every cell drawn, column first: ShadowCells[column - 1][row - 1]. Only rows 1..30 are used.
+  ShadowCell ShadowCells[kShadowColumns][kShadowRows] = {};
+};
+extern VgaDriverRecord Vga;
 
 // Display memory geometry of mode 12h.
 inline constexpr std::uint16_t kBytesPerScanline = 80;

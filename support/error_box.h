@@ -2,8 +2,8 @@
 // program with exit code 20.
 #pragma once
 
+#include "base/text.h"
 #include "support/error_registry.h"
-#include "support/text.h"
 
 [[noreturn]] void ShowErrorBox(ErrorClass error_class);
 [[noreturn]] void FatalError(const Text& message);

@@ -1,16 +1,14 @@
 #include "support/error_registry.h"
 
+#include "base/cp866.h"
 #include "platform/services.h"
-#include "support/cp866.h"
 #include "support/error_box.h"
-
-ErrorRegistryRecord ErrorRegistry;
 
 namespace {
 
 constexpr std::uint8_t kMonochromeMode = 7;
 constexpr std::uint8_t kMonochromeErrorColor = 112;  // black on light grey
-constexpr std::uint8_t kColourErrorColor = 79;       // white on red
+constexpr std::uint8_t kColorErrorColor = 79;        // white on red
 
 void ForceBox() {
   ErrorRegistry.ErrorBoxEnabled = true;
@@ -30,12 +28,12 @@ void RegisterError(ErrorClass error_class, const Text& message) {
   if (message.size() > kMaxErrorMessage) {
     ErrorRegistry.InRegisterError = false;
     ForceBox();
-    RegisterError(3, "( длинное сообщение об ошибке )"_cp866);
+    RegisterError(kErrorTextTooLong, "( длинное сообщение об ошибке )"_cp866);
     return;  // not reached: that box ends the program
   }
 
   // Internal errors and the system stack's overflow and underflow always end the program.
-  if (error_class >= 12 && error_class <= 14) ForceBox();
+  if (error_class >= kErrorInternal && error_class <= kErrorStackEmpty) ForceBox();
 
   if (ErrorRegistry.ErrorHook != nullptr) {
     ErrorClass hooked = error_class;
@@ -64,47 +62,47 @@ bool ErrorPending() {
 
 ErrorClass TakeLastError() {
   const ErrorClass last = ErrorRegistry.LastErrorClass;
-  ErrorRegistry.LastErrorClass = 0;
+  ErrorRegistry.LastErrorClass = kErrorNone;
   return last;
 }
 
 void ClearErrorState() {
   ErrorRegistry.ErrorHook = nullptr;
-  ErrorRegistry.LastErrorClass = 0;
+  ErrorRegistry.LastErrorClass = kErrorNone;
 }
 
 Text ErrorClassText(ErrorClass error_class) {
   switch (error_class) {
-    case 0:
-    case 11:
+    case kErrorNone:
+    case kErrorPlainMessage:
       return Text();
-    case 1:
+    case kErrorCoordinates:
       return "Ошибка в координатах"_cp866;
-    case 2:
+    case kErrorColor:
       return "Задан неправильный цвет"_cp866;
-    case 3:
+    case kErrorTextTooLong:
       return "Строка - параметр слишком длинна"_cp866;
-    case 4:
+    case kErrorBadParameter:
       return "Неправильный параметр"_cp866;
-    case 5:
+    case kErrorNoMemory:
       return "Не хватает памяти"_cp866;
-    case 6:
+    case kErrorNotPossible:
       return "Нельзя выполнить операцию"_cp866;
-    case 7:
+    case kErrorBadCombination:
       return "Недопустимое сочетание параметров"_cp866;
-    case 8:
+    case kErrorTooManyWindows:
       return "Слишком много окон на экране"_cp866;
-    case 9:
+    case kErrorBlockTooLarge:
       return "Запрос области памяти больше 64K"_cp866;
-    case 10:
+    case kErrorCannotWork:
       return "Корректная работа невозможна"_cp866;
-    case 12:
+    case kErrorInternal:
       return "Внутренняя ошибка"_cp866;
-    case 13:
+    case kErrorStackOverflow:
       return "Переполнение системного стека"_cp866;
-    case 14:
+    case kErrorStackEmpty:
       return "Системный стек оказался пустым"_cp866;
-    case 15:
+    case kErrorUnclassified:
       return "Несистематизируемая ошибка"_cp866;
     default:
       return "Неизвестная ошибка !!!"_cp866;
@@ -138,11 +136,11 @@ void SpeakerOff() {
 }
 
 void InitErrorRegistry() {
-  ErrorRegistry.LastErrorClass = 0;
+  ErrorRegistry.LastErrorClass = kErrorNone;
   ErrorRegistry.LastErrorMessage.clear();
   ErrorRegistry.ErrorBoxEnabled = true;
   ErrorRegistry.ErrorHook = nullptr;
   ErrorRegistry.InRegisterError = false;
   ErrorRegistry.ErrorBoxColor =
-      platform::BiosVideoMode() == kMonochromeMode ? kMonochromeErrorColor : kColourErrorColor;
+      platform::BiosVideoMode() == kMonochromeMode ? kMonochromeErrorColor : kColorErrorColor;
 }

@@ -2,22 +2,20 @@
 
 #include <cstring>
 
+#include "base/cp866.h"
 #include "platform/services.h"
-#include "support/cp866.h"
 #include "support/error_registry.h"
-
-bool ClearPointerOnFailure = false;
 
 namespace {
 
 // The size checks GetMemory and ResizeMemory share; false after reporting.
 bool SizeAllowed(std::int64_t size) {
   if (size > kMaxBlockSize) {
-    RegisterError(9, "( вызов GetMemory )"_cp866);
+    RegisterError(kErrorBlockTooLarge, "( вызов GetMemory )"_cp866);
     return false;
   }
   if (size <= 0) {
-    RegisterError(4, "( вызов GetMemory )"_cp866);
+    RegisterError(kErrorBadParameter, "( вызов GetMemory )"_cp866);
     return false;
   }
   return true;
@@ -29,7 +27,7 @@ std::uint32_t BlockSize(const DynArray& array) {
 
 bool InBounds(std::uint16_t i, std::uint16_t j, const DynArray& array) {
   if (i >= 1 && j >= 1 && i <= array.Dim1 && j <= array.Dim2) return true;
-  RegisterError(4, "( выход за границу массива )"_cp866);
+  RegisterError(kErrorBadParameter, "( выход за границу массива )"_cp866);
   return false;
 }
 
@@ -47,7 +45,7 @@ bool GetMemory(void*& block, std::int32_t size) {
       return true;
     }
   }
-  if (ClearPointerOnFailure) block = nullptr;
+  if (MemoryBlocks.ClearPointerOnFailure) block = nullptr;
   return false;
 }
 
@@ -66,11 +64,11 @@ void SetArray(std::uint16_t dim1, std::uint16_t dim2, std::uint16_t elem_size, D
   if (dim1 == array.Dim1 && dim2 == array.Dim2 && elem_size == array.ElemSize) return;
   const std::uint64_t total = std::uint64_t{dim1} * dim2 * elem_size;
   if (total > kMaxBlockSize) {
-    RegisterError(9, "( вызов SetArray )"_cp866);
+    RegisterError(kErrorBlockTooLarge, "( вызов SetArray )"_cp866);
     return;
   }
   if (total == 0) {
-    RegisterError(4, "( нулевой параметр в SetArray )"_cp866);
+    RegisterError(kErrorBadParameter, "( нулевой параметр в SetArray )"_cp866);
     return;
   }
   const std::uint32_t old = BlockSize(array);
@@ -79,7 +77,7 @@ void SetArray(std::uint16_t dim1, std::uint16_t dim2, std::uint16_t elem_size, D
                            : ResizeMemory(data, static_cast<std::int32_t>(old),
                                           static_cast<std::int32_t>(total));
   if (!ok) {
-    RegisterError(5, "( нет места под новый массив )"_cp866);
+    RegisterError(kErrorNoMemory, "( нет места под новый массив )"_cp866);
     return;
   }
   array.data = data;
@@ -117,7 +115,7 @@ void SetStackSize(std::uint16_t capacity, std::uint16_t elem_size, DynStack& sta
 
 void PushStack(const void* source, DynStack& stack) {
   if (stack.Depth >= stack.Dim1) {
-    RegisterError(6, "( стек полон )"_cp866);
+    RegisterError(kErrorNotPossible, "( стек полон )"_cp866);
     return;
   }
   ++stack.Depth;
@@ -126,7 +124,7 @@ void PushStack(const void* source, DynStack& stack) {
 
 void PopStack(void* destination, DynStack& stack) {
   if (stack.Depth == 0) {
-    RegisterError(6, "( стек пуст )"_cp866);
+    RegisterError(kErrorNotPossible, "( стек пуст )"_cp866);
     return;
   }
   GetElement(stack.Depth, 1, destination, stack);
@@ -155,5 +153,5 @@ bool StackEmpty(const DynStack& stack) {
 void InitMemoryBlocks() {
   ClearErrorState();
   SetErrorBox(true);
-  ClearPointerOnFailure = false;
+  MemoryBlocks.ClearPointerOnFailure = false;
 }

@@ -16,8 +16,11 @@ struct DynStack : DynArray {
   std::uint16_t Depth = 0;
 };
 
-// When true, a failing GetMemory also sets the block to nullptr.
-extern bool ClearPointerOnFailure;
+struct MemoryBlocksRecord {
+  // When true, a failing GetMemory also sets the block to nullptr.
+  bool ClearPointerOnFailure = false;
+};
+extern MemoryBlocksRecord MemoryBlocks;
 
 bool GetMemory(void*& block, std::int32_t size);
 bool ResizeMemory(void*& block, std::int32_t old_size, std::int32_t new_size);

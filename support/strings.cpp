@@ -1,10 +1,7 @@
 #include "support/strings.h"
 
-#include "support/cp866.h"
+#include "base/cp866.h"
 #include "support/error_registry.h"
-
-Text RadixSuffixes = ".B.....O.D.....H"_cp866;
-Text RadixDigits = "0123456789ABCDEF"_cp866;
 
 namespace {
 
@@ -76,7 +73,7 @@ Text Spaces(std::uint8_t count) {
 
 Text StrJustify(const Text& s, std::int8_t just, std::uint8_t len, std::uint8_t fill) {
   if (s.size() > len) {
-    RegisterError(3, "( StrJustify : строка длиннее Len )"_cp866);
+    RegisterError(kErrorTextTooLong, "( StrJustify : строка длиннее Len )"_cp866);
     return RepeatChar(len, '*');
   }
   const auto gap = static_cast<std::uint8_t>(len - s.size());
@@ -88,7 +85,7 @@ Text StrJustify(const Text& s, std::int8_t just, std::uint8_t len, std::uint8_t 
     case kJustifyCenter:
       return RepeatChar(gap / 2, fill) + s + RepeatChar(gap - gap / 2, fill);
     default:
-      RegisterError(4, "( StrJustify : неизвестный режим )"_cp866);
+      RegisterError(kErrorBadParameter, "( StrJustify : неизвестный режим )"_cp866);
       return RepeatChar(len, '*');
   }
 }
@@ -117,7 +114,7 @@ Text InsertText(const Text& source, const Text& s, std::uint8_t index) {
   const std::size_t at = index < 1 ? 0 : std::min<std::size_t>(index - 1, s.size());
   Text result(s.data(), at);
   result += source;
-  result.Append(s.data() + at, s.size() - at);
+  result += Text(s.data() + at, s.size() - at);
   return result;
 }
 
@@ -126,14 +123,14 @@ Text DeleteText(const Text& s, std::uint8_t index, std::uint8_t count) {
   const std::size_t start = index - 1;
   const std::size_t n = std::min<std::size_t>(count, s.size() - start);
   Text result(s.data(), start);
-  result.Append(s.data() + start + n, s.size() - start - n);
+  result += Text(s.data() + start + n, s.size() - start - n);
   return result;
 }
 
 // A start at 0 counts as 1, so CopyFT(S, 0, E) is the first E bytes.
 Text CopyFT(const Text& s, std::uint8_t beg_p, std::uint8_t end_p) {
   if (beg_p > end_p) {
-    RegisterError(7, "( CopyFT : BegP больше чем EndP )"_cp866);
+    RegisterError(kErrorBadCombination, "( CopyFT : BegP больше чем EndP )"_cp866);
     return Text();
   }
   const std::size_t first = beg_p < 1 ? 1 : beg_p;
@@ -144,7 +141,7 @@ Text CopyFT(const Text& s, std::uint8_t beg_p, std::uint8_t end_p) {
 
 std::uint8_t PosInStr(const Text& sub_str, const Text& s, std::uint8_t n) {
   if (n == 0) {
-    RegisterError(4, "( В вызове PosInStr N равно 0 )"_cp866);
+    RegisterError(kErrorBadParameter, "( В вызове PosInStr N равно 0 )"_cp866);
     return 0;
   }
   // Each search starts one byte after the previous find, so occurrences may overlap.
@@ -159,7 +156,7 @@ std::uint8_t PosInStr(const Text& sub_str, const Text& s, std::uint8_t n) {
 Text ReplaceSubStr(const Text& s, const Text& sub_str, const Text& ch_str, std::uint8_t n) {
   // Replacing every occurrence would never end if the replacement brought SubStr back.
   if (Find(sub_str, ch_str) != 0) {
-    RegisterError(7, "( SubStr содержится в ChStr )"_cp866);
+    RegisterError(kErrorBadCombination, "( SubStr содержится в ChStr )"_cp866);
     return Text();
   }
   auto replace_at = [&](const Text& t, std::size_t p) {
@@ -178,8 +175,8 @@ Text ReplaceSubStr(const Text& s, const Text& sub_str, const Text& ch_str, std::
 }
 
 std::int32_t TextToNumber(const Text& s) {
-  RadixSuffixes = UpperText(RadixSuffixes);
-  RadixDigits = UpperText(RadixDigits);
+  Strings.RadixSuffixes = UpperText(Strings.RadixSuffixes);
+  Strings.RadixDigits = UpperText(Strings.RadixDigits);
   Text t = UpperText(s);
 
   if (!t.empty() && t[0] == '-') {
@@ -194,19 +191,19 @@ std::int32_t TextToNumber(const Text& s) {
   std::uint32_t base = 10;
   if (t.empty() || t.back() < '0' || t.back() > '9') {
     // A full stop marks a base without a suffix, so it names no base.
-    base = t.empty() || t.back() == kNoBase ? 0 : FindByte(RadixSuffixes, t.back());
+    base = t.empty() || t.back() == kNoBase ? 0 : FindByte(Strings.RadixSuffixes, t.back());
     if (!t.empty()) t.Truncate(t.size() - 1);
   }
   if (base == 0) {
-    RegisterError(4, "( неизвестная система счисления )"_cp866);
+    RegisterError(kErrorBadParameter, "( неизвестная система счисления )"_cp866);
     return 0;
   }
 
   std::uint32_t value = 0;
   for (const std::uint8_t ch : t) {
-    const std::size_t d = FindByte(RadixDigits, ch);
+    const std::size_t d = FindByte(Strings.RadixDigits, ch);
     if (d == 0 || d > base) {
-      RegisterError(4, "( неизвестная цифра )"_cp866);
+      RegisterError(kErrorBadParameter, "( неизвестная цифра )"_cp866);
       return 0;
     }
     value = value * base + static_cast<std::uint32_t>(d - 1);
@@ -221,13 +218,13 @@ Text NumberText(std::int32_t value) {
 Text RadixText(std::int32_t value, std::uint8_t base) {
   Text digits;
   if (base == 0) {
-    if (RadixSuffixes.size() >= 10) digits.push_back(RadixSuffixes[9]);
+    if (Strings.RadixSuffixes.size() >= 10) digits.push_back(Strings.RadixSuffixes[9]);
     base = 10;
   }
   // Base 1 never ends its division loop, so it is refused whatever the table says.
-  if (base < 2 || base > 16 || base > RadixSuffixes.size() || RadixSuffixes[base - 1] == kNoBase ||
-      RadixDigits.size() < base) {
-    RegisterError(4, "( недопустимая система счисления )"_cp866);
+  if (base < 2 || base > 16 || base > Strings.RadixSuffixes.size() ||
+      Strings.RadixSuffixes[base - 1] == kNoBase || Strings.RadixDigits.size() < base) {
+    RegisterError(kErrorBadParameter, "( недопустимая система счисления )"_cp866);
     return Text();
   }
   const bool negative = value < 0;
@@ -238,13 +235,13 @@ Text RadixText(std::int32_t value, std::uint8_t base) {
   std::uint8_t reversed[32];
   std::size_t count = 0;
   do {
-    reversed[count++] = RadixDigits[magnitude % base];
+    reversed[count++] = Strings.RadixDigits[magnitude % base];
     magnitude /= base;
   } while (magnitude != 0);
   if (negative) number.push_back('-');
   while (count > 0) number.push_back(reversed[--count]);
   number += digits;
-  if (base != 10) number.push_back(RadixSuffixes[base - 1]);
+  if (base != 10) number.push_back(Strings.RadixSuffixes[base - 1]);
   return number;
 }
 

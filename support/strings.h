@@ -3,16 +3,20 @@
 
 #include <cstdint>
 
-#include "support/text.h"
+#include "base/cp866.h"
+#include "base/text.h"
 
 // Justification modes of StrJustify and the input line.
 inline constexpr std::int8_t kJustifyRight = -1;
 inline constexpr std::int8_t kJustifyLeft = -2;
 inline constexpr std::int8_t kJustifyCenter = -3;
 
-// Library-wide radix tables (saved and restored with the screen state).
-extern Text RadixSuffixes;  // 16 characters: suffix letter of base B at position B, or '.'
-extern Text RadixDigits;    // 16 characters: digit of value D at position D + 1
+// The library-wide radix tables (saved and restored with the screen state).
+struct StringsRecord {
+  Text RadixSuffixes = ".B.....O.D.....H"_cp866;  // suffix letter of base B at position B, or '.'
+  Text RadixDigits = "0123456789ABCDEF"_cp866;    // digit of value D at position D + 1
+};
+extern StringsRecord Strings;
 
 Text CurrentDirText();
 std::uint8_t UpCaseChar(std::uint8_t ch);

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/engine.h"
+#include "base/cp866.h"
 #include "platform/dos/file_system.h"
 #include "platform/machine.h"
-#include "support/cp866.h"
 
 namespace {
 

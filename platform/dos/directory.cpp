@@ -31,7 +31,7 @@ bool ListDirectory(const std::string& host_dir, std::vector<HostEntry>& entries,
 
 const HostEntry* FindEntry(const std::vector<HostEntry>& entries, std::string_view component) {
   if (component.empty()) return nullptr;
-  const std::string upper = Upper(component);
+  const std::string upper = DosNameUpper(component);
   for (const HostEntry& e : entries)
     if (e.dos_name == upper) return &e;
   const std::string host = DosToHost(component);

@@ -62,7 +62,7 @@ bool Contains(const std::string& root, const std::string& path, std::vector<std:
 
 // 0 for A: (or a:) up to 25 for Z:, -1 for anything else.
 int DriveIndex(char letter) {
-  const auto up = UpperChar(static_cast<std::uint8_t>(letter));
+  const auto up = DosNameUpperChar(static_cast<std::uint8_t>(letter));
   return up >= 'A' && up <= 'Z' ? up - 'A' : -1;
 }
 
@@ -216,7 +216,7 @@ Text Drives::CurrentDir(std::uint8_t drive) const {
       for (const HostEntry& e : entries)
         if (e.host_name == name) shown = e.dos_name;
     }
-    if (shown.empty()) shown = Upper(HostToDos(name, '_'));
+    if (shown.empty()) shown = DosNameUpper(HostToDos(name, '_'));
     if (i > 0) out += '\\';
     out += shown;
     walk.dirs.push_back(name);

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
 #include "platform/dos/directory.h"
-#include "support/text.h"
 
 namespace platform {
 struct MachineConfig;

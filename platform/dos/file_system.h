@@ -23,10 +23,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/handles.h"
 #include "platform/services.h"
-#include "support/text.h"
 
 namespace platform {
 

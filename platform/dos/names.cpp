@@ -5,11 +5,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "support/cp866.h"
+#include "base/cp866.h"
 
 namespace platform::dos {
 
-std::uint8_t UpperChar(std::uint8_t ch) {
+std::uint8_t DosNameUpperChar(std::uint8_t ch) {
   if (ch >= 'a' && ch <= 'z') return static_cast<std::uint8_t>(ch - 0x20);
   if (ch >= 0xA0 && ch <= 0xAF) return static_cast<std::uint8_t>(ch - 0x20);                // а-п
   if (ch >= 0xE0 && ch <= 0xEF) return static_cast<std::uint8_t>(ch - 0x50);                // р-я
@@ -17,16 +17,17 @@ std::uint8_t UpperChar(std::uint8_t ch) {
   return ch;
 }
 
-std::string Upper(std::string_view cp866) {
+std::string DosNameUpper(std::string_view cp866) {
   std::string out(cp866);
-  for (char& c : out) c = static_cast<char>(UpperChar(static_cast<std::uint8_t>(c)));
+  for (char& c : out) c = static_cast<char>(DosNameUpperChar(static_cast<std::uint8_t>(c)));
   return out;
 }
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperChar(static_cast<std::uint8_t>(a[i])) != UpperChar(static_cast<std::uint8_t>(b[i])))
+    if (DosNameUpperChar(static_cast<std::uint8_t>(a[i])) !=
+        DosNameUpperChar(static_cast<std::uint8_t>(b[i])))
       return false;
   return true;
 }
@@ -97,7 +98,7 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& host_n
   std::unordered_set<std::string> seen, shared;
   for (std::size_t i = 0; i < n; ++i) {
     bool exact = false;
-    upper[i] = Upper(HostToDos(host_names[i], '_', &exact));
+    upper[i] = DosNameUpper(HostToDos(host_names[i], '_', &exact));
     convertible[i] = exact;
     if (exact && !seen.insert(upper[i]).second) shared.insert(upper[i]);
   }
@@ -170,7 +171,7 @@ std::array<char, 11> Fields(std::string_view name, bool pattern) {
         for (std::size_t k = i; k < width; ++k) f[at + k] = '?';
         return;
       }
-      f[at + i] = static_cast<char>(UpperChar(static_cast<std::uint8_t>(c)));
+      f[at + i] = static_cast<char>(DosNameUpperChar(static_cast<std::uint8_t>(c)));
     }
   };
   fill(base, 0, 8);

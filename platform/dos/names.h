@@ -10,9 +10,10 @@
 
 namespace platform::dos {
 
-// Upper case as DOS folds names: Latin and Cyrillic letters of code page 866.
-std::uint8_t UpperChar(std::uint8_t ch);
-std::string Upper(std::string_view cp866);
+// Upper case as DOS folds file names: the Latin and Cyrillic letters of code page 866, and
+// the four extra letters ё є ї ў (the text utilities' UpCaseChar leaves those alone).
+std::uint8_t DosNameUpperChar(std::uint8_t ch);
+std::string DosNameUpper(std::string_view cp866);
 // Case-insensitive equality of two code page 866 names.
 bool SameName(std::string_view a, std::string_view b);
 

@@ -48,7 +48,7 @@ std::uint16_t DosFileSystem::TextFileCreate(DosTextFile& file, const Text& name)
       host = drives_.FindHost(dir, leaf);
       if (host.empty()) {
         if (CanCreate(leaf))
-          host = dos::JoinHost(drives_.HostPath(dir), dos::DosToHost(dos::Upper(leaf)));
+          host = dos::JoinHost(drives_.HostPath(dir), dos::DosToHost(dos::DosNameUpper(leaf)));
         else
           code = kDosPathNotFound;
       }

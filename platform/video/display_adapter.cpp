@@ -30,11 +30,11 @@ std::uint16_t DisplayAdapter::PortBase() const {
 std::uint8_t DisplayAdapter::DisplayCombinationCode() const {
   switch (kind) {
     case Adapter::kVga:
-      return kDccVgaColour;
+      return kDccVgaColor;
     case Adapter::kMcga:
-      return kDccMcgaColour;
+      return kDccMcgaColor;
     case Adapter::kEga:
-      return monochrome_display ? kDccEgaMonochrome : kDccEgaColour;
+      return monochrome_display ? kDccEgaMonochrome : kDccEgaColor;
     case Adapter::kCga:
       return kDccCga;
     case Adapter::kMda:

@@ -21,10 +21,10 @@ namespace platform {
 inline constexpr std::uint8_t kDccNone = 0;
 inline constexpr std::uint8_t kDccMonochrome = 1;  // MDA or Hercules
 inline constexpr std::uint8_t kDccCga = 2;
-inline constexpr std::uint8_t kDccEgaColour = 4;
+inline constexpr std::uint8_t kDccEgaColor = 4;
 inline constexpr std::uint8_t kDccEgaMonochrome = 5;
-inline constexpr std::uint8_t kDccVgaColour = 8;
-inline constexpr std::uint8_t kDccMcgaColour = 12;
+inline constexpr std::uint8_t kDccVgaColor = 8;
+inline constexpr std::uint8_t kDccMcgaColor = 12;
 
 // Whether an EGA's configuration switch setting selects a monochrome TTL display: the settings
 // whose half is 2 or 5. Settings above 11 count as an enhanced colour display.

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "support/cp866.h"
+#include "base/cp866.h"
 
 namespace platform {
 

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <vector>
 
+#include "base/cp866.h"
 #include "platform/machine.h"
 #include "platform/video/screen_charset.h"
 #include "platform/video/video.h"
-#include "support/cp866.h"
 
 namespace platform {
 

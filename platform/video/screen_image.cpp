@@ -7,17 +7,17 @@ namespace platform {
 
 namespace {
 
-struct CellColours {
+struct CellColors {
   std::uint8_t foreground;
   std::uint8_t background;
   bool underline;
 };
 
-CellColours ColourCell(std::uint8_t attr) {
+CellColors ColorCell(std::uint8_t attr) {
   return {static_cast<std::uint8_t>(attr & 0x0F), static_cast<std::uint8_t>(attr >> 4 & 7), false};
 }
 
-CellColours MonochromeCell(std::uint8_t attr) {
+CellColors MonochromeCell(std::uint8_t attr) {
   if ((attr & 0x77) == 0) return {0, 0, false};
   if ((attr & 0x77) == 0x70) return {0, 7, false};
   const std::uint8_t foreground = (attr & 0x08) ? 15 : 7;
@@ -30,7 +30,7 @@ void RenderText(const Video& video, const std::uint8_t* rom, ScreenImage& image)
   for (int row = 0; row < video.rows(); ++row) {
     for (int column = 0; column < video.columns(); ++column) {
       const std::uint8_t* cell = cells + 2 * (row * video.columns() + column);
-      const CellColours c = mono ? MonochromeCell(cell[1]) : ColourCell(cell[1]);
+      const CellColors c = mono ? MonochromeCell(cell[1]) : ColorCell(cell[1]);
       const Rgb fg = kDefaultPalette[c.foreground];
       const Rgb bg = kDefaultPalette[c.background];
       for (int line = 0; line < 16; ++line) {

@@ -1,4 +1,5 @@
 // The machine's video services: BIOS video, text console, VGA hardware and ports.
+#include "platform/front_end.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "platform/video/video.h"
@@ -63,8 +64,12 @@ void PortOut(std::uint16_t port, std::uint8_t value) {
   CurrentVideo().PortOut(port, value);
 }
 
+// Every drawing of the VGA driver sets the graphics controller: a point where a front end may
+// show a long run's progress.
 void VgaGraphicsRegister(std::uint8_t index, std::uint8_t value) {
-  CurrentVideo().SetGraphicsRegister(index, value);
+  Machine& machine = CurrentMachine();
+  machine.video().SetGraphicsRegister(index, value);
+  machine.front_end().Idle();
 }
 
 std::uint8_t VgaReadByte(std::uint16_t offset) {

@@ -69,7 +69,7 @@ std::uint8_t VgaPlanes::PixelAt(int x, int y) const {
                                    (word >> 21 & 8));
 }
 
-std::uint8_t VgaPlanes::CompareColour(std::uint32_t latches) const {
+std::uint8_t VgaPlanes::CompareColor(std::uint32_t latches) const {
   // A pixel matches when every compared plane holds the colour compare bit.
   const std::uint32_t differ = (latches ^ PlaneBits(graphics_[2])) & PlaneBits(graphics_[7]);
   const std::uint32_t any = differ | differ >> 8 | differ >> 16 | differ >> 24;

@@ -93,7 +93,7 @@ class VgaPlanes {
     if (decoded_) {
       latches_ = planes_[offset];
       result = read_mode_ == 0 ? static_cast<std::uint8_t>(latches_ >> read_shift_)
-                               : CompareColour(latches_);
+                               : CompareColor(latches_);
     }
     if (log_enabled_) [[unlikely]]
       Log(VideoEvent::Kind::kMemoryRead, offset, result);
@@ -181,7 +181,7 @@ class VgaPlanes {
         return data;
     }
   }
-  std::uint8_t CompareColour(std::uint32_t latches) const;
+  std::uint8_t CompareColor(std::uint32_t latches) const;
   void Log(VideoEvent::Kind kind, std::uint16_t address, std::uint8_t value) {
     events_.push_back({kind, address, value});
   }

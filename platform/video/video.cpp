@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 constexpr std::uint32_t kMonoTextMemory = 0xB0000;
-constexpr std::uint32_t kColourTextMemory = 0xB8000;
+constexpr std::uint32_t kColorTextMemory = 0xB8000;
 }  // namespace
 
 Video::Video(Memory& memory, const MachineConfig& config)
@@ -40,11 +40,11 @@ Video::Video(Memory& memory, const MachineConfig& config)
 Video::~Video() = default;
 
 std::uint8_t* Video::TextMemory(bool monochrome) {
-  return memory_.live() + (monochrome ? kMonoTextMemory : kColourTextMemory);
+  return memory_.live() + (monochrome ? kMonoTextMemory : kColorTextMemory);
 }
 
 const std::uint8_t* Video::TextMemory(bool monochrome) const {
-  return const_cast<Memory&>(memory_).live() + (monochrome ? kMonoTextMemory : kColourTextMemory);
+  return const_cast<Memory&>(memory_).live() + (monochrome ? kMonoTextMemory : kColorTextMemory);
 }
 
 std::uint8_t Video::AdapterPortIn(std::uint16_t port) {

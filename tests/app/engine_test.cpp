@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/class_table.h"
-#include "common/host_files.h"
+#include "base/cp866.h"
 #include "platform/machine.h"
-#include "support/cp866.h"
+#include "tests/common/host_files.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Compiled by the build's tests twice: with CP866_LITERAL_VALID it must compile, without it it
 // must not, since the euro sign has no code page 866 code.
-#include "support/cp866.h"
+#include "base/cp866.h"
 
 #ifdef CP866_LITERAL_VALID
 constexpr Text kText = "Поиск ╔═╗"_cp866;

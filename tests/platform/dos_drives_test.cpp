@@ -1,8 +1,8 @@
 // Drives, current directories and the resolution of DOS and host paths.
 #include <unistd.h>
 
+#include "base/cp866.h"
 #include "platform/dos/names.h"
-#include "support/cp866.h"
 #include "tests/platform/dos_test_fixture.h"
 
 namespace dos_test {

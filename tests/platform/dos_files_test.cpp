@@ -5,7 +5,7 @@
 #include <numeric>
 #include <vector>
 
-#include "support/cp866.h"
+#include "base/cp866.h"
 #include "tests/platform/dos_test_fixture.h"
 
 namespace dos_test {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/cp866.h"
 #include "platform/dos/names.h"
-#include "support/cp866.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST(DosNamesTest, AliasesStayUniqueWhenManyCollide) {
   EXPECT_EQ(unique.size(), shown.size());
   for (const std::string& s : shown) {
     EXPECT_TRUE(FitsShortName(s)) << s;
-    EXPECT_EQ(s, Upper(s));
+    EXPECT_EQ(s, DosNameUpper(s));
   }
   EXPECT_TRUE(unique.count("LONGN~10.TEX"));
   EXPECT_TRUE(unique.count("LONG~100.TEX"));
@@ -101,7 +101,7 @@ TEST(DosNamesTest, FitsShortName) {
 }
 
 TEST(DosNamesTest, CaseFoldingCoversCyrillic) {
-  EXPECT_EQ(Upper(Cp("абвгдежзийклмнопрстуфхцчшщъыьэюяё"_cp866)),
+  EXPECT_EQ(DosNameUpper(Cp("абвгдежзийклмнопрстуфхцчшщъыьэюяё"_cp866)),
             Cp("АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯЁ"_cp866));
   EXPECT_TRUE(SameName(Cp("Отчёт.txt"_cp866), Cp("оТЧЁТ.TXT"_cp866)));
   EXPECT_FALSE(SameName("A.TXT", "A.TX"));

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "common/host_files.h"
+#include "base/text.h"
 #include "platform/dos/file_system.h"
 #include "platform/machine.h"
 #include "platform/services.h"
-#include "support/text.h"
+#include "tests/common/host_files.h"
 
 namespace dos_test {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/cp866.h"
 #include "platform/services.h"
-#include "support/cp866.h"
 #include "tests/platform/video_test_machine.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <string>
 
-#include "common/host_files.h"
+#include "base/cp866.h"
 #include "platform/services.h"
 #include "platform/video/screen_charset.h"
 #include "platform/video/screen_dump.h"
 #include "platform/video/screenshot.h"
-#include "support/cp866.h"
+#include "tests/common/host_files.h"
 #include "tests/platform/video_test_machine.h"
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 using platform::Rgb;
 using video_test::TestMachine;
 
-const Rgb& Colour(int index) {
+const Rgb& Color(int index) {
   return platform::kDefaultPalette[index];
 }
 
@@ -46,11 +46,11 @@ TEST(Screenshot, GraphicsModeIsWrittenThroughThePaletteAndReadsBack) {
   ASSERT_TRUE(platform::ReadPng(file, image));
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 480);
-  EXPECT_EQ(image.At(0, 0), Colour(12));
-  EXPECT_EQ(image.At(7, 0), Colour(12));
-  EXPECT_EQ(image.At(8, 0), Colour(0));
-  EXPECT_EQ(image.At(639, 479), Colour(9));
-  EXPECT_EQ(image.At(638, 479), Colour(0));
+  EXPECT_EQ(image.At(0, 0), Color(12));
+  EXPECT_EQ(image.At(7, 0), Color(12));
+  EXPECT_EQ(image.At(8, 0), Color(0));
+  EXPECT_EQ(image.At(639, 479), Color(9));
+  EXPECT_EQ(image.At(638, 479), Color(0));
 }
 
 TEST(Screenshot, TextModesAreDrawnWithTheCharacterGenerator) {
@@ -66,12 +66,12 @@ TEST(Screenshot, TextModesAreDrawnWithTheCharacterGenerator) {
   const platform::ScreenImage image = platform::RenderScreenImage(m.machine());
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 400);
-  EXPECT_EQ(image.At(0, 0), Colour(14));
-  EXPECT_EQ(image.At(3, 5), Colour(1));
-  EXPECT_EQ(image.At(7, 5), Colour(14));
-  EXPECT_EQ(image.At(8, 16 + 7), Colour(2));
-  EXPECT_EQ(image.At(8, 16 + 8), Colour(4));
-  EXPECT_EQ(image.At(100, 100), Colour(0));  // blank cell, attribute 07h
+  EXPECT_EQ(image.At(0, 0), Color(14));
+  EXPECT_EQ(image.At(3, 5), Color(1));
+  EXPECT_EQ(image.At(7, 5), Color(14));
+  EXPECT_EQ(image.At(8, 16 + 7), Color(2));
+  EXPECT_EQ(image.At(8, 16 + 8), Color(4));
+  EXPECT_EQ(image.At(100, 100), Color(0));  // blank cell, attribute 07h
 
   test_support::ScratchDir dir("video");
   ASSERT_TRUE(platform::WriteScreenshotPng(m.machine(), dir.path() / "text.png"));
@@ -84,8 +84,8 @@ TEST(Screenshot, WithoutCharacterGeneratorTextCellsShowTheirBackground) {
   TestMachine m;
   platform::TextVideoMemory(false)[1] = 0x4F;
   const platform::ScreenImage image = platform::RenderScreenImage(m.video(), nullptr);
-  EXPECT_EQ(image.At(0, 0), Colour(4));
-  EXPECT_EQ(image.At(7, 15), Colour(4));
+  EXPECT_EQ(image.At(0, 0), Color(4));
+  EXPECT_EQ(image.At(7, 15), Color(4));
 }
 
 TEST(Screenshot, MonochromeAttributesMeanWhatTheMonochromeDisplayShows) {
@@ -100,14 +100,14 @@ TEST(Screenshot, MonochromeAttributesMeanWhatTheMonochromeDisplayShows) {
     cells[2 * i + 1] = attrs[i];
   }
   const platform::ScreenImage image = platform::RenderScreenImage(m.machine());
-  EXPECT_EQ(image.At(0, 0), Colour(7));  // normal
-  EXPECT_EQ(image.At(0, 12), Colour(0));
-  EXPECT_EQ(image.At(8, 0), Colour(15));  // intense
-  EXPECT_EQ(image.At(16, 0), Colour(0));  // reverse
-  EXPECT_EQ(image.At(16, 12), Colour(7));
-  EXPECT_EQ(image.At(24, 15), Colour(7));  // underline
-  EXPECT_EQ(image.At(24, 14), Colour(0));
-  EXPECT_EQ(image.At(32, 0), Colour(0));  // invisible
+  EXPECT_EQ(image.At(0, 0), Color(7));  // normal
+  EXPECT_EQ(image.At(0, 12), Color(0));
+  EXPECT_EQ(image.At(8, 0), Color(15));  // intense
+  EXPECT_EQ(image.At(16, 0), Color(0));  // reverse
+  EXPECT_EQ(image.At(16, 12), Color(7));
+  EXPECT_EQ(image.At(24, 15), Color(7));  // underline
+  EXPECT_EQ(image.At(24, 14), Color(0));
+  EXPECT_EQ(image.At(32, 0), Color(0));  // invisible
 }
 
 TEST(Screenshot, UnwritablePathFails) {

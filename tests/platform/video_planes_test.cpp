@@ -147,7 +147,7 @@ TEST(VgaPlanes, EveryReadLoadsTheLatchesButPeeksDoNot) {
   EXPECT_EQ(PlanesAt(m.video(), 31), (Planes{0x55, 0x66, 0x77, 0x88}));
 }
 
-TEST(VgaPlanes, ReadModeOneComparesColours) {
+TEST(VgaPlanes, ReadModeOneComparesColors) {
   TestMachine m;
   platform::BiosSetVideoMode(0x12);
   // Pixels left to right: colours 7 3 5 1 6 2 4 0.

@@ -59,8 +59,8 @@ TEST_P(DetectOnMachine, FindsTheAdaptersAndPutsTheActiveOneFirst) {
   platform::MachineScope scope(machine);
   InitErrorRegistry();
   InitDetection();
-  EXPECT_EQ(PrimaryVideo, c.primary);
-  EXPECT_EQ(SecondaryVideo, c.secondary);
+  EXPECT_EQ(Detection.PrimaryVideo, c.primary);
+  EXPECT_EQ(Detection.SecondaryVideo, c.secondary);
   EXPECT_EQ(machine.clock().NowMs(), 100u * c.crtc_probes);
   EXPECT_FALSE(ErrorPending());
 }
@@ -173,15 +173,15 @@ TEST(EgaSwitchTable, MapsEachSwitchPairAndTreatsUnknownSettingsAsNoDisplay) {
 }
 
 TEST(RecordVideo, FillsThePrimaryFirstThenOverwritesTheSecondary) {
-  PrimaryVideo = {};
-  SecondaryVideo = {};
+  Detection.PrimaryVideo = {};
+  Detection.SecondaryVideo = {};
   RecordVideo(2, 2);
-  EXPECT_EQ(PrimaryVideo, kCga);
-  EXPECT_EQ(SecondaryVideo, kNone);
+  EXPECT_EQ(Detection.PrimaryVideo, kCga);
+  EXPECT_EQ(Detection.SecondaryVideo, kNone);
   RecordVideo(1, 1);
   RecordVideo(0x80, 1);
-  EXPECT_EQ(PrimaryVideo, kCga);
-  EXPECT_EQ(SecondaryVideo, kHercules);
+  EXPECT_EQ(Detection.PrimaryVideo, kCga);
+  EXPECT_EQ(Detection.SecondaryVideo, kHercules);
 }
 
 // OrderByActive on hand-set records, against the machine's current video mode.
@@ -209,11 +209,11 @@ TEST(OrderByActive, SwapsOnlyWhenTheMonochromeModeDisagreesWithThePrimary) {
     platform::Machine machine(config);
     platform::MachineScope scope(machine);
     platform::BiosSetVideoMode(r.mode);
-    PrimaryVideo = r.primary;
-    SecondaryVideo = r.secondary;
+    Detection.PrimaryVideo = r.primary;
+    Detection.SecondaryVideo = r.secondary;
     OrderByActive();
-    EXPECT_EQ(PrimaryVideo, r.swapped ? r.secondary : r.primary) << r.name;
-    EXPECT_EQ(SecondaryVideo, r.swapped ? r.primary : r.secondary) << r.name;
+    EXPECT_EQ(Detection.PrimaryVideo, r.swapped ? r.secondary : r.primary) << r.name;
+    EXPECT_EQ(Detection.SecondaryVideo, r.swapped ? r.primary : r.secondary) << r.name;
   }
 }
 
@@ -316,12 +316,12 @@ TEST(ProbeMono, WaitsForTheRetraceBitAndReadsTheHerculesId) {
     platform::MachineScope scope(machine);
     InitErrorRegistry();
     machine.video().AdapterAtPorts(0x3B0)->hercules_id = r.hercules_id;
-    PrimaryVideo = {};
-    SecondaryVideo = {};
+    Detection.PrimaryVideo = {};
+    Detection.SecondaryVideo = {};
     machine.video().EnableEventLog(true);
     ProbeMono();
-    EXPECT_EQ(PrimaryVideo, r.found) << r.name;
-    EXPECT_EQ(SecondaryVideo, kNone) << r.name;
+    EXPECT_EQ(Detection.PrimaryVideo, r.found) << r.name;
+    EXPECT_EQ(Detection.SecondaryVideo, kNone) << r.name;
     int status_reads = 0;
     for (const platform::VideoEvent& e : PortEvents(machine.video()))
       if (e.kind == Kind::kPortIn && e.address == 0x3BA) ++status_reads;

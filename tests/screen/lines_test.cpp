@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/cp866.h"
 #include "platform/clock.h"
-#include "screen/screen_fixture.h"
 #include "screen/state_stack.h"
-#include "support/cp866.h"
 #include "support/error_registry.h"
+#include "tests/common/screen_fixture.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ class LinesTest : public ScreenMachine {
   void SetUp() override {
     ScreenMachine::SetUp();
     FillArea(1, 1, 80, 25, ' ', 0x07);
-    RectangleFailed = false;
+    Lines.RectangleFailed = false;
   }
 
   // Nothing about the caller's drawing settings changed.
@@ -185,7 +185,7 @@ TEST_P(DrawLineCase, JoinsWithTheScreen) {
   // Horizontal, on row 4.
   Print(c.under, 1, 4, 0x07);
   DrawLine(c.x1, c.x2, 4, 0x1F, c.pattern);
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   EXPECT_EQ(RowText(1, static_cast<int>(c.expected.size()), 4), c.expected);
   EXPECT_EQ(AttrAt(c.x1, 4), 0x1F);
   EXPECT_EQ(AttrAt(c.x2, 4), 0x1F);
@@ -208,7 +208,7 @@ TEST_P(DrawLineCase, JoinsWithTheScreen) {
   for (const std::uint8_t ch : c.expected) expected.push_back(turned(ch));
   VPrint(under, 40, 1, 0x07);
   VDrawLine(40, c.x1, c.x2, 0x1F, pattern);
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   EXPECT_EQ(ColumnText(40, 1, static_cast<int>(expected.size())), expected);
 }
 
@@ -220,7 +220,7 @@ TEST_F(LinesTest, ASeparatorAcrossADoubleFrameMakesTeesAndCrossings) {
   Rectangle(2, 2, 9, 5, 0x1F, FrameDouble);  // frame on columns 1..10, rows 1..6
   DrawLine(1, 10, 3, 0x1F, HSingleInDouble);
   VDrawLine(5, 1, 6, 0x1F, VSingleInDouble);
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   EXPECT_EQ(RowText(1, 10, 3), Bytes({0xC7, 0xC4, 0xC4, 0xC4, 0xC5, 0xC4, 0xC4, 0xC4, 0xC4, 0xB6}));
   EXPECT_EQ(ColumnText(5, 1, 6), Bytes({0xD1, 0xB3, 0xC5, 0xB3, 0xB3, 0xCF}));
 }
@@ -230,7 +230,7 @@ TEST_F(LinesTest, LinesFollowTheCallersCoordinatesAndKeepItsSettings) {
   ScreenApi.RowDelay = 5;
   DrawLine(1, 20, 2, 0x70, HSingleInSingle);
   VDrawLine(3, 1, 10, 0x70, VDoubleInDouble);
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   EXPECT_EQ(CharAt(11, 7), 0xC3);
   EXPECT_EQ(CharAt(30, 7), 0xB4);
   EXPECT_EQ(ColumnText(13, 6, 8), Bytes({0xCB, 0xD7, 0xBA}));  // crossing the line above
@@ -296,24 +296,24 @@ INSTANTIATE_TEST_SUITE_P(Lines, LineFailureCase, ::testing::ValuesIn(kLineFailur
 TEST_F(LinesTest, RectangleSetsRectangleFailedOnEveryCall) {
   SetAbsolute(true);
   Rectangle(1, 2, 5, 3, 7, FrameDouble);  // the left frame column would be 0
-  EXPECT_TRUE(RectangleFailed);
-  EXPECT_EQ(TakeError().error_class, 1);
+  EXPECT_TRUE(Lines.RectangleFailed);
+  EXPECT_EQ(TakeError().error_class, kErrorCoordinates);
   Rectangle(1, 2, 5, 3, 7, Text{});  // no frame: nothing to refuse
-  EXPECT_FALSE(RectangleFailed);
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_FALSE(Lines.RectangleFailed);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   Rectangle(1, 2, 5, 3, 7, FrameDouble);
-  EXPECT_TRUE(RectangleFailed);
+  EXPECT_TRUE(Lines.RectangleFailed);
   TakeLastError();
   Rectangle(2, 2, 5, 3, 7, FrameDouble);
-  EXPECT_FALSE(RectangleFailed);
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_FALSE(Lines.RectangleFailed);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
 }
 
 TEST_F(LinesTest, RectangleDrawsTheFrameAroundTheInterior) {
   Scribble();
   SetAbsolute(true);
   Rectangle(2, 2, 5, 3, 0x1E, FrameDouble);
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   EXPECT_EQ(RowText(1, 7, 1), Bytes({0xC9, 0xCD, 0xCD, 0xCD, 0xCD, 0xBB, '6'}));
   EXPECT_EQ(RowText(1, 7, 2), Bytes({0xBA, '1', '2', '3', '4', 0xBA, '6'}));
   EXPECT_EQ(RowText(1, 7, 3), Bytes({0xBA, '1', '2', '3', '4', 0xBA, '6'}));
@@ -334,13 +334,13 @@ TEST_F(LinesTest, RectangleDrawsWithoutRowPausesAndKeepsTheDelays) {
   // Lines keep the caller's delays: one row of three cells.
   DrawLine(10, 12, 10, 0x1E, HSingleInSingle);
   EXPECT_EQ(machine_->clock().NowMs() - start, 5u);
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
 }
 
 TEST_F(LinesTest, RectangleInRelativeModeCountsFromTheArea) {
   SetActiveArea(11, 6, 30, 15);
   Rectangle(2, 2, 19, 9, 0x1E, FrameSingle);  // the ring fills the whole area
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   EXPECT_EQ(CharAt(11, 6), 0xDA);
   EXPECT_EQ(CharAt(30, 6), 0xBF);
   EXPECT_EQ(CharAt(11, 15), 0xC0);
@@ -429,7 +429,7 @@ TEST_P(FrameStyle, DrawsTheRingAndLeavesTheInterior) {
   FillArea(10, 5, 13, 7, '.', 0x07);
   SetAbsolute(true);
   Rectangle(10, 5, 13, 7, 0x4F, c.frame);
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   for (int row = 0; row < 5; ++row)
     EXPECT_EQ(RowText(7, 16, 4 + row), c.rows[row]) << "row " << 4 + row;
   EXPECT_EQ(RowText(7, 16, 3), Text::Repeat(10, ' '));
@@ -442,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, FrameStyle, ::testing::ValuesIn(kStyles),
 TEST_F(LinesTest, FrameDarkAroundTheInteriorOccupiesColumns8To22) {
   SetAbsolute(true);
   Rectangle(10, 5, 20, 7, 0x07, FrameDark);
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   EXPECT_EQ(RowText(7, 23, 4), Text(" "_cp866) + Text::Repeat(15, 0xB2) + ' ');
   EXPECT_EQ(RowText(7, 23, 6), Text(" "_cp866) + Text::Repeat(2, 0xB2) + Text::Repeat(11, ' ') +
                                    Text::Repeat(2, 0xB2) + ' ');
@@ -453,7 +453,7 @@ TEST_F(LinesTest, FramedBoxFillsTheInteriorAndMakesItActive) {
   SetActiveArea(11, 6, 30, 15);
   ScreenApi.RowDelay = 5;
   FramedBox(3, 3, 6, 4, 0x1F, FrameDouble, '.');  // screen positions, whatever the mode
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   EXPECT_EQ(RowText(2, 7, 2), Bytes({0xC9, 0xCD, 0xCD, 0xCD, 0xCD, 0xBB}));
   EXPECT_EQ(RowText(2, 7, 3), Bytes({0xBA, '.', '.', '.', '.', 0xBA}));
   EXPECT_EQ(RowText(2, 7, 5), Bytes({0xC8, 0xCD, 0xCD, 0xCD, 0xCD, 0xBC}));
@@ -468,9 +468,9 @@ TEST_F(LinesTest, FramedBoxThatDoesNotFitDrawsNothingAndKeepsTheArea) {
   const auto before = Snapshot();
   FramedBox(1, 3, 6, 4, 0x1F, FrameDouble, '.');
   const auto error = TakeError();
-  EXPECT_EQ(error.error_class, 1);
+  EXPECT_EQ(error.error_class, kErrorCoordinates);
   EXPECT_EQ(error.message, "( вызов Rectangle )");
-  EXPECT_TRUE(RectangleFailed);
+  EXPECT_TRUE(Lines.RectangleFailed);
   EXPECT_TRUE(Snapshot() == before);
   ExpectSettingsKept({11, 6, 30, 15}, false);
 }
@@ -481,7 +481,7 @@ TEST_F(LinesTest, FramedBoxWithoutAFrameOnlyFillsAndActivates) {
   ScreenApi.RowDelay = 5;
   SetAbsolute(true);
   FramedBox(3, 3, 4, 3, 0x2A, Text{}, 0);  // character 0 only recolours
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   EXPECT_EQ(RowText(1, 80, 3), characters);
   EXPECT_EQ(AttrAt(2, 3), 0x07);
   EXPECT_EQ(AttrAt(3, 3), 0x2A);
@@ -521,7 +521,7 @@ TEST_P(CenterText, PutsTheTextInTheMiddle) {
   const int row = c.absolute ? 4 : 9;
   const auto before = Snapshot();
   Center(c.s, 4, 0x5E, c.mode);
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   for (int x = 1; x <= 80; ++x) {
     const bool painted = x >= c.painted_from && x <= c.painted_to;
     EXPECT_EQ(AttrAt(x, row), painted ? 0x5E : 0x07) << "column " << x;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/cp866.h"
 #include "platform/clock.h"
 #include "platform/memory.h"
-#include "screen/screen_fixture.h"
-#include "support/cp866.h"
 #include "support/error_registry.h"
+#include "tests/common/screen_fixture.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ TEST_F(ScreenApiTest, RelativePositionsCountFromTheAreasTopLeftCell) {
   Print("abc"_cp866, 1, 1, 0x1E);
   VPrint("xyz"_cp866, 20, 8, 0x2F);
   PutChar('!', 18, 10, 0x4F);
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
 
   EXPECT_EQ(RowText(11, 13, 6), "abc"_cp866);
   EXPECT_EQ(AttrAt(11, 6), 0x1E);
@@ -151,7 +151,7 @@ TEST_F(ScreenApiTest, AbsolutePositionsAreScreenPositionsWhateverTheArea) {
   SetAbsolute(true);
   Print("ab"_cp866, 79, 25, 0x70);
   FillArea(1, 1, 80, 24, '#', 0x1F);
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   EXPECT_EQ(RowText(79, 80, 25), "ab"_cp866);
   EXPECT_EQ(RowText(1, 80, 1), Text::Repeat(80, '#'));
   EXPECT_EQ(CharAt(80, 24), '#');
@@ -168,7 +168,7 @@ TEST_F(ScreenApiTest, EmptyTextsDrawAndReportNothingAnywhere) {
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {255, 255}}) {
       Print(Text{}, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7);
       VPrint(Text{}, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7);
-      EXPECT_EQ(TakeError().error_class, 0) << x << "," << y;
+      EXPECT_EQ(TakeError().error_class, kErrorNone) << x << "," << y;
     }
   }
   EXPECT_TRUE(Snapshot() == before);
@@ -193,7 +193,7 @@ TEST_F(ScreenApiTest, FillsAndRecoloursExactlyTheirRectangle) {
   FillArea(1, 7, 1, 7, 0, 0x33);  // character 0 keeps the character
   EXPECT_EQ(CharAt(1, 7), '0');
   EXPECT_EQ(AttrAt(1, 7), 0x33);
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
 }
 
 TEST_F(ScreenApiTest, ReadScreenThenWriteScreenRestoresTheRectangle) {
@@ -213,7 +213,7 @@ TEST_F(ScreenApiTest, ReadScreenThenWriteScreenRestoresTheRectangle) {
   const auto saved = Snapshot();
   FillArea(1, 1, 20, 10, ' ', 0x70);
   WriteScreen(2, 2, buffer);
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   for (int y = 7; y <= 8; ++y)
     for (int x = 12; x <= 14; ++x)
       for (int b = 0; b < 2; ++b) {
@@ -222,7 +222,7 @@ TEST_F(ScreenApiTest, ReadScreenThenWriteScreenRestoresTheRectangle) {
       }
 
   WriteScreen(10, 5, buffer);  // a copy at screen (20, 10)
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   EXPECT_EQ(RowText(20, 22, 10), Text("ab"_cp866) + right_top);
   EXPECT_EQ(RowText(20, 22, 11), Text("cd"_cp866) + right_bottom);
   EXPECT_EQ(AttrAt(21, 11), 0x34);
@@ -240,17 +240,17 @@ TEST_F(ScreenApiTest, SaveRectSizeCountsTwoBytesPerCellAndTheHeader) {
 TEST_F(ScreenApiTest, SetMaxCoordsSetsTheScreenAndMakesItActive) {
   SetActiveArea(kArea.left, kArea.top, kArea.right, kArea.bottom);
   SetMaxCoords(80, 0);
-  EXPECT_EQ(TakeError().error_class, 4);
+  EXPECT_EQ(TakeError().error_class, kErrorBadParameter);
   SetMaxCoords(0, 30);
   const auto error = TakeError();
-  EXPECT_EQ(error.error_class, 4);
+  EXPECT_EQ(error.error_class, kErrorBadParameter);
   EXPECT_EQ(error.message, "( в SetMaxCoords передан 0 )");
   EXPECT_EQ(GetMaxCols(), 80);
   EXPECT_EQ(GetMaxRows(), 25);
   EXPECT_TRUE(SameArea(GetActiveArea(), kArea));
 
   SetMaxCoords(40, 12);
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   EXPECT_EQ(GetMaxCols(), 40);
   EXPECT_EQ(GetMaxRows(), 12);
   EXPECT_TRUE(SameArea(GetActiveArea(), (ScreenArea{1, 1, 40, 12})));
@@ -263,29 +263,29 @@ TEST_F(ScreenApiTest, SetActiveAreaRefusesInvertedCornersAndKeepsTheOldArea) {
   for (const ScreenArea bad : {ScreenArea{10, 5, 9, 5}, ScreenArea{10, 5, 10, 4}}) {
     SetActiveArea(bad.left, bad.top, bad.right, bad.bottom);
     const auto error = TakeError();
-    EXPECT_EQ(error.error_class, 1);
+    EXPECT_EQ(error.error_class, kErrorCoordinates);
     EXPECT_EQ(error.message, "( невозможное окно )");
     EXPECT_TRUE(SameArea(GetActiveArea(), kArea)) << AreaText(GetActiveArea());
   }
   SetActiveArea(7, 7, 7, 7);  // one cell is a window
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   EXPECT_EQ(AreaWidth(), 1);
 }
 
 TEST_F(ScreenApiTest, AnAreaBeyondTheScreenIsPulledInByTheNextCheck) {
   SetActiveArea(3, 4, 90, 40);
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   EXPECT_EQ(AreaRight(), 90) << "the area is not tested when set";
   EXPECT_EQ(AreaBottom(), 40);
 
   EXPECT_EQ(GetChar(1, 1), CharAt(3, 4));
   EXPECT_TRUE(SameArea(GetActiveArea(), (ScreenArea{3, 4, 80, 25}))) << AreaText(GetActiveArea());
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
 
   // Pulled in even by a check that then fails.
   SetActiveArea(3, 4, 90, 40);
   Print("abc"_cp866, 80, 1, 7);
-  EXPECT_EQ(TakeError().error_class, 1);
+  EXPECT_EQ(TakeError().error_class, kErrorCoordinates);
   EXPECT_TRUE(SameArea(GetActiveArea(), (ScreenArea{3, 4, 80, 25}))) << AreaText(GetActiveArea());
 }
 
@@ -304,18 +304,18 @@ TEST_F(ScreenApiTest, AnAreaOffTheScreenLetsNoCellOffTheScreenThrough) {
   };
   for (const Case& c : cases) {
     SetActiveArea(c.area.left, c.area.top, c.area.right, c.area.bottom);
-    ASSERT_EQ(TakeError().error_class, 0) << c.name;
+    ASSERT_EQ(TakeError().error_class, kErrorNone) << c.name;
     Scribble();
     const auto before = Snapshot();
     Print("a"_cp866, 1, 1, 7);
     const auto error = TakeError();
-    EXPECT_EQ(error.error_class, 1) << c.name;
+    EXPECT_EQ(error.error_class, kErrorCoordinates) << c.name;
     EXPECT_EQ(error.message, "( вызов Print )") << c.name;
     EXPECT_TRUE(Snapshot() == before) << c.name << ": display memory changed";
   }
 }
 
-TEST_F(ScreenApiTest, MakeAttrChecksBothColours) {
+TEST_F(ScreenApiTest, MakeAttrChecksBothColors) {
   struct Case {
     std::uint8_t fore, back;
     ColorAttr expected;
@@ -399,7 +399,7 @@ TEST_F(ScreenApiTest, EachOperationMakesOneDriverCallWithScreenPositions) {
   for (const Case& c : cases) {
     g_calls.fill(0);
     c.op();
-    EXPECT_EQ(TakeError().error_class, 0) << c.name;
+    EXPECT_EQ(TakeError().error_class, kErrorNone) << c.name;
     std::array<int, 9> expected{};
     expected[c.slot] = 1;
     EXPECT_EQ(g_calls, expected) << c.name;
@@ -427,7 +427,7 @@ TEST_F(ScreenApiTest, SetVideoModeSizesTheScreenFromTheNewTextMode) {
   Print("mono"_cp866, 1, 1, 0x07);
   EXPECT_EQ(Text(platform::TextVideoMemory(true), 1), "m"_cp866);
   EXPECT_EQ(platform::TextVideoMemory(true)[6], 'o');
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
 }
 
 TEST_F(ScreenApiTest, TheTextDriverPausesAfterEachCellAndEachRow) {
@@ -488,18 +488,16 @@ TEST_F(ScreenApiTest, AnOversizedScreenStaysInsideTheTextMemory) {
   std::vector<std::uint8_t> saved(TextModeDriver.SaveRectSize(1, 1, 255, 100));
   ReadScreen(1, 1, 255, 100, saved.data());
   WriteScreen(1, 101, saved.data());
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   EXPECT_TRUE(std::equal(behind.begin(), behind.end(), live + 0xC0000));
   EXPECT_TRUE(std::equal(mono.begin(), mono.end(), live + 0xB0000));
   EXPECT_EQ(saved[2], 'w');
   EXPECT_EQ(GetChar(255, 255), 'w');
 }
 
-using ScreenApiDeathTest = ScreenApiTest;
-
-TEST_F(ScreenApiDeathTest, AFailureWithTheErrorBoxOnEndsTheProgramWithCode20) {
+TEST_F(ScreenApiTest, AFailureWithTheErrorBoxOnEndsTheProgramWithCode20) {
   SetErrorBox(true);
-  EXPECT_EXIT(Print("abc"_cp866, 79, 1, 7), ::testing::ExitedWithCode(20), "");
+  EXPECT_EQ(ExitCodeOf([] { Print("abc"_cp866, 79, 1, 7); }), 20);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #include "screen/state_stack.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "screen/screen_fixture.h"
-#include "support/cp866.h"
+#include "base/cp866.h"
 #include "support/error_registry.h"
 #include "support/memory_blocks.h"
 #include "support/strings.h"
+#include "tests/common/screen_fixture.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ bool operator==(const ScreenArea& a, const ScreenArea& b) {
 TEST_F(StateStackTest, StartsEmptyWithRoomForTen) {
   EXPECT_EQ(StateStackCapacity(), 10);
   EXPECT_EQ(StateStackDepth(), 0);
-  EXPECT_EQ(MaxStackDepth, 1074);
+  EXPECT_EQ(ScreenStates.MaxStackDepth, 1074);
 }
 
 TEST_F(StateStackTest, PopBringsBackCoordinateModeAndArea) {
@@ -35,7 +36,7 @@ TEST_F(StateStackTest, PopBringsBackCoordinateModeAndArea) {
   SetAbsolute(true);
   SetActiveArea(5, 5, 10, 10);
   PopScreenState();
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   EXPECT_FALSE(GetAbsolute());
   EXPECT_TRUE(Area() == (ScreenArea{2, 3, 60, 20}));
   EXPECT_EQ(StateStackDepth(), 0);
@@ -50,8 +51,8 @@ TEST_F(StateStackTest, PopRestoresEverySavedSettingAndNothingElse) {
   ScreenApi.RowDelay = 0;
   ScreenApi.CharDelay = 0;
   std::uint8_t* const cells = ScreenApi.CellMemory;
-  const Text suffixes = RadixSuffixes;
-  const Text digits = RadixDigits;
+  const Text suffixes = Strings.RadixSuffixes;
+  const Text digits = Strings.RadixDigits;
   PushScreenState();
   ASSERT_EQ(StateStackDepth(), 1);
 
@@ -65,9 +66,9 @@ TEST_F(StateStackTest, PopRestoresEverySavedSettingAndNothingElse) {
   ScreenApi.CharDelay = 3;
   SetAbsolute(true);
   SetActiveArea(1, 1, 2, 2);
-  ClearPointerOnFailure = true;
-  RadixSuffixes = "................"_cp866;
-  RadixDigits = "0123456789abcdef"_cp866;
+  MemoryBlocks.ClearPointerOnFailure = true;
+  Strings.RadixSuffixes = "................"_cp866;
+  Strings.RadixDigits = "0123456789abcdef"_cp866;
   // Not part of a saved state.
   SetMaxCoords(70, 20);
   SetActiveArea(1, 1, 2, 2);
@@ -86,15 +87,15 @@ TEST_F(StateStackTest, PopRestoresEverySavedSettingAndNothingElse) {
   EXPECT_EQ(ScreenApi.CharDelay, 0);
   EXPECT_FALSE(GetAbsolute());
   EXPECT_TRUE(Area() == (ScreenArea{4, 4, 40, 20}));
-  EXPECT_FALSE(ClearPointerOnFailure);
-  EXPECT_EQ(RadixSuffixes, suffixes);
-  EXPECT_EQ(RadixDigits, digits);
+  EXPECT_FALSE(MemoryBlocks.ClearPointerOnFailure);
+  EXPECT_EQ(Strings.RadixSuffixes, suffixes);
+  EXPECT_EQ(Strings.RadixDigits, digits);
 
   EXPECT_EQ(GetMaxCols(), 70);
   EXPECT_EQ(GetMaxRows(), 20);
   EXPECT_TRUE(ScreenApi.Underline);
   EXPECT_TRUE(ScreenApi.Overline);
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   ScreenApi.Underline = false;
   ScreenApi.Overline = false;
 }
@@ -103,13 +104,13 @@ TEST_F(StateStackTest, AnErrorRecordedInsideABracketIsStillPendingAfterIt) {
   SetErrorBox(true);
   PushScreenState();
   SetErrorBox(false);
-  RegisterError(5, "( вызов SetMenuVars )"_cp866);
+  RegisterError(kErrorNoMemory, "( вызов SetMenuVars )"_cp866);
   PopScreenState();
   EXPECT_TRUE(GetErrorBox());
   SetErrorBox(false);
   ASSERT_TRUE(ErrorPending());
   const auto error = TakeError();
-  EXPECT_EQ(error.error_class, 5);
+  EXPECT_EQ(error.error_class, kErrorNoMemory);
   EXPECT_EQ(error.message, "( вызов SetMenuVars )");
 }
 
@@ -124,7 +125,7 @@ TEST_F(StateStackTest, NestedBracketsUnwindInnermostFirst) {
     EXPECT_EQ(AreaLeft(), i);
     EXPECT_EQ(AreaBottom(), i + 10);
   }
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
 }
 
 TEST_F(StateStackTest, AnAreaSavedOnALargerScreenIsPulledInWhenUsed) {
@@ -133,7 +134,7 @@ TEST_F(StateStackTest, AnAreaSavedOnALargerScreenIsPulledInWhenUsed) {
   PopScreenState();
   EXPECT_TRUE(Area() == (ScreenArea{1, 1, 80, 25})) << "written back untested";
   GetChar(1, 1);
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
   EXPECT_TRUE(Area() == (ScreenArea{1, 1, 40, 12}));
 }
 
@@ -153,26 +154,29 @@ TEST_F(StateStackTest, GrowingKeepsTheEntriesAndCuttingBelowTheDepthEmpties) {
   SetStateStackSize(2);
   EXPECT_EQ(StateStackCapacity(), 2);
   EXPECT_EQ(StateStackDepth(), 0);
-  EXPECT_EQ(TakeError().error_class, 0);
+  EXPECT_EQ(TakeError().error_class, kErrorNone);
 }
-
-using StateStackDeathTest = StateStackTest;
 
 // Classes 13 and 14 always end the program, whatever the error box setting.
-TEST_F(StateStackDeathTest, OverflowAndUnderflowEndTheProgram) {
+TEST_F(StateStackTest, OverflowAndUnderflowEndTheProgram) {
   SetErrorBox(false);
-  EXPECT_EXIT(
-      {
-        for (int i = 0; i < 11; ++i) PushScreenState();
-      },
-      ::testing::ExitedWithCode(20), "");
-  EXPECT_EXIT(PopScreenState(), ::testing::ExitedWithCode(20), "");
+  EXPECT_EQ(ExitCodeOf([] {
+              for (int i = 0; i < 11; ++i) PushScreenState();
+            }),
+            20);
+  EXPECT_EQ(ErrorRegistry.LastErrorClass, kErrorStackOverflow);
+  Start(platform::MachineConfig{});
+  SetErrorBox(false);
+  EXPECT_EQ(ExitCodeOf(PopScreenState), 20);
+  EXPECT_EQ(ErrorRegistry.LastErrorClass, kErrorStackEmpty);
 }
 
-TEST_F(StateStackDeathTest, NoMemoryForTheStackAtStartUpIsFatal) {
+TEST_F(StateStackTest, NoMemoryForTheStackAtStartUpIsFatal) {
   platform::MachineConfig small;
   small.heap_bytes = sizeof(ScreenState) * 5;  // room for fewer than ten saved states
-  EXPECT_EXIT(Start(small), ::testing::ExitedWithCode(20), "");
+  EXPECT_EQ(ExitCodeOf([&] { Start(small); }), 20);
+  EXPECT_THAT(host_errors_,
+              ::testing::HasSubstr(test_support::U("Не хватает памяти под системный стек"_cp866)));
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "support/cp866.h"
-#include "vga_fixture.h"
+#include "base/cp866.h"
+#include "platform/program.h"
+#include "tests/common/vga_fixture.h"
 
 namespace vga_test {
 namespace {
@@ -29,7 +30,7 @@ class VgaDriverTest : public VgaScreen {
 
   // The glyph row of cell (column, row), scanline i, as lit (1) or background (0) pixels.
   std::uint8_t LitBits(std::uint8_t column, std::uint8_t row, int scanline) {
-    const ShadowCell& cell = ShadowCells[column - 1][row - 1];
+    const ShadowCell& cell = Vga.ShadowCells[column - 1][row - 1];
     std::uint8_t bits = 0;
     for (int b = 0; b < 8; ++b) {
       const std::uint8_t c = Pixel((column - 1) * 8 + b, (row - 1) * 16 + scanline);
@@ -47,7 +48,7 @@ TEST_F(VgaDriverTest, StartsInMode12hWithAnEmptyEightyByThirtyScreen) {
   EXPECT_EQ(AreaBottom(), 30);
   EXPECT_EQ(ScreenApi.Driver.GetCharAt, &vga::GetCharAt);
   EXPECT_EQ(ScreenApi.Driver.SaveRectSize, &vga::SaveRectSize);
-  for (const auto& column : ShadowCells)
+  for (const auto& column : Vga.ShadowCells)
     for (const ShadowCell& cell : column) {
       EXPECT_EQ(cell.Character, 0);
       EXPECT_EQ(cell.Attribute, 0);
@@ -74,7 +75,7 @@ TEST_F(VgaDriverTest, InstallPutsTheNineRoutinesInSlotOrderAndClearsTheCells) {
 
 // Like every unit initialiser, it starts from a clear error state with the box on.
 TEST_F(VgaDriverTest, InitialiserClearsTheErrorStateAndSwitchesTheBoxOn) {
-  RegisterError(6, "( test )"_cp866);
+  RegisterError(kErrorNotPossible, "( test )"_cp866);
   ASSERT_TRUE(ErrorPending());
   InitVgaDriver();
   EXPECT_FALSE(ErrorPending());
@@ -108,15 +109,13 @@ class VgaDriverWithoutVgaDeathTest : public VgaDriverTest,
 // box is shown through the text-mode driver, on the text screen.
 TEST_P(VgaDriverWithoutVgaDeathTest, RefusesToStartThroughTheErrorBox) {
   SetErrorBox(false);
-  machine_->OnTerminate([](int) {
-    const bool text_driver = ScreenApi.Driver.GetCharAt == TextModeDriver.GetCharAt;
-    const bool message = ErrorRegistry.LastErrorMessage == "Нужен адаптер VGA"_cp866;
-    std::fprintf(stderr, "[class %d, %s message, %s driver, mode %d, %d rows]\n",
-                 ErrorRegistry.LastErrorClass, message ? "the" : "another",
-                 text_driver ? "text" : "other", platform::BiosVideoMode(), GetMaxRows());
-  });
-  EXPECT_EXIT(InitVgaDriver(), ::testing::ExitedWithCode(20),
-              "\\[class 11, the message, text driver, mode [37], 25 rows\\]");
+  EXPECT_EQ(platform::RunProgram(InitVgaDriver), 20);
+  EXPECT_EQ(ErrorRegistry.LastErrorClass, kErrorPlainMessage);
+  EXPECT_EQ(ErrorRegistry.LastErrorMessage, "Нужен адаптер VGA"_cp866);
+  EXPECT_EQ(ScreenApi.Driver.GetCharAt, TextModeDriver.GetCharAt);
+  EXPECT_TRUE(platform::BiosVideoMode() == 3 || platform::BiosVideoMode() == 7)
+      << int{platform::BiosVideoMode()};
+  EXPECT_EQ(GetMaxRows(), 25);
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherAdapters, VgaDriverWithoutVgaDeathTest,
@@ -140,7 +139,7 @@ TEST_F(VgaDriverTest, RefusesModesEightToTwelveAndPassesTheOthersOn) {
     ResetTraffic();
     vga::SetVideoMode(r.mode);
     if (r.refused) {
-      EXPECT_EQ(TakeLastError(), 4) << r.mode;
+      EXPECT_EQ(TakeLastError(), kErrorBadParameter) << r.mode;
       EXPECT_EQ(ErrorRegistry.LastErrorMessage, "Неверный режим экрана"_cp866);
       EXPECT_EQ(platform::BiosVideoMode(), 0x12) << r.mode;
       EXPECT_EQ(Counted().writes, 0u);
@@ -352,8 +351,8 @@ TEST_F(VgaSaveRestore, RestoringElsewhereReproducesCellsAndKeepsTheCallersFlags)
   EXPECT_FALSE(ScreenApi.Underline);
   for (int dy = 0; dy < 2; ++dy)
     for (int dx = 0; dx < 14; ++dx) {
-      const ShadowCell& from = ShadowCells[9 + dx][9 + dy];
-      const ShadowCell& to = ShadowCells[39 + dx][19 + dy];
+      const ShadowCell& from = Vga.ShadowCells[9 + dx][9 + dy];
+      const ShadowCell& to = Vga.ShadowCells[39 + dx][19 + dy];
       EXPECT_EQ(to.Character, from.Character);
       EXPECT_EQ(to.Attribute, from.Attribute);
       EXPECT_EQ(to.CellFlags, from.CellFlags);
@@ -361,7 +360,7 @@ TEST_F(VgaSaveRestore, RestoringElsewhereReproducesCellsAndKeepsTheCallersFlags)
   EXPECT_TRUE(PixelsMatchCells());
 }
 
-TEST_F(VgaSaveRestore, RestoreDrawsOneRunPerStretchOfEqualColourAndFlags) {
+TEST_F(VgaSaveRestore, RestoreDrawsOneRunPerStretchOfEqualColorAndFlags) {
   const auto buffer = Save(10, 10, 23, 11);
   FillArea(40, 20, 53, 21, ' ', 0x00);
   ResetTraffic();
@@ -375,7 +374,7 @@ TEST_F(VgaSaveRestore, RestoreDrawsOneRunPerStretchOfEqualColourAndFlags) {
 // save leaves the cells of its buffer alone; the row writer, the fill and the readers work.
 TEST_F(VgaSaveRestore, WhileAnErrorIsPending) {
   const auto saved = Save(10, 10, 14, 10);
-  RegisterError(6, "( test )"_cp866);
+  RegisterError(kErrorNotPossible, "( test )"_cp866);
   ASSERT_TRUE(ErrorPending());
 
   std::vector<std::uint8_t> buffer(vga::SaveRectSize(10, 10, 14, 10), 0xEE);

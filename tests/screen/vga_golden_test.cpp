@@ -9,12 +9,12 @@
 #include <sstream>
 #include <vector>
 
-#include "common/host_files.h"
+#include "base/cp866.h"
 #include "platform/video/screen_dump.h"
 #include "platform/video/screenshot.h"
 #include "screen/lines.h"
-#include "support/cp866.h"
-#include "vga_fixture.h"
+#include "tests/common/host_files.h"
+#include "tests/common/vga_fixture.h"
 
 namespace vga_test {
 namespace {
@@ -56,7 +56,7 @@ class VgaGolden : public VgaScreen {
  protected:
   std::string Dump() {
     return platform::RenderScreenDump(*machine_, [](int column, int row) {
-      const ShadowCell& c = ShadowCells[column - 1][row - 1];
+      const ShadowCell& c = Vga.ShadowCells[column - 1][row - 1];
       return platform::DumpCell{c.Character, c.Attribute, c.CellFlags};
     });
   }

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "vga_fixture.h"
+#include "tests/common/vga_fixture.h"
 
 namespace vga_test {
 namespace {
@@ -48,7 +48,7 @@ class Model {
     for (int y = 1; y <= 30; ++y)
       for (int x = 1; x <= 80; ++x) {
         const ModelCell& m = at(x, y);
-        const ShadowCell& s = ShadowCells[x - 1][y - 1];
+        const ShadowCell& s = Vga.ShadowCells[x - 1][y - 1];
         if (m.ch != s.Character || m.attr != s.Attribute || m.flags != s.CellFlags)
           return ::testing::AssertionFailure()
                  << "cell (" << x << ", " << y << "): driver " << int{s.Character} << "/"

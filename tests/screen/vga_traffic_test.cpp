@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "support/cp866.h"
-#include "vga_fixture.h"
+#include "base/cp866.h"
+#include "tests/common/vga_fixture.h"
 
 namespace vga_test {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "common/host_files.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "support/strings.h"
+#include "tests/common/host_files.h"
 
 namespace {
 

@@ -1,46 +1,50 @@
 #include "support/error_registry.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
 #include "platform/memory.h"
 #include "platform/speaker.h"
 #include "support/error_box.h"
-#include "tests/support/quiet_machine.h"
+#include "tests/common/support_fixture.h"
 
 namespace {
 
-using ::testing::ExitedWithCode;
+using test_support::EndingMachine;
+using test_support::QuietMachine;
+using test_support::U;
+using ::testing::HasSubstr;
 
 using ErrorRegistryQuiet = QuietMachine;
 using ErrorRegistryEnding = EndingMachine;
 
 TEST_F(ErrorRegistryQuiet, RecordsAndReturnsWhileTheBoxIsOff) {
-  RegisterError(5, "( вызов SetMenuVars )"_cp866);
+  RegisterError(kErrorNoMemory, "( вызов SetMenuVars )"_cp866);
   EXPECT_TRUE(ErrorPending());
   EXPECT_EQ(U(ErrorRegistry.LastErrorMessage), "( вызов SetMenuVars )");
   EXPECT_FALSE(ErrorRegistry.InRegisterError);
-  EXPECT_EQ(TakeLastError(), 5);
+  EXPECT_EQ(TakeLastError(), kErrorNoMemory);
   EXPECT_FALSE(ErrorPending());
-  EXPECT_EQ(TakeLastError(), 0);
+  EXPECT_EQ(TakeLastError(), kErrorNone);
   EXPECT_FALSE(GetErrorBox()) << "a recorded error leaves the box setting alone";
 }
 
 TEST_F(ErrorRegistryQuiet, LaterErrorReplacesTheEarlier) {
-  RegisterError(4, "( первая )"_cp866);
-  RegisterError(7, "( вторая )"_cp866);
-  ExpectError(7, "( вторая )"_cp866);
+  RegisterError(kErrorBadParameter, "( первая )"_cp866);
+  RegisterError(kErrorBadCombination, "( вторая )"_cp866);
+  ExpectError(kErrorBadCombination, "( вторая )"_cp866);
 }
 
 TEST_F(ErrorRegistryQuiet, MessageOfExactly38CharactersIsKeptWhole) {
   const Text message = Text::Repeat(38, 'x');
-  RegisterError(4, message);
-  ExpectError(4, message);
+  RegisterError(kErrorBadParameter, message);
+  ExpectError(kErrorBadParameter, message);
 }
 
 TEST_F(ErrorRegistryQuiet, ClearErrorStateDropsClassAndHookOnly) {
   ErrorRegistry.ErrorHook = [](ErrorClass&, Text&) {};
-  RegisterError(4, "( вызов X )"_cp866);
+  RegisterError(kErrorBadParameter, "( вызов X )"_cp866);
   ClearErrorState();
   EXPECT_FALSE(ErrorPending());
   EXPECT_EQ(ErrorRegistry.ErrorHook, nullptr);
@@ -50,19 +54,19 @@ TEST_F(ErrorRegistryQuiet, ClearErrorStateDropsClassAndHookOnly) {
 
 TEST_F(ErrorRegistryQuiet, HookMayChangeClassAndMessage) {
   ErrorRegistry.ErrorHook = [](ErrorClass& error_class, Text& message) {
-    EXPECT_EQ(error_class, 4);
+    EXPECT_EQ(error_class, kErrorBadParameter);
     EXPECT_EQ(U(message), "( вызов Print )");
     error_class = 15;
     message = "( изменено )"_cp866;
   };
-  RegisterError(4, "( вызов Print )"_cp866);
-  ExpectError(15, "( изменено )"_cp866);
+  RegisterError(kErrorBadParameter, "( вызов Print )"_cp866);
+  ExpectError(kErrorUnclassified, "( изменено )"_cp866);
 }
 
 TEST_F(ErrorRegistryQuiet, MessageLengthenedByTheHookIsCut) {
   ErrorRegistry.ErrorHook = [](ErrorClass&, Text& message) { message = Text::Repeat(60, 'y'); };
-  RegisterError(4, "( вызов Print )"_cp866);
-  ExpectError(4, Text::Repeat(38, 'y'));
+  RegisterError(kErrorBadParameter, "( вызов Print )"_cp866);
+  ExpectError(kErrorBadParameter, Text::Repeat(38, 'y'));
 }
 
 TEST_F(ErrorRegistryQuiet, ClassTexts) {
@@ -105,7 +109,7 @@ TEST_F(ErrorRegistryQuiet, SettingsReadBack) {
 }
 
 TEST_F(ErrorRegistryQuiet, InitialiserResetsTheRegistry) {
-  RegisterError(4, "( вызов X )"_cp866);
+  RegisterError(kErrorBadParameter, "( вызов X )"_cp866);
   ErrorRegistry.ErrorHook = [](ErrorClass&, Text&) {};
   SetErrorColor(31);
   InitErrorRegistry();
@@ -115,13 +119,13 @@ TEST_F(ErrorRegistryQuiet, InitialiserResetsTheRegistry) {
   EXPECT_EQ(ErrorRegistry.ErrorHook, nullptr);
   EXPECT_EQ(GetErrorColor(), 79) << "white on red on a colour mode";
 
-  machine_.memory().Poke(0x449, 7);  // the BIOS's video mode byte: monochrome text
+  machine_->memory().Poke(0x449, 7);  // the BIOS's video mode byte: monochrome text
   InitErrorRegistry();
   EXPECT_EQ(GetErrorColor(), 112);
 }
 
 TEST_F(ErrorRegistryQuiet, BeepSoundsItsToneForItsDuration) {
-  machine_.clock().Delay(1000);
+  machine_->clock().Delay(1000);
   Beep();
   ErrorRegistry.BeepFrequency = 880;
   ErrorRegistry.BeepDuration = 50;
@@ -129,7 +133,7 @@ TEST_F(ErrorRegistryQuiet, BeepSoundsItsToneForItsDuration) {
   ErrorRegistry.BeepFrequency = 500;
   ErrorRegistry.BeepDuration = 200;
 
-  const auto& tones = machine_.speaker().tones();
+  const auto& tones = machine_->speaker().tones();
   ASSERT_EQ(tones.size(), 2u);
   EXPECT_EQ(tones[0].start_ms, 1000u);
   EXPECT_EQ(tones[0].hz, 500);
@@ -137,8 +141,8 @@ TEST_F(ErrorRegistryQuiet, BeepSoundsItsToneForItsDuration) {
   EXPECT_EQ(tones[1].start_ms, 1200u);
   EXPECT_EQ(tones[1].hz, 880);
   EXPECT_EQ(tones[1].duration_ms, 50u);
-  EXPECT_FALSE(machine_.speaker().sounding());
-  EXPECT_EQ(machine_.clock().NowMs(), 1250u);
+  EXPECT_FALSE(machine_->speaker().sounding());
+  EXPECT_EQ(machine_->clock().NowMs(), 1250u);
 }
 
 TEST_F(ErrorRegistryQuiet, DelayAndToneGoStraightToTheMachine) {
@@ -147,54 +151,63 @@ TEST_F(ErrorRegistryQuiet, DelayAndToneGoStraightToTheMachine) {
   SpeakerTone(18);  // too low: the speaker goes on as it was
   DelayMs(20);
   SpeakerOff();
-  ASSERT_EQ(machine_.speaker().tones().size(), 1u);
-  EXPECT_EQ(machine_.speaker().tones()[0].hz, 1000);
-  EXPECT_EQ(machine_.speaker().tones()[0].duration_ms, 50u);
+  ASSERT_EQ(machine_->speaker().tones().size(), 1u);
+  EXPECT_EQ(machine_->speaker().tones()[0].hz, 1000);
+  EXPECT_EQ(machine_->speaker().tones()[0].duration_ms, 50u);
 }
 
-// The program-ending paths run in a child process.
+// The program-ending paths end the run in-process; the stand-in box reports on the host's
+// standard error.
 
 TEST_F(ErrorRegistryEnding, BoxEndsTheProgramWithCode20) {
-  EXPECT_EXIT(RegisterError(5, "( вызов GetMemory )"_cp866), ExitedWithCode(20),
-              Literally("Ошибка 5: Не хватает памяти ( вызов GetMemory )"_cp866));
+  EXPECT_EQ(ExitCodeOf([] { RegisterError(kErrorNoMemory, "( вызов GetMemory )"_cp866); }), 20);
+  EXPECT_THAT(host_errors_, HasSubstr(U("Ошибка 5: Не хватает памяти ( вызов GetMemory )"_cp866)));
 }
 
 TEST_F(ErrorRegistryEnding, PlainMessageClassShowsNoClassText) {
-  EXPECT_EXIT(RegisterError(11, "( нет файла )"_cp866), ExitedWithCode(20),
-              Literally("Ошибка ! ( нет файла )"_cp866));
+  EXPECT_EQ(ExitCodeOf([] { RegisterError(kErrorPlainMessage, "( нет файла )"_cp866); }), 20);
+  EXPECT_THAT(host_errors_, HasSubstr(U("Ошибка ! ( нет файла )"_cp866)));
 }
 
 TEST_F(ErrorRegistryEnding, OverlongMessageEndsWithTheClass3BoxEvenWhenQuiet) {
   SetErrorBox(false);
-  ErrorRegistry.ErrorHook = [](ErrorClass& error_class, Text&) { error_class = 4; };
-  EXPECT_EXIT(
-      RegisterError(5, Text::Repeat(39, 'x')), ExitedWithCode(20),
-      Literally(
-          "Ошибка 3: Строка - параметр слишком длинна ( длинное сообщение об ошибке )"_cp866));
+  ErrorRegistry.ErrorHook = [](ErrorClass& error_class, Text&) {
+    error_class = kErrorBadParameter;
+  };
+  EXPECT_EQ(ExitCodeOf([] { RegisterError(kErrorNoMemory, Text::Repeat(39, 'x')); }), 20);
+  EXPECT_THAT(
+      host_errors_,
+      HasSubstr(
+          U("Ошибка 3: Строка - параметр слишком длинна ( длинное сообщение об ошибке )"_cp866)));
 }
 
 TEST_F(ErrorRegistryEnding, InternalAndSystemStackClassesAlwaysEnd) {
-  for (const ErrorClass error_class : {12, 13, 14}) {
+  for (const ErrorClass error_class : {kErrorInternal, kErrorStackOverflow, kErrorStackEmpty}) {
+    InitErrorRegistry();
+    host_errors_.clear();
     SetErrorBox(false);
     // A hook would be dropped before it could hide the error.
-    ErrorRegistry.ErrorHook = [](ErrorClass& c, Text&) { c = 4; };
-    EXPECT_EXIT(RegisterError(error_class, Text()), ExitedWithCode(20),
-                Literally("Ошибка "_cp866 + NumberText(error_class) + ": "_cp866 +
-                          ErrorClassText(error_class)))
+    ErrorRegistry.ErrorHook = [](ErrorClass& c, Text&) { c = kErrorBadParameter; };
+    EXPECT_EQ(ExitCodeOf([&] { RegisterError(error_class, Text()); }), 20) << error_class;
+    EXPECT_THAT(host_errors_, HasSubstr(U("Ошибка "_cp866 + NumberText(error_class) + ": "_cp866 +
+                                          ErrorClassText(error_class))))
         << error_class;
   }
 }
 
 TEST_F(ErrorRegistryEnding, ReentryThroughTheHookIsFatal) {
   SetErrorBox(false);
-  ErrorRegistry.ErrorHook = [](ErrorClass&, Text&) { RegisterError(4, "( снова )"_cp866); };
-  EXPECT_EXIT(RegisterError(4, "( вызов X )"_cp866), ExitedWithCode(20),
-              Literally("Ошибка !!! Зацикливание процедуры RegisterError !"_cp866));
+  ErrorRegistry.ErrorHook = [](ErrorClass&, Text&) {
+    RegisterError(kErrorBadParameter, "( снова )"_cp866);
+  };
+  EXPECT_EQ(ExitCodeOf([] { RegisterError(kErrorBadParameter, "( вызов X )"_cp866); }), 20);
+  EXPECT_THAT(host_errors_,
+              HasSubstr(U("Ошибка !!! Зацикливание процедуры RegisterError !"_cp866)));
 }
 
 TEST_F(ErrorRegistryEnding, FatalErrorEndsWithCode20) {
-  EXPECT_EXIT(FatalError("Не хватает памяти под системный стек"_cp866), ExitedWithCode(20),
-              Literally("Ошибка !!! Не хватает памяти под системный стек"_cp866));
+  EXPECT_EQ(ExitCodeOf([] { FatalError("Не хватает памяти под системный стек"_cp866); }), 20);
+  EXPECT_THAT(host_errors_, HasSubstr(U("Ошибка !!! Не хватает памяти под системный стек"_cp866)));
 }
 
 }  // namespace

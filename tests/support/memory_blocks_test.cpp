@@ -1,5 +1,6 @@
 #include "support/memory_blocks.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,11 +9,16 @@
 
 #include "platform/heap.h"
 #include "platform/services.h"
-#include "tests/support/quiet_machine.h"
+#include "tests/common/support_fixture.h"
 
 namespace {
 
-using MemoryBlocks = QuietMachine;
+using test_support::EndingMachine;
+using test_support::QuietMachine;
+using test_support::U;
+using ::testing::HasSubstr;
+
+using MemoryBlocksTest = QuietMachine;
 
 // A heap of 4 KiB, small enough to run out of.
 class SmallHeap : public QuietMachine {
@@ -27,13 +33,13 @@ void CountCalls(ErrorClass&, Text&) {
 
 void* const kUntouched = reinterpret_cast<void*>(0x1234);
 
-TEST_F(MemoryBlocks, GetMemoryRefusesBadSizes) {
+TEST_F(MemoryBlocksTest, GetMemoryRefusesBadSizes) {
   const struct {
     std::int32_t size;
     ErrorClass error_class;
   } cases[] = {{0, 4}, {-1, 4}, {INT32_MIN, 4}, {65521, 9}, {INT32_MAX, 9}};
   for (const bool clear : {false, true}) {
-    ClearPointerOnFailure = clear;
+    MemoryBlocks.ClearPointerOnFailure = clear;
     for (const auto& c : cases) {
       void* p = kUntouched;
       const std::uint32_t avail = platform::HeapAvail();
@@ -45,11 +51,11 @@ TEST_F(MemoryBlocks, GetMemoryRefusesBadSizes) {
   }
 }
 
-TEST_F(MemoryBlocks, GetMemoryGivesTheLargestBlock) {
+TEST_F(MemoryBlocksTest, GetMemoryGivesTheLargestBlock) {
   void* p = nullptr;
   ASSERT_TRUE(GetMemory(p, 65520));
   ExpectNoError();
-  EXPECT_TRUE(machine_.heap().Contains(p));
+  EXPECT_TRUE(machine_->heap().Contains(p));
   std::memset(p, 0xAB, 65520);
   EXPECT_EQ(platform::HeapAvail(), 512u * 1024 - 65520);
   platform::HeapFree(p, 65520);
@@ -61,7 +67,7 @@ TEST_F(SmallHeap, ShortageIsOnlyAFalseResult) {
   EXPECT_FALSE(GetMemory(p, 4097));
   ExpectNoError();
   EXPECT_EQ(p, kUntouched);
-  ClearPointerOnFailure = true;
+  MemoryBlocks.ClearPointerOnFailure = true;
   EXPECT_FALSE(GetMemory(p, 4097));
   ExpectNoError();
   EXPECT_EQ(p, nullptr);
@@ -113,20 +119,20 @@ TEST_F(SmallHeap, FailedResizeKeepsTheBlock) {
   EXPECT_EQ(platform::HeapAvail(), 4096u);
 }
 
-TEST_F(MemoryBlocks, ResizeMemoryChecksTheNewSize) {
+TEST_F(MemoryBlocksTest, ResizeMemoryChecksTheNewSize) {
   void* p = nullptr;
   ASSERT_TRUE(GetMemory(p, 16));
   void* const before = p;
   EXPECT_FALSE(ResizeMemory(p, 16, 65521));
-  ExpectError(9, "( вызов GetMemory )"_cp866);
+  ExpectError(kErrorBlockTooLarge, "( вызов GetMemory )"_cp866);
   EXPECT_FALSE(ResizeMemory(p, 16, 0));
-  ExpectError(4, "( вызов GetMemory )"_cp866);
+  ExpectError(kErrorBadParameter, "( вызов GetMemory )"_cp866);
   EXPECT_FALSE(ResizeMemory(p, 16, -1)) << "below 0 is a wrong parameter, not a huge size";
-  ExpectError(4, "( вызов GetMemory )"_cp866);
+  ExpectError(kErrorBadParameter, "( вызов GetMemory )"_cp866);
   EXPECT_EQ(p, before);
 }
 
-TEST_F(MemoryBlocks, SetArrayRefusals) {
+TEST_F(MemoryBlocksTest, SetArrayRefusals) {
   const struct {
     std::uint16_t dim1, dim2, elem_size;
     ErrorClass error_class;
@@ -156,7 +162,7 @@ TEST_F(MemoryBlocks, SetArrayRefusals) {
   EXPECT_EQ(platform::HeapAvail(), avail);
 }
 
-TEST_F(MemoryBlocks, SetArrayWithThePresentSizesDoesNothing) {
+TEST_F(MemoryBlocksTest, SetArrayWithThePresentSizesDoesNothing) {
   DynArray a;
   SetArray(10, 10, 2, a);
   const void* data = a.data;
@@ -182,18 +188,18 @@ TEST_F(SmallHeap, SetArrayWithoutRoomKeepsTheArray) {
   ASSERT_NE(a.data, nullptr);
   const void* data = a.data;
   SetArray(5000, 1, 1, a);
-  ExpectError(5, "( нет места под новый массив )"_cp866);
+  ExpectError(kErrorNoMemory, "( нет места под новый массив )"_cp866);
   EXPECT_EQ(a.data, data);
   EXPECT_EQ(a.Dim1, 100);
 
   DynArray b;
   SetArray(4000, 2, 1, b);
-  ExpectError(5, "( нет места под новый массив )"_cp866);
+  ExpectError(kErrorNoMemory, "( нет места под новый массив )"_cp866);
   EXPECT_EQ(b.data, nullptr);
   EXPECT_EQ(b.Dim1, 0);
 }
 
-TEST_F(MemoryBlocks, ElementsLieWithTheFirstIndexFastest) {
+TEST_F(MemoryBlocksTest, ElementsLieWithTheFirstIndexFastest) {
   DynArray a;
   SetArray(3, 2, 2, a);
   for (std::uint16_t j = 1; j <= 2; ++j)
@@ -210,7 +216,7 @@ TEST_F(MemoryBlocks, ElementsLieWithTheFirstIndexFastest) {
   ExpectNoError();
 }
 
-TEST_F(MemoryBlocks, OutOfBoundsCopiesNothing) {
+TEST_F(MemoryBlocksTest, OutOfBoundsCopiesNothing) {
   DynArray a;
   SetArray(3, 2, 4, a);
   std::memset(a.data, 0, 24);
@@ -218,10 +224,10 @@ TEST_F(MemoryBlocks, OutOfBoundsCopiesNothing) {
   const struct { std::uint16_t i, j; } cases[] = {{0, 1}, {1, 0}, {4, 1}, {1, 3}, {65535, 65535}};
   for (const auto& c : cases) {
     PutElement(c.i, c.j, &value, a);
-    ExpectError(4, "( выход за границу массива )"_cp866);
+    ExpectError(kErrorBadParameter, "( выход за границу массива )"_cp866);
     std::uint32_t out = 7;
     GetElement(c.i, c.j, &out, a);
-    ExpectError(4, "( выход за границу массива )"_cp866);
+    ExpectError(kErrorBadParameter, "( выход за границу массива )"_cp866);
     EXPECT_EQ(out, 7u);
   }
   EXPECT_EQ(std::memcmp(a.data, std::array<std::uint8_t, 24>{}.data(), 24), 0);
@@ -229,10 +235,10 @@ TEST_F(MemoryBlocks, OutOfBoundsCopiesNothing) {
   DynArray empty;
   ClearArray(empty);
   PutElement(1, 1, &value, empty);
-  ExpectError(4, "( выход за границу массива )"_cp866);
+  ExpectError(kErrorBadParameter, "( выход за границу массива )"_cp866);
 }
 
-TEST_F(MemoryBlocks, ClearArrayForgetsTheBlockWithoutReleasingIt) {
+TEST_F(MemoryBlocksTest, ClearArrayForgetsTheBlockWithoutReleasingIt) {
   DynArray a;
   SetArray(4, 4, 4, a);
   const std::uint32_t avail = platform::HeapAvail();
@@ -263,13 +269,13 @@ TEST_F(Stacks, TenPushesFitTheEleventhIsRefused) {
   ExpectNoError();
   EXPECT_TRUE(StackFull(stack_));
   Push(11);
-  ExpectError(6, "( стек полон )"_cp866);
+  ExpectError(kErrorNotPossible, "( стек полон )"_cp866);
   EXPECT_EQ(stack_.Depth, 10);
   for (int k = 10; k >= 1; --k) EXPECT_EQ(Pop(), k);
   ExpectNoError();
   EXPECT_TRUE(StackEmpty(stack_));
   EXPECT_EQ(Pop(), -1);
-  ExpectError(6, "( стек пуст )"_cp866);
+  ExpectError(kErrorNotPossible, "( стек пуст )"_cp866);
   EXPECT_EQ(stack_.Depth, 0);
 }
 
@@ -315,7 +321,7 @@ TEST_F(Stacks, PeekOnAnEmptyStackReportsOnceAndPushesNothing) {
   int top = 5;
   PeekStack(&top, stack_);
   EXPECT_EQ(hook_calls, 1);
-  ExpectError(6, "( стек пуст )"_cp866);
+  ExpectError(kErrorNotPossible, "( стек пуст )"_cp866);
   EXPECT_EQ(stack_.Depth, 0);
   EXPECT_EQ(top, 5);
 }
@@ -323,12 +329,12 @@ TEST_F(Stacks, PeekOnAnEmptyStackReportsOnceAndPushesNothing) {
 TEST_F(Stacks, PeekKeepsTheTopWhileAnEarlierErrorIsPending) {
   Push(1);
   Push(2);
-  RegisterError(4, "( вызов X )"_cp866);  // not taken by anyone
+  RegisterError(kErrorBadParameter, "( вызов X )"_cp866);  // not taken by anyone
   int top = 0;
   PeekStack(&top, stack_);
   EXPECT_EQ(top, 2);
   EXPECT_EQ(stack_.Depth, 2);
-  ExpectError(4, "( вызов X )"_cp866);
+  ExpectError(kErrorBadParameter, "( вызов X )"_cp866);
 }
 
 TEST_F(Stacks, AnUnsizedStackIsBothFullAndEmpty) {
@@ -338,14 +344,14 @@ TEST_F(Stacks, AnUnsizedStackIsBothFullAndEmpty) {
   EXPECT_TRUE(StackFull(s));
   int v = 1;
   PushStack(&v, s);
-  ExpectError(6, "( стек полон )"_cp866);
+  ExpectError(kErrorNotPossible, "( стек полон )"_cp866);
 }
 
-TEST_F(MemoryBlocks, InitialiserResetsTheSetting) {
-  ClearPointerOnFailure = true;
-  RegisterError(4, "( вызов X )"_cp866);
+TEST_F(MemoryBlocksTest, InitialiserResetsTheSetting) {
+  MemoryBlocks.ClearPointerOnFailure = true;
+  RegisterError(kErrorBadParameter, "( вызов X )"_cp866);
   InitMemoryBlocks();
-  EXPECT_FALSE(ClearPointerOnFailure);
+  EXPECT_FALSE(MemoryBlocks.ClearPointerOnFailure);
   EXPECT_FALSE(ErrorPending());
 }
 
@@ -353,12 +359,15 @@ using MemoryBlocksEnding = EndingMachine;
 
 TEST_F(MemoryBlocksEnding, BadSizeEndsTheProgramWhileTheBoxIsOn) {
   void* p = nullptr;
-  EXPECT_EXIT(GetMemory(p, 0), ::testing::ExitedWithCode(20),
-              Literally("Ошибка 4: Неправильный параметр ( вызов GetMemory )"_cp866));
+  EXPECT_EQ(ExitCodeOf([&] { GetMemory(p, 0); }), 20);
+  EXPECT_THAT(host_errors_,
+              HasSubstr(U("Ошибка 4: Неправильный параметр ( вызов GetMemory )"_cp866)));
+  InitErrorRegistry();
   DynStack s;
   InitStack(s);
-  EXPECT_EXIT(PopStack(&p, s), ::testing::ExitedWithCode(20),
-              Literally("Ошибка 6: Нельзя выполнить операцию ( стек пуст )"_cp866));
+  EXPECT_EQ(ExitCodeOf([&] { PopStack(&p, s); }), 20);
+  EXPECT_THAT(host_errors_,
+              HasSubstr(U("Ошибка 6: Нельзя выполнить операцию ( стек пуст )"_cp866)));
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 #include "support/strings.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <climits>
 
-#include "tests/support/quiet_machine.h"
+#include "tests/common/support_fixture.h"
 
 namespace {
 
-using Strings = QuietMachine;
+using test_support::QuietMachine;
+using test_support::U;
+
+using StringsTest = QuietMachine;
 
 Text B(std::string_view bytes) {
   return Text::FromBytes(bytes);
@@ -29,7 +33,7 @@ std::uint8_t ExpectedLower(std::uint8_t b) {
   return b;
 }
 
-TEST_F(Strings, CaseTablesOfCodePage866) {
+TEST_F(StringsTest, CaseTablesOfCodePage866) {
   int letters = 0;
   for (int b = 0; b < 256; ++b) {
     const auto ch = static_cast<std::uint8_t>(b);
@@ -47,14 +51,14 @@ TEST_F(Strings, CaseTablesOfCodePage866) {
   ExpectNoError();
 }
 
-TEST_F(Strings, RepeatAndSpaces) {
+TEST_F(StringsTest, RepeatAndSpaces) {
   EXPECT_TRUE(RepeatChar(0, 'x').empty());
   EXPECT_EQ(RepeatChar(3, 0xCD), B("\xCD\xCD\xCD"));
   EXPECT_EQ(RepeatChar(255, 'z').size(), 255u);
   EXPECT_EQ(Spaces(4), B("    "));
 }
 
-TEST_F(Strings, StrJustify) {
+TEST_F(StringsTest, StrJustify) {
   const struct {
     const char* s;
     std::int8_t just;
@@ -72,17 +76,17 @@ TEST_F(Strings, StrJustify) {
   ExpectNoError();
 }
 
-TEST_F(Strings, StrJustifyFailuresGiveAsterisks) {
+TEST_F(StringsTest, StrJustifyFailuresGiveAsterisks) {
   EXPECT_EQ(StrJustify(B("abcdef"), kJustifyLeft, 4, ' '), B("****"));
-  ExpectError(3, "( StrJustify : строка длиннее Len )"_cp866);
+  ExpectError(kErrorTextTooLong, "( StrJustify : строка длиннее Len )"_cp866);
   EXPECT_EQ(StrJustify(B("ab"), 0, 4, ' '), B("****"));
-  ExpectError(4, "( StrJustify : неизвестный режим )"_cp866);
+  ExpectError(kErrorBadParameter, "( StrJustify : неизвестный режим )"_cp866);
   // The length is tested before the mode.
   EXPECT_EQ(StrJustify(B("abcdef"), 5, 3, ' '), B("***"));
-  ExpectError(3, "( StrJustify : строка длиннее Len )"_cp866);
+  ExpectError(kErrorTextTooLong, "( StrJustify : строка длиннее Len )"_cp866);
 }
 
-TEST_F(Strings, Trimming) {
+TEST_F(StringsTest, Trimming) {
   EXPECT_EQ(TrimBlanks(B("  a b  ")), B("a b"));
   EXPECT_EQ(TrimBlanks(B("    ")), B(""));
   EXPECT_EQ(TrimChar(B("xxaxx"), 'x'), B("a"));
@@ -92,7 +96,7 @@ TEST_F(Strings, Trimming) {
   EXPECT_EQ(TrimLeftChar(B(""), ' '), B(""));
 }
 
-TEST_F(Strings, InsertText) {
+TEST_F(StringsTest, InsertText) {
   const struct {
     const char* source;
     const char* s;
@@ -112,7 +116,7 @@ TEST_F(Strings, InsertText) {
   EXPECT_EQ(long_text[254], 'a');
 }
 
-TEST_F(Strings, DeleteText) {
+TEST_F(StringsTest, DeleteText) {
   const struct {
     std::uint8_t index;
     std::uint8_t count;
@@ -126,7 +130,7 @@ TEST_F(Strings, DeleteText) {
         << int{c.index} << "," << int{c.count};
 }
 
-TEST_F(Strings, CopyFT) {
+TEST_F(StringsTest, CopyFT) {
   EXPECT_EQ(CopyFT(B("abcdef"), 3, 3), B("c"));
   EXPECT_EQ(CopyFT(B("abc"), 2, 10), B("bc"));
   EXPECT_EQ(CopyFT(B("abc"), 5, 10), B(""));
@@ -134,10 +138,10 @@ TEST_F(Strings, CopyFT) {
   EXPECT_EQ(CopyFT(B("abc"), 0, 2), B("ab"));
   ExpectNoError();
   EXPECT_EQ(CopyFT(B("abcdef"), 4, 3), B(""));
-  ExpectError(7, "( CopyFT : BegP больше чем EndP )"_cp866);
+  ExpectError(kErrorBadCombination, "( CopyFT : BegP больше чем EndP )"_cp866);
 }
 
-TEST_F(Strings, PosInStrCountsOverlappingOccurrences) {
+TEST_F(StringsTest, PosInStrCountsOverlappingOccurrences) {
   const struct {
     const char* sub;
     const char* s;
@@ -153,10 +157,10 @@ TEST_F(Strings, PosInStrCountsOverlappingOccurrences) {
         << c.sub << " in " << c.s << " #" << int{c.n};
   ExpectNoError();
   EXPECT_EQ(PosInStr(B("a"), B("abc"), 0), 0);
-  ExpectError(4, "( В вызове PosInStr N равно 0 )"_cp866);
+  ExpectError(kErrorBadParameter, "( В вызове PosInStr N равно 0 )"_cp866);
 }
 
-TEST_F(Strings, ReplaceSubStr) {
+TEST_F(StringsTest, ReplaceSubStr) {
   const struct {
     const char* s;
     const char* sub;
@@ -179,10 +183,10 @@ TEST_F(Strings, ReplaceSubStr) {
       << "the cut at 255 bytes does not stop the replacing";
 
   EXPECT_EQ(ReplaceSubStr(B("banana"), B("a"), B("ab"), 0), B(""));
-  ExpectError(7, "( SubStr содержится в ChStr )"_cp866);
+  ExpectError(kErrorBadCombination, "( SubStr содержится в ChStr )"_cp866);
 }
 
-TEST_F(Strings, TextToNumber) {
+TEST_F(StringsTest, TextToNumber) {
   const struct {
     const char* s;
     std::int32_t expected;
@@ -210,7 +214,7 @@ TEST_F(Strings, TextToNumber) {
   ExpectNoError();
 }
 
-TEST_F(Strings, TextToNumberFailures) {
+TEST_F(StringsTest, TextToNumberFailures) {
   const struct {
     const char* s;
     Text message;
@@ -230,29 +234,29 @@ TEST_F(Strings, TextToNumberFailures) {
     reports = 0;
     EXPECT_EQ(TextToNumber(B(c.s)), 0) << c.s;
     EXPECT_EQ(reports, 1) << c.s << ": one report, no other failure before it";
-    ExpectError(4, c.message);
+    ExpectError(kErrorBadParameter, c.message);
   }
 }
 
-TEST_F(Strings, TextToNumberUpperCasesTheRadixTablesInPlace) {
-  RadixSuffixes = B(".b.....o.d.....h");
-  RadixDigits = B("0123456789abcdef");
+TEST_F(StringsTest, TextToNumberUpperCasesTheRadixTablesInPlace) {
+  Strings.RadixSuffixes = B(".b.....o.d.....h");
+  Strings.RadixDigits = B("0123456789abcdef");
   EXPECT_EQ(TextToNumber(B("Ah")), 10);
-  EXPECT_EQ(RadixSuffixes, B(".B.....O.D.....H"));
-  EXPECT_EQ(RadixDigits, B("0123456789ABCDEF"));
+  EXPECT_EQ(Strings.RadixSuffixes, B(".B.....O.D.....H"));
+  EXPECT_EQ(Strings.RadixDigits, B("0123456789ABCDEF"));
 }
 
-TEST_F(Strings, RadixTablesAreSettings) {
-  RadixSuffixes = B(".B.....Q.D.....X");
+TEST_F(StringsTest, RadixTablesAreSettings) {
+  Strings.RadixSuffixes = B(".B.....Q.D.....X");
   EXPECT_EQ(RadixText(255, 16), B("FFX"));
   EXPECT_EQ(RadixText(8, 8), B("10Q"));
   EXPECT_EQ(TextToNumber(B("17Q")), 15);
-  RadixSuffixes = B(".B.....O.D......");
+  Strings.RadixSuffixes = B(".B.....O.D......");
   EXPECT_EQ(RadixText(255, 16), B(""));
-  ExpectError(4, "( недопустимая система счисления )"_cp866);
+  ExpectError(kErrorBadParameter, "( недопустимая система счисления )"_cp866);
 }
 
-TEST_F(Strings, RadixText) {
+TEST_F(StringsTest, RadixText) {
   const struct {
     std::int32_t value;
     std::uint8_t base;
@@ -278,25 +282,25 @@ TEST_F(Strings, RadixText) {
   ExpectNoError();
 }
 
-TEST_F(Strings, RadixTextRefusesUnsupportedBases) {
+TEST_F(StringsTest, RadixTextRefusesUnsupportedBases) {
   for (const std::uint8_t base : {1, 3, 7, 9, 15, 17, 255}) {
     EXPECT_EQ(RadixText(12, base), B("")) << int{base};
-    ExpectError(4, "( недопустимая система счисления )"_cp866);
+    ExpectError(kErrorBadParameter, "( недопустимая система счисления )"_cp866);
   }
   // A letter for base 1 would make the division never end; it is refused all the same.
-  RadixSuffixes = B("XB.....O.D.....H");
+  Strings.RadixSuffixes = B("XB.....O.D.....H");
   EXPECT_EQ(RadixText(12, 1), B(""));
-  ExpectError(4, "( недопустимая система счисления )"_cp866);
+  ExpectError(kErrorBadParameter, "( недопустимая система счисления )"_cp866);
 }
 
-TEST_F(Strings, RadixTextAndTextToNumberAgree) {
+TEST_F(StringsTest, RadixTextAndTextToNumberAgree) {
   for (const std::int32_t value : {0, 1, -1, 27, 4096, -65535, 123456789, INT_MAX, INT_MIN})
     for (const std::uint8_t base : {0, 2, 8, 10, 16})
       EXPECT_EQ(TextToNumber(RadixText(value, base)), value) << value << " base " << int{base};
   ExpectNoError();
 }
 
-TEST_F(Strings, Backslashes) {
+TEST_F(StringsTest, Backslashes) {
   EXPECT_EQ(AddBackslash(B("")), B("\\"));
   EXPECT_EQ(AddBackslash(B("C:\\")), B("C:\\"));
   EXPECT_EQ(AddBackslash(B("C:\\DOS")), B("C:\\DOS\\"));
@@ -306,10 +310,10 @@ TEST_F(Strings, Backslashes) {
   EXPECT_EQ(StripBackslash(B("")), B(""));
 }
 
-TEST_F(Strings, FailureEndsTheProgramWhileTheBoxIsOn) {
+TEST_F(StringsTest, FailureEndsTheProgramWhileTheBoxIsOn) {
   SetErrorBox(true);
-  EXPECT_EXIT(PosInStr(B("a"), B("a"), 0), ::testing::ExitedWithCode(20),
-              Literally("( В вызове PosInStr N равно 0 )"_cp866));
+  EXPECT_EQ(ExitCodeOf([] { PosInStr(B("a"), B("a"), 0); }), 20);
+  EXPECT_THAT(host_errors_, ::testing::HasSubstr(U("( В вызове PosInStr N равно 0 )"_cp866)));
 }
 
 }  // namespace

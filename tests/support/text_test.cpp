@@ -1,8 +1,8 @@
-#include "support/text.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 
-#include "support/cp866.h"
+#include "base/cp866.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "common/host_files.h"
-#include "support/cp866.h"
+#include "base/cp866.h"
+#include "tests/common/host_files.h"
 
 namespace {
 

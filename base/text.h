@@ -17,7 +17,7 @@ class Text {
   constexpr Text() = default;
 
   // Takes the first 255 bytes of [bytes, bytes + count).
-  constexpr Text(const std::uint8_t* bytes, std::size_t count) { Append(bytes, count); }
+  constexpr Text(const std::uint8_t* bytes, std::size_t count) { AppendBytes(bytes, count); }
 
   // Raw bytes taken as they are (no code page conversion); cut at 255.
   static Text FromBytes(std::string_view bytes) {
@@ -33,7 +33,6 @@ class Text {
   }
 
   constexpr std::size_t size() const { return length_; }
-  constexpr std::size_t length() const { return length_; }
   constexpr bool empty() const { return length_ == 0; }
 
   // 0-based access; the byte must exist.
@@ -48,17 +47,9 @@ class Text {
   constexpr std::uint8_t front() const { return bytes_[0]; }
   constexpr std::uint8_t back() const { return bytes_[length_ - 1]; }
 
-  // Appends what fits; the rest is dropped without report.
-  constexpr Text& Append(const std::uint8_t* bytes, std::size_t count) {
-    const std::size_t room = kMaxLength - length_;
-    const std::size_t n = std::min(count, room);
-    for (std::size_t i = 0; i < n; ++i) bytes_[length_ + i] = bytes[i];
-    length_ = static_cast<std::uint8_t>(length_ + n);
-    return *this;
-  }
-  constexpr Text& Append(const Text& other) { return Append(other.data(), other.size()); }
-  constexpr Text& push_back(std::uint8_t byte) { return Append(&byte, 1); }
-  constexpr Text& operator+=(const Text& other) { return Append(other); }
+  // Appending keeps what fits; the rest is dropped without report.
+  constexpr Text& push_back(std::uint8_t byte) { return AppendBytes(&byte, 1); }
+  constexpr Text& operator+=(const Text& other) { return AppendBytes(other.data(), other.size()); }
   constexpr Text& operator+=(std::uint8_t byte) { return push_back(byte); }
 
   // Shortens to at most n bytes.
@@ -73,7 +64,7 @@ class Text {
   }
   std::string str() const { return std::string(view()); }
 
-  friend constexpr Text operator+(Text a, const Text& b) { return a.Append(b); }
+  friend constexpr Text operator+(Text a, const Text& b) { return a += b; }
   friend constexpr Text operator+(Text a, std::uint8_t b) { return a.push_back(b); }
 
   friend constexpr bool operator==(const Text& a, const Text& b) {
@@ -91,6 +82,13 @@ class Text {
   }
 
  private:
+  constexpr Text& AppendBytes(const std::uint8_t* bytes, std::size_t count) {
+    const std::size_t n = std::min(count, kMaxLength - length_);
+    for (std::size_t i = 0; i < n; ++i) bytes_[length_ + i] = bytes[i];
+    length_ = static_cast<std::uint8_t>(length_ + n);
+    return *this;
+  }
+
   std::uint8_t length_ = 0;
   std::array<std::uint8_t, kMaxLength> bytes_{};
 };

@@ -2,31 +2,20 @@
 // independent rendering of the driver's cells to hold the display memory against.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
 
-#include "common/library_start.h"
-#include "platform/machine.h"
 #include "platform/services.h"
 #include "platform/video/video.h"
-#include "screen/detection.h"
 #include "screen/font8x16.h"
-#include "screen/screen_api.h"
-#include "screen/state_stack.h"
-#include "screen/vga_driver.h"
-#include "support/error_registry.h"
-#include "support/memory_blocks.h"
+#include "tests/common/system_test.h"
 
 namespace vga_test {
 
 // The colour a pixel of the 80x30 screen must show: cell character and attribute, the font and
 // the cell's line flags, worked out from the cells alone.
 inline std::uint8_t ReferencePixel(int x, int y) {
-  const ShadowCell& cell = ShadowCells[x / 8][y / 16];
+  const ShadowCell& cell = Vga.ShadowCells[x / 8][y / 16];
   const int scanline = y % 16;
   std::uint8_t g = Font8x16[cell.Character * 16 + scanline];
   if (scanline == 0 && (cell.CellFlags & kCellOverline)) g = 0xFF;
@@ -35,7 +24,7 @@ inline std::uint8_t ReferencePixel(int x, int y) {
   return lit ? (cell.Attribute & 0x0F) : (cell.Attribute >> 4);
 }
 
-class VgaScreen : public ::testing::Test {
+class VgaScreen : public test_support::SystemTest {
  protected:
   void SetUp() override { Start(platform::Adapter::kVga); }
 
@@ -47,22 +36,12 @@ class VgaScreen : public ::testing::Test {
 
   // Without init_driver the start-up stops just before the driver's initialiser.
   void Start(platform::MachineConfig config, bool init_driver = true) {
-    // The library's initialisers in start-up order, up to the driver.
-    test_support::BootMachine(config, machine_, scope_);
-    test_support::StartLibrary();
-    InitDetection();
+    Boot(config);
+    test_support::StartUpTo(test_support::Unit::kDetection);
     if (!init_driver) return;
     InitVgaDriver();
     // Tests look at errors instead of ending in the box.
     SetErrorBox(false);
-  }
-
-  void TearDown() override {
-    ScreenApi.Underline = false;
-    ScreenApi.Overline = false;
-    ClearErrorState();
-    scope_.reset();
-    machine_.reset();
   }
 
   platform::Video& video() { return machine_->video(); }
@@ -86,9 +65,6 @@ class VgaScreen : public ::testing::Test {
       }
     return ::testing::AssertionSuccess();
   }
-
-  std::unique_ptr<platform::Machine> machine_;
-  std::optional<platform::MachineScope> scope_;
 };
 
 }  // namespace vga_test

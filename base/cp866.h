@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/text.h"
+#include "base/text.h"
 
 namespace cp866 {
 

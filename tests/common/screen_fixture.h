@@ -3,49 +3,27 @@
 // do not go through the screen API.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "common/library_start.h"
-#include "platform/machine.h"
 #include "platform/services.h"
-#include "screen/screen_api.h"
-#include "screen/state_stack.h"
-#include "support/cp866.h"
-#include "support/error_registry.h"
-#include "support/memory_blocks.h"
 #include "support/strings.h"
+#include "tests/common/system_test.h"
 
 namespace screen_test {
 
 inline constexpr std::size_t kTextMemoryBytes = 0x8000;
 
-class ScreenMachine : public ::testing::Test {
+class ScreenMachine : public test_support::SystemTest {
  protected:
   void SetUp() override { Start(platform::MachineConfig{}); }
 
   void Start(platform::MachineConfig config) {
-    test_support::BootMachine(config, machine_, scope_);
-    test_support::StartLibrary();
+    Boot(config);
+    test_support::StartUpTo(test_support::Unit::kErrorRegistry);
     SetErrorBox(false);
-  }
-
-  void TearDown() override {
-    ClearErrorState();
-    SetErrorBox(true);
-    RadixSuffixes = ".B.....O.D.....H"_cp866;
-    RadixDigits = "0123456789ABCDEF"_cp866;
-    ClearPointerOnFailure = false;
-    ScreenApi.Underline = false;
-    ScreenApi.Overline = false;
-    scope_.reset();
-    machine_.reset();
   }
 
   static std::uint8_t* Memory() { return platform::TextVideoMemory(false); }
@@ -77,20 +55,6 @@ class ScreenMachine : public ::testing::Test {
   static std::vector<std::uint8_t> Snapshot() {
     return std::vector<std::uint8_t>(Memory(), Memory() + kTextMemoryBytes);
   }
-
-  // The error recorded since the last call, taken off the registry.
-  struct Recorded {
-    ErrorClass error_class;
-    std::string message;  // UTF-8
-  };
-  static Recorded TakeError() {
-    Recorded r{ErrorRegistry.LastErrorClass, cp866::ToUtf8(ErrorRegistry.LastErrorMessage)};
-    TakeLastError();
-    return r;
-  }
-
-  std::unique_ptr<platform::Machine> machine_;
-  std::optional<platform::MachineScope> scope_;
 };
 
 }  // namespace screen_test

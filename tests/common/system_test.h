@@ -1,0 +1,102 @@
+// The base of every test that runs the system: a new machine of the test's own made current,
+// every record of the system back at its start values, and the units' initialisers run in
+// start-up order as far as the test needs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/system_state.h"
+#include "base/cp866.h"
+#include "platform/machine.h"
+#include "platform/program.h"
+#include "screen/detection.h"
+#include "screen/screen_api.h"
+#include "screen/state_stack.h"
+#include "screen/vga_driver.h"
+#include "support/error_registry.h"
+#include "support/memory_blocks.h"
+
+namespace test_support {
+
+// The units' initialisers, in the order the program runs them at start-up.
+enum class Unit {
+  kMemoryBlocks,
+  kStateStack,
+  kScreenApi,
+  kErrorRegistry,
+  kDetection,
+  kVgaDriver,
+};
+
+// Runs the initialisers in start-up order, from the first through `last`.
+inline void StartUpTo(Unit last) {
+  const auto started = [last](Unit u) { return static_cast<int>(u) <= static_cast<int>(last); };
+  if (started(Unit::kMemoryBlocks)) InitMemoryBlocks();
+  if (started(Unit::kStateStack)) InitStateStack();
+  if (started(Unit::kScreenApi)) InitScreenApi();
+  if (started(Unit::kErrorRegistry)) InitErrorRegistry();
+  if (started(Unit::kDetection)) InitDetection();
+  if (started(Unit::kVgaDriver)) InitVgaDriver();
+}
+
+// UTF-8 of a code page 866 text, for messages and comparisons.
+inline std::string U(const Text& text) {
+  return cp866::ToUtf8(text);
+}
+
+class SystemTest : public ::testing::Test {
+ protected:
+  ~SystemTest() override { Shutdown(); }
+
+  // Replaces the test's machine by a new one with a virtual clock, made current, and puts every
+  // record of the system back at its start values. Host diagnostics go to host_errors_.
+  void Boot(platform::MachineConfig config = {}) {
+    Shutdown();
+    config.virtual_clock = true;
+    config.error_output = [this](std::string_view line) { host_errors_ += line; };
+    machine_ = std::make_unique<platform::Machine>(config);
+    scope_.emplace(*machine_);
+    ResetSystemState();
+  }
+
+  // The program's exit code when `body` ends it (TerminateProgram), or 0 when it returns.
+  static int ExitCodeOf(const std::function<void()>& body) { return platform::RunProgram(body); }
+
+  // The error recorded since the last take, taken off the registry.
+  struct Recorded {
+    ErrorClass error_class;
+    std::string message;  // UTF-8
+  };
+  static Recorded TakeError() {
+    Recorded r{ErrorRegistry.LastErrorClass, U(ErrorRegistry.LastErrorMessage)};
+    TakeLastError();
+    return r;
+  }
+  // Asserts that exactly the given error is pending, then takes it.
+  static void ExpectError(ErrorClass error_class, const Text& message) {
+    EXPECT_EQ(ErrorRegistry.LastErrorClass, error_class);
+    EXPECT_EQ(U(ErrorRegistry.LastErrorMessage), U(message));
+    TakeLastError();
+  }
+  static void ExpectNoError() { EXPECT_FALSE(ErrorPending()) << ErrorRegistry.LastErrorClass; }
+
+  platform::Machine& machine() { return *machine_; }
+
+  std::unique_ptr<platform::Machine> machine_;
+  std::optional<platform::MachineScope> scope_;
+  std::string host_errors_;  // what the machine wrote as host diagnostics (UTF-8 lines)
+
+ private:
+  void Shutdown() {
+    scope_.reset();
+    machine_.reset();
+    // Nothing may point into the machine that is gone.
+    ResetSystemState();
+  }
+};
+
+}  // namespace test_support
