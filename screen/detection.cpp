@@ -2,6 +2,7 @@
 
 #include "platform/services.h"
 #include "support/error_registry.h"
+#include "support/sound.h"
 
 const VideoSubsystem DccTable[kDccTableSize] = {
     {kAdapterNone, kDisplayNone},          {kAdapterMda, kDisplayMonoTtl},
@@ -80,7 +81,7 @@ bool ProbeCrtc(std::uint16_t index_port) {
   platform::PortOut(index_port, kCursorLowRegister);
   const std::uint8_t kept = platform::PortIn(data_port);
   platform::PortOut(data_port, kProbeValue);
-  DelayMs(100);
+  sound::DelayMs(100);
   const std::uint8_t seen = platform::PortIn(data_port);
   platform::PortOut(data_port, kept);
   return seen == kProbeValue;

@@ -6,6 +6,7 @@
 #include "platform/services.h"
 #include "screen/screen_api.h"
 #include "support/error_registry.h"
+#include "support/sound.h"
 
 namespace {
 
@@ -42,9 +43,9 @@ void TextWriteRow(const Text& s, std::uint8_t x, std::uint8_t y, ColorAttr attr)
     std::uint8_t* cell = CellAt(static_cast<std::uint8_t>(x + i), y);
     cell[0] = s[i];
     cell[1] = attr;
-    DelayMs(ScreenApi.CharDelay);
+    sound::DelayMs(ScreenApi.CharDelay);
   }
-  DelayMs(ScreenApi.RowDelay);
+  sound::DelayMs(ScreenApi.RowDelay);
 }
 
 void TextWriteColumn(const Text& s, std::uint8_t x, std::uint8_t y, ColorAttr attr) {
@@ -52,9 +53,9 @@ void TextWriteColumn(const Text& s, std::uint8_t x, std::uint8_t y, ColorAttr at
     std::uint8_t* cell = CellAt(x, static_cast<std::uint8_t>(y + i));
     cell[0] = s[i];
     cell[1] = attr;
-    DelayMs(ScreenApi.CharDelay);
+    sound::DelayMs(ScreenApi.CharDelay);
   }
-  DelayMs(ScreenApi.RowDelay);
+  sound::DelayMs(ScreenApi.RowDelay);
 }
 
 void TextFillRect(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2,
@@ -64,9 +65,9 @@ void TextFillRect(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_
       std::uint8_t* cell = CellAt(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y));
       if (ch != 0) cell[0] = ch;
       cell[1] = attr;
-      DelayMs(ScreenApi.CharDelay);
+      sound::DelayMs(ScreenApi.CharDelay);
     }
-    DelayMs(ScreenApi.RowDelay);
+    sound::DelayMs(ScreenApi.RowDelay);
   }
 }
 
@@ -102,9 +103,9 @@ void TextRestoreRect(std::uint8_t x, std::uint8_t y, const std::uint8_t* buffer)
       cell[0] = in[0];
       cell[1] = in[1];
       in += 2;
-      DelayMs(ScreenApi.CharDelay);
+      sound::DelayMs(ScreenApi.CharDelay);
     }
-    DelayMs(ScreenApi.RowDelay);
+    sound::DelayMs(ScreenApi.RowDelay);
   }
 }
 

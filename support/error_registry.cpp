@@ -117,24 +117,6 @@ std::uint8_t GetErrorColor() {
   return ErrorRegistry.ErrorBoxColor;
 }
 
-void Beep() {
-  SpeakerTone(ErrorRegistry.BeepFrequency);
-  DelayMs(ErrorRegistry.BeepDuration);
-  SpeakerOff();
-}
-
-void DelayMs(std::uint16_t ms) {
-  platform::DelayMs(ms);
-}
-
-void SpeakerTone(std::uint16_t hz) {
-  platform::SpeakerTone(hz);
-}
-
-void SpeakerOff() {
-  platform::SpeakerOff();
-}
-
 void InitErrorRegistry() {
   ErrorRegistry.LastErrorClass = kErrorNone;
   ErrorRegistry.LastErrorMessage.clear();

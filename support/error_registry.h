@@ -57,9 +57,5 @@ Text ErrorClassText(ErrorClass error_class);
 void SetErrorColor(std::uint8_t attr);
 std::uint8_t GetErrorColor();
 
-void Beep();
-void DelayMs(std::uint16_t ms);
-void SpeakerTone(std::uint16_t hz);
-void SpeakerOff();
 
 void InitErrorRegistry();

@@ -7,6 +7,7 @@
 #include "platform/memory.h"
 #include "platform/speaker.h"
 #include "support/error_box.h"
+#include "support/sound.h"
 #include "tests/common/support_fixture.h"
 
 namespace {
@@ -126,10 +127,10 @@ TEST_F(ErrorRegistryQuiet, InitialiserResetsTheRegistry) {
 
 TEST_F(ErrorRegistryQuiet, BeepSoundsItsToneForItsDuration) {
   machine_->clock().Delay(1000);
-  Beep();
+  sound::Beep();
   ErrorRegistry.BeepFrequency = 880;
   ErrorRegistry.BeepDuration = 50;
-  Beep();
+  sound::Beep();
   ErrorRegistry.BeepFrequency = 500;
   ErrorRegistry.BeepDuration = 200;
 
@@ -146,11 +147,11 @@ TEST_F(ErrorRegistryQuiet, BeepSoundsItsToneForItsDuration) {
 }
 
 TEST_F(ErrorRegistryQuiet, DelayAndToneGoStraightToTheMachine) {
-  SpeakerTone(1000);
-  DelayMs(30);
-  SpeakerTone(18);  // too low: the speaker goes on as it was
-  DelayMs(20);
-  SpeakerOff();
+  sound::SpeakerTone(1000);
+  sound::DelayMs(30);
+  sound::SpeakerTone(18);  // too low: the speaker goes on as it was
+  sound::DelayMs(20);
+  sound::SpeakerOff();
   ASSERT_EQ(machine_->speaker().tones().size(), 1u);
   EXPECT_EQ(machine_->speaker().tones()[0].hz, 1000);
   EXPECT_EQ(machine_->speaker().tones()[0].duration_ms, 50u);
