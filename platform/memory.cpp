@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/hardware.h"
 #include "platform/machine.h"
 
 namespace platform {
@@ -51,7 +52,7 @@ void FillBiosDataArea(Memory& m, Adapter adapter) {
   m.Poke(kBiosDataArea + 0x49, mono ? 7 : 3);
   m.PokeWord(kBiosDataArea + 0x4A, 80);
   m.PokeWord(kBiosDataArea + 0x4C, 4096);
-  m.PokeWord(kBiosDataArea + 0x63, mono ? 0x3B4 : 0x3D4);
+  m.PokeWord(kBiosDataArea + 0x63, mono ? hardware::kMonoCrtcIndex : hardware::kColorCrtcIndex);
   m.Poke(kBiosDataArea + 0x84, 24);
   m.Poke(kBiosDataArea + 0x85, 16);
   // An empty keyboard buffer at 0040:001E..003D.

@@ -1,5 +1,6 @@
 #include "screen/detection.h"
 
+#include "platform/hardware.h"
 #include "platform/services.h"
 #include "support/error_registry.h"
 #include "support/sound.h"
@@ -21,10 +22,6 @@ const DisplayType EgaSwitchDisplay[kEgaSwitchDisplaySize] = {
 
 namespace {
 
-constexpr std::uint16_t kColorCrtcIndex = 0x3D4;
-constexpr std::uint16_t kMonoCrtcIndex = 0x3B4;
-constexpr std::uint16_t kMonoStatus = 0x3BA;
-constexpr std::uint8_t kCursorLowRegister = 0x0F;
 constexpr std::uint8_t kProbeValue = 0x66;
 constexpr int kRetraceReads = 32768;
 
@@ -78,7 +75,7 @@ void ProbeEga() {
 
 bool ProbeCrtc(std::uint16_t index_port) {
   const auto data_port = static_cast<std::uint16_t>(index_port + 1);
-  platform::PortOut(index_port, kCursorLowRegister);
+  platform::PortOut(index_port, hardware::kCrtcCursorLow);
   const std::uint8_t kept = platform::PortIn(data_port);
   platform::PortOut(data_port, kProbeValue);
   sound::DelayMs(100);
@@ -88,21 +85,23 @@ bool ProbeCrtc(std::uint16_t index_port) {
 }
 
 void ProbeCga() {
-  if (ProbeCrtc(kColorCrtcIndex)) RecordVideo(kAdapterCga, kDisplayColorTtl);
+  if (ProbeCrtc(hardware::kColorCrtcIndex)) RecordVideo(kAdapterCga, kDisplayColorTtl);
 }
 
 void ProbeMono() {
-  if (!ProbeCrtc(kMonoCrtcIndex)) return;
+  if (!ProbeCrtc(hardware::kMonoCrtcIndex)) return;
   // An MDA has no vertical retrace bit; a Hercules card toggles bit 7 of its status port.
-  const std::uint8_t first = platform::PortIn(kMonoStatus) & 0x80;
+  const std::uint8_t first =
+      platform::PortIn(hardware::kMonoStatus) & hardware::kStatusHerculesSync;
   bool toggled = false;
   for (int i = 0; i < kRetraceReads && !toggled; ++i)
-    toggled = (platform::PortIn(kMonoStatus) & 0x80) != first;
+    toggled = (platform::PortIn(hardware::kMonoStatus) & hardware::kStatusHerculesSync) != first;
   if (!toggled) {
     RecordVideo(kAdapterMda, kDisplayMonoTtl);
     return;
   }
-  const int id = (platform::PortIn(kMonoStatus) >> 4) & 0x07;
+  const int id =
+      (platform::PortIn(hardware::kMonoStatus) >> hardware::kStatusHerculesIdShift) & 0x07;
   if (id == 0)
     RecordVideo(kAdapterHercules, kDisplayMonoTtl);
   else if (id == 1)

@@ -1,19 +1,13 @@
 #include "screen/vga_driver.h"
 
 #include "base/cp866.h"
+#include "platform/hardware.h"
 #include "platform/services.h"
 #include "screen/detection.h"
 #include "screen/font8x16.h"
 #include "support/error_registry.h"
 
 namespace {
-
-// Graphics controller registers and the write modes used.
-constexpr std::uint8_t kModeRegister = 5;
-constexpr std::uint8_t kBitMaskRegister = 8;
-constexpr std::uint8_t kWriteMode0 = 0;
-constexpr std::uint8_t kWriteMode1 = 1;
-constexpr std::uint8_t kWriteMode2 = 2;
 
 ShadowCell& Cell(std::uint8_t column, std::uint8_t row) {
   return Vga.ShadowCells[column - 1][row - 1];
@@ -154,42 +148,42 @@ void PutCell(std::uint8_t character, std::uint8_t column, std::uint8_t row, Colo
 void DrawCell(std::uint8_t character, std::uint8_t column, std::uint8_t row, ColorAttr attr) {
   const auto background = static_cast<std::uint8_t>(attr >> 4);
   const auto foreground = static_cast<std::uint8_t>(attr & 0x0F);
-  platform::VgaGraphicsRegister(kModeRegister, kWriteMode2);
+  platform::VgaGraphicsRegister(hardware::kGcMode, hardware::kWriteMode2);
   std::uint16_t p = CellOffset(column, row);
   for (int i = 0; i < 16; ++i) {
     const std::uint8_t g = GlyphByte(character, i);
-    platform::VgaGraphicsRegister(kBitMaskRegister, 0xFF);
+    platform::VgaGraphicsRegister(hardware::kGcBitMask, 0xFF);
     platform::VgaWriteByte(p, background);
     // The read loads the latches with the background just written; the masked write then
     // lays the foreground over the glyph's 1 bits.
-    platform::VgaGraphicsRegister(kBitMaskRegister, g);
+    platform::VgaGraphicsRegister(hardware::kGcBitMask, g);
     platform::VgaReadByte(p);
     platform::VgaWriteByte(p, foreground);
     p = static_cast<std::uint16_t>(p + kBytesPerScanline);
   }
-  platform::VgaGraphicsRegister(kModeRegister, kWriteMode0);
+  platform::VgaGraphicsRegister(hardware::kGcMode, hardware::kWriteMode0);
 }
 
 void DrawRun(const Text& text, std::uint8_t column, std::uint8_t row, ColorAttr attr) {
   const auto background = static_cast<std::uint8_t>(attr >> 4);
   const auto foreground = static_cast<std::uint8_t>(attr & 0x0F);
   const std::size_t length = text.size();
-  platform::VgaGraphicsRegister(kModeRegister, kWriteMode2);
+  platform::VgaGraphicsRegister(hardware::kGcMode, hardware::kWriteMode2);
   std::uint16_t p = CellOffset(column, row);
   for (int i = 0; i < 16; ++i) {
     // With the full mask no latch read is needed for the background.
-    platform::VgaGraphicsRegister(kBitMaskRegister, 0xFF);
+    platform::VgaGraphicsRegister(hardware::kGcBitMask, 0xFF);
     for (std::size_t k = 0; k < length; ++k)
       platform::VgaWriteByte(static_cast<std::uint16_t>(p + k), background);
     for (std::size_t k = 0; k < length; ++k) {
       const auto q = static_cast<std::uint16_t>(p + k);
-      platform::VgaGraphicsRegister(kBitMaskRegister, GlyphByte(text[k], i));
+      platform::VgaGraphicsRegister(hardware::kGcBitMask, GlyphByte(text[k], i));
       platform::VgaReadByte(q);
       platform::VgaWriteByte(q, foreground);
     }
     p = static_cast<std::uint16_t>(p + kBytesPerScanline);
   }
-  platform::VgaGraphicsRegister(kModeRegister, kWriteMode0);
+  platform::VgaGraphicsRegister(hardware::kGcMode, hardware::kWriteMode0);
 }
 
 void StoreBlock(const Text& text, std::uint8_t column, std::uint8_t row, std::uint8_t n,
@@ -217,7 +211,7 @@ void StoreBlock(const Text& text, std::uint8_t column, std::uint8_t row, std::ui
 }
 
 void CopyRowsDown(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) {
-  platform::VgaGraphicsRegister(kModeRegister, kWriteMode1);
+  platform::VgaGraphicsRegister(hardware::kGcMode, hardware::kWriteMode1);
   const int w = x2 - x1 + 1;
   std::uint16_t s = CellOffset(x1, y1);
   std::uint16_t d = static_cast<std::uint16_t>(s + kBytesPerCellRow);
@@ -234,7 +228,7 @@ void CopyRowsDown(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_
       s = static_cast<std::uint16_t>(s + kBytesPerScanline - w);
       d = static_cast<std::uint16_t>(d + kBytesPerScanline - w);
     }
-  platform::VgaGraphicsRegister(kModeRegister, kWriteMode0);
+  platform::VgaGraphicsRegister(hardware::kGcMode, hardware::kWriteMode0);
 }
 
 std::uint8_t GetFlagsAt(std::uint8_t column, std::uint8_t row) {

@@ -13,14 +13,16 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/hardware.h"
+
 namespace platform {
 
 class CrtController {
  public:
-  static constexpr std::uint8_t kCursorStart = 0x0A;
-  static constexpr std::uint8_t kCursorEnd = 0x0B;
-  static constexpr std::uint8_t kCursorHigh = 0x0E;
-  static constexpr std::uint8_t kCursorLow = 0x0F;
+  static constexpr std::uint8_t kCursorStart = hardware::kCrtcCursorStart;
+  static constexpr std::uint8_t kCursorEnd = hardware::kCrtcCursorEnd;
+  static constexpr std::uint8_t kCursorHigh = hardware::kCrtcCursorHigh;
+  static constexpr std::uint8_t kCursorLow = hardware::kCrtcCursorLow;
 
   // The register values of a mode, from register 0 on; the rest become 0.
   void Load(std::span<const std::uint8_t> values);

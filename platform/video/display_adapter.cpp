@@ -24,24 +24,24 @@ bool DisplayAdapter::HasVideoBios() const {
 
 std::uint16_t DisplayAdapter::PortBase() const {
   const bool mono = monochrome_display || (kind == Adapter::kVga && mode == 7);
-  return mono ? 0x3B0 : 0x3D0;
+  return mono ? hardware::kMonoPortBase : hardware::kColorPortBase;
 }
 
 std::uint8_t DisplayAdapter::DisplayCombinationCode() const {
   switch (kind) {
     case Adapter::kVga:
-      return kDccVgaColor;
+      return hardware::kDccVgaColor;
     case Adapter::kMcga:
-      return kDccMcgaColor;
+      return hardware::kDccMcgaColor;
     case Adapter::kEga:
-      return monochrome_display ? kDccEgaMonochrome : kDccEgaColor;
+      return monochrome_display ? hardware::kDccEgaMonochrome : hardware::kDccEgaColor;
     case Adapter::kCga:
-      return kDccCga;
+      return hardware::kDccCga;
     case Adapter::kMda:
     case Adapter::kHercules:
-      return kDccMonochrome;
+      return hardware::kDccMonochrome;
   }
-  return kDccNone;
+  return hardware::kDccNone;
 }
 
 std::uint8_t DisplayAdapter::CharHeight() const {
@@ -63,14 +63,17 @@ std::uint8_t DisplayAdapter::PowerOnMode() const {
 std::uint8_t DisplayAdapter::ReadStatus() {
   ++status_reads;
   const bool phase = (status_reads & 1) != 0;
-  const std::uint8_t retrace = phase ? 0x09 : 0x00;
-  if (PortBase() != 0x3B0) return retrace;
+  const std::uint8_t retrace =
+      phase ? hardware::kStatusDisplayOff | hardware::kStatusVerticalRetrace : 0x00;
+  if (PortBase() != hardware::kMonoPortBase) return retrace;
   switch (kind) {
     case Adapter::kMda:
       return static_cast<std::uint8_t>(0xF0 | retrace);  // bit 7 never moves
     case Adapter::kHercules:
       // Vertical sync in bit 7; the card id in bits 4-6.
-      return static_cast<std::uint8_t>((phase ? 0x80 : 0x00) | (hercules_id & 7) << 4 | retrace);
+      return static_cast<std::uint8_t>((phase ? hardware::kStatusHerculesSync : 0x00) |
+                                       (hercules_id & 7) << hardware::kStatusHerculesIdShift |
+                                       retrace);
     default:
       return retrace;  // EGA or VGA on monochrome ports: bit 7 stays 0
   }

@@ -12,19 +12,11 @@
 
 #include <cstdint>
 
+#include "platform/hardware.h"
 #include "platform/machine.h"
 #include "platform/video/crt_controller.h"
 
 namespace platform {
-
-// Display combination codes of INT 10h AX=1A00h.
-inline constexpr std::uint8_t kDccNone = 0;
-inline constexpr std::uint8_t kDccMonochrome = 1;  // MDA or Hercules
-inline constexpr std::uint8_t kDccCga = 2;
-inline constexpr std::uint8_t kDccEgaColor = 4;
-inline constexpr std::uint8_t kDccEgaMonochrome = 5;
-inline constexpr std::uint8_t kDccVgaColor = 8;
-inline constexpr std::uint8_t kDccMcgaColor = 12;
 
 // Whether an EGA's configuration switch setting selects a monochrome TTL display: the settings
 // whose half is 2 or 5. Settings above 11 count as an enhanced colour display.

@@ -1,5 +1,7 @@
 #include "platform/video/vga_planes.h"
 
+#include "platform/hardware.h"
+
 namespace platform {
 
 VgaPlanes::VgaPlanes() : planes_(kPlaneSize, 0) {
@@ -33,7 +35,7 @@ void VgaPlanes::SetGraphicsRegister(std::uint8_t index, std::uint8_t value) {
   if (log_enabled_) Log(VideoEvent::Kind::kGraphicsRegister, index, value);
   if (!present_ || index >= kGraphicsRegisterCount) return;
   graphics_[index] = value;
-  if (index == 8) {
+  if (index == hardware::kGcBitMask) {
     bit_mask_ = Spread(value);  // the driver's most frequent write
   } else {
     Decode();
@@ -71,22 +73,23 @@ std::uint8_t VgaPlanes::PixelAt(int x, int y) const {
 
 std::uint8_t VgaPlanes::CompareColor(std::uint32_t latches) const {
   // A pixel matches when every compared plane holds the colour compare bit.
-  const std::uint32_t differ = (latches ^ PlaneBits(graphics_[2])) & PlaneBits(graphics_[7]);
+  const std::uint32_t differ = (latches ^ PlaneBits(graphics_[hardware::kGcColorCompare])) &
+                               PlaneBits(graphics_[hardware::kGcColorDontCare]);
   const std::uint32_t any = differ | differ >> 8 | differ >> 16 | differ >> 24;
   return static_cast<std::uint8_t>(~any);
 }
 
 void VgaPlanes::Decode() {
-  set_reset_ = PlaneBits(graphics_[0]);
-  enable_set_reset_ = PlaneBits(graphics_[1]);
-  rotate_ = graphics_[3] & 7;
-  function_ = graphics_[3] >> 3 & 3;
-  read_shift_ = static_cast<std::uint8_t>(8 * (graphics_[4] & 3));
-  write_mode_ = graphics_[5] & 3;
-  read_mode_ = graphics_[5] >> 3 & 1;
-  decoded_ = present_ && (graphics_[6] >> 2 & 3) <= 1;
-  bit_mask_ = Spread(graphics_[8]);
-  map_mask_ = PlaneBits(sequencer_[2]);
+  set_reset_ = PlaneBits(graphics_[hardware::kGcSetReset]);
+  enable_set_reset_ = PlaneBits(graphics_[hardware::kGcEnableSetReset]);
+  rotate_ = graphics_[hardware::kGcDataRotate] & 7;
+  function_ = graphics_[hardware::kGcDataRotate] >> 3 & 3;
+  read_shift_ = static_cast<std::uint8_t>(8 * (graphics_[hardware::kGcReadMapSelect] & 3));
+  write_mode_ = graphics_[hardware::kGcMode] & 3;
+  read_mode_ = graphics_[hardware::kGcMode] >> 3 & 1;
+  decoded_ = present_ && (graphics_[hardware::kGcMiscellaneous] >> 2 & 3) <= 1;
+  bit_mask_ = Spread(graphics_[hardware::kGcBitMask]);
+  map_mask_ = PlaneBits(sequencer_[hardware::kSeqMapMask]);
 }
 
 }  // namespace platform

@@ -31,6 +31,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/hardware.h"
+
 namespace platform {
 
 // Counters of display memory and graphics controller traffic, for the driver's tests.
@@ -59,8 +61,8 @@ struct VideoEvent {
 class VgaPlanes {
  public:
   static constexpr std::uint32_t kPlaneSize = 0x10000;
-  static constexpr std::uint8_t kGraphicsRegisterCount = 9;
-  static constexpr std::uint8_t kSequencerRegisterCount = 5;
+  static constexpr std::uint8_t kGraphicsRegisterCount = hardware::kGcRegisterCount;
+  static constexpr std::uint8_t kSequencerRegisterCount = hardware::kSeqRegisterCount;
   using GraphicsRegisters = std::array<std::uint8_t, kGraphicsRegisterCount>;
   using SequencerRegisters = std::array<std::uint8_t, kSequencerRegisterCount>;
 

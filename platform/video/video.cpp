@@ -1,5 +1,6 @@
 #include "platform/video/video.h"
 
+#include "platform/hardware.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 
@@ -51,10 +52,10 @@ std::uint8_t Video::AdapterPortIn(std::uint16_t port) {
   DisplayAdapter* a = AdapterAtPorts(port & 0xFFF0);
   if (a == nullptr) return 0xFF;
   switch (port & 0x0F) {
-    case 0x4:
+    case hardware::kCrtcIndexOffset:
       // The 6845's index register is write-only; the VGA's reads back.
       return a->kind == Adapter::kVga || a->kind == Adapter::kMcga ? a->crtc.index() : 0xFF;
-    case 0x5:
+    case hardware::kCrtcDataOffset:
       return a->crtc.ReadData();
     default:
       return a->ReadStatus();
@@ -71,12 +72,12 @@ DisplayAdapter* Video::AdapterAtPorts(std::uint16_t base) {
 
 std::uint8_t Video::PortIn(std::uint16_t port) {
   switch (port) {
-    case 0x3B4:
-    case 0x3D4:
-    case 0x3B5:
-    case 0x3D5:
-    case 0x3BA:
-    case 0x3DA: {
+    case hardware::kMonoCrtcIndex:
+    case hardware::kColorCrtcIndex:
+    case hardware::kMonoCrtcData:
+    case hardware::kColorCrtcData:
+    case hardware::kMonoStatus:
+    case hardware::kColorStatus: {
       const std::uint8_t value = AdapterPortIn(port);
       planes_.LogPort(VideoEvent::Kind::kPortIn, port, value);
       return value;
@@ -90,13 +91,13 @@ std::uint8_t Video::PortIn(std::uint16_t port) {
     readable = readable || (adapter.owns_planes && adapter.kind == Adapter::kVga);
   if (!readable) return 0xFF;
   switch (port) {
-    case 0x3C4:
+    case hardware::kSequencerIndex:
       return planes_.sequencer_index;
-    case 0x3C5:
+    case hardware::kSequencerData:
       return planes_.SequencerRegister(planes_.sequencer_index);
-    case 0x3CE:
+    case hardware::kGraphicsIndex:
       return planes_.graphics_index;
-    case 0x3CF:
+    case hardware::kGraphicsData:
       return planes_.GraphicsRegister(planes_.graphics_index);
     default:
       return 0xFF;
@@ -105,13 +106,13 @@ std::uint8_t Video::PortIn(std::uint16_t port) {
 
 void Video::PortOut(std::uint16_t port, std::uint8_t value) {
   switch (port) {
-    case 0x3B4:
-    case 0x3D4:
+    case hardware::kMonoCrtcIndex:
+    case hardware::kColorCrtcIndex:
       planes_.LogPort(VideoEvent::Kind::kPortOut, port, value);
       if (DisplayAdapter* a = AdapterAtPorts(port & 0xFFF0)) a->crtc.SelectIndex(value);
       return;
-    case 0x3B5:
-    case 0x3D5:
+    case hardware::kMonoCrtcData:
+    case hardware::kColorCrtcData:
       planes_.LogPort(VideoEvent::Kind::kPortOut, port, value);
       if (DisplayAdapter* a = AdapterAtPorts(port & 0xFFF0)) a->crtc.WriteData(value);
       return;
@@ -120,16 +121,16 @@ void Video::PortOut(std::uint16_t port, std::uint8_t value) {
   }
   // Without a VGA or EGA the registers ignore what reaches them.
   switch (port) {
-    case 0x3C4:
+    case hardware::kSequencerIndex:
       planes_.sequencer_index = value;
       return;
-    case 0x3C5:
+    case hardware::kSequencerData:
       planes_.SetSequencerRegister(planes_.sequencer_index, value);
       return;
-    case 0x3CE:
+    case hardware::kGraphicsIndex:
       planes_.graphics_index = value;
       return;
-    case 0x3CF:
+    case hardware::kGraphicsData:
       planes_.SetGraphicsRegister(planes_.graphics_index, value);
       return;
     default:
