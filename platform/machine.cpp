@@ -1,7 +1,6 @@
 #include "platform/machine.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "platform/clock.h"
 #include "platform/dos/file_system.h"
@@ -73,16 +72,6 @@ MachineScope::MachineScope(Machine& machine) : previous_(current_machine) {
 
 MachineScope::~MachineScope() {
   current_machine = previous_;
-}
-
-bool LoadMemoryImage(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(kMemorySize, 0);
-  in.read(reinterpret_cast<char*>(bytes.data()), kMemorySize);
-  if (in.bad()) return false;
-  bytes.resize(kMemorySize);
-  return true;
 }
 
 }  // namespace platform

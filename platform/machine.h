@@ -114,7 +114,4 @@ class MachineScope {
   Machine* previous_;
 };
 
-// Reads the first MiB of a file for MachineConfig::memory_image; false when it cannot be read.
-bool LoadMemoryImage(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
-
 }  // namespace platform

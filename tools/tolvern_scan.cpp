@@ -13,8 +13,12 @@
 
 #include "app/engine.h"
 #include "base/cp866.h"
+#include "launcher/command_line.h"
+#include "launcher/host_files.h"
+#include "launcher/version.h"
 #include "platform/dos/file_system.h"
 #include "platform/machine.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -58,37 +62,9 @@ constexpr int kExitBadOptions = 2;
   std::exit(kExitFailed);
 }
 
-bool ParseDecimal(std::string_view s, long& value) {
-  if (s.empty() || s.size() > 9) return false;
-  value = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return true;
-}
-
-bool ParseHex4(std::string_view s, std::int32_t& value) {
-  if (s.empty() || s.size() > 4) return false;
-  value = 0;
-  for (char c : s) {
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return false;
-    value = value * 16 + d;
-  }
-  return true;
-}
-
 std::int32_t ParseClasses(const std::string& list) {
   long word;
-  if (ParseDecimal(list, word)) {
+  if (launcher::ParseDecimal(list, word)) {
     if (word > kAllClasses) BadOptions("--classes: a bit word is 0..31, not " + list);
     return static_cast<std::int32_t>(word);
   }
@@ -122,23 +98,11 @@ std::int32_t ParseClasses(const std::string& list) {
 
 // A host path as the program's DOS side names it: code page 866, '?' for what has no code.
 Text DosName(const std::string& path, const char* what) {
-  const std::string cp = cp866::FromUtf8(path, '?');
-  if (cp.size() > Text::kMaxLength)
-    BadOptions(std::string(what) + " path too long (" + std::to_string(cp.size()) +
-               " bytes; at most 255): " + path);
-  return Text::FromBytes(cp);
-}
-
-// True when both host paths name one existing file.
-bool SameHostFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
+  Text name;
+  if (!launcher::DosNameOfHostPath(path, name))
+    BadOptions(std::string(what) + " path too long (" +
+               std::to_string(cp866::FromUtf8(path, '?').size()) + " bytes; at most 255): " + path);
+  return name;
 }
 
 // The progress bar on standard error, redrawn when the number of filled cells changes.
@@ -194,60 +158,47 @@ struct Options {
 Options ParseOptions(int argc, char** argv) {
   Options o;
   ScanSettings& settings = o.settings;
-  bool options_done = false;
-
-  std::vector<std::string> args(argv + 1, argv + argc);
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    if (options_done || arg.empty() || arg[0] != '-' || arg == "-") {
-      if (o.have_source) BadOptions("more than one SOURCE: " + o.source_path + " and " + arg);
-      o.source_path = arg;
+  launcher::CommandLine command_line(argc, argv);
+  launcher::Argument arg;
+  while (command_line.Next(arg)) {
+    if (!arg.is_option) {
+      if (o.have_source) BadOptions("more than one SOURCE: " + o.source_path + " and " + arg.name);
+      o.source_path = arg.name;
       o.have_source = true;
       continue;
     }
-    if (arg == "--") {
-      options_done = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
+    if (arg.name == "--help" || arg.name == "-h") {
       std::fputs(kUsage, stdout);
       std::exit(kExitDone);
     }
-    if (arg == "--version") {
-      std::puts("tolvern-scan 0.1.0");
+    if (arg.name == "--version") {
+      std::printf("tolvern-scan %s\n", launcher::kVersion);
       std::exit(kExitDone);
     }
-    std::string value;
-    bool inline_value = false;
-    if (const std::size_t eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
-      value = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-      inline_value = true;
-    }
     auto take_value = [&]() -> std::string {
-      if (inline_value) return value;
-      if (i + 1 >= args.size()) BadOptions(arg + " needs a value");
-      return args[++i];
+      std::string value;
+      if (!command_line.TakeValue(arg, value)) BadOptions(arg.name + " needs a value");
+      return value;
     };
-    if (arg == "--min") {
+    if (arg.name == "--min") {
       const std::string v = take_value();
       long n;
-      if (!ParseDecimal(v, n) || n < 1 || n > 254)
+      if (!launcher::ParseDecimal(v, n) || n < 1 || n > 254)
         BadOptions("--min: a length 1..254, not '" + v + "'");
       settings.MinLength = static_cast<std::uint8_t>(n);
-    } else if (arg == "--classes") {
+    } else if (arg.name == "--classes") {
       settings.ClassFlags = ParseClasses(take_value());
-    } else if (arg == "--report") {
+    } else if (arg.name == "--report") {
       o.report_path = take_value();
       if (o.report_path.empty()) BadOptions("--report: an empty file name");
-    } else if (arg == "--memory-image") {
+    } else if (arg.name == "--memory-image") {
       o.image_path = take_value();
-    } else if (arg == "--memory") {
+    } else if (arg.name == "--memory") {
       const std::string v = take_value();
       const std::size_t dash = v.find('-');
       std::int32_t first, last;
-      if (dash == std::string::npos || !ParseHex4(v.substr(0, dash), first) ||
-          !ParseHex4(v.substr(dash + 1), last))
+      if (dash == std::string::npos || !launcher::ParseHex(v.substr(0, dash), 4, first) ||
+          !launcher::ParseHex(v.substr(dash + 1), 4, last))
         BadOptions("--memory: FIRST-LAST with 1 to 4 hex digits each (e.g. A000-AFFF), not '" + v +
                    "'");
       if (first > last)
@@ -257,7 +208,7 @@ Options ParseOptions(int argc, char** argv) {
       settings.LastSegment = last;
       o.have_memory = true;
     } else {
-      BadOptions("unknown option " + arg);
+      BadOptions("unknown option " + arg.name);
     }
   }
   if (o.have_source && o.have_memory) BadOptions("give either SOURCE or --memory, not both");
@@ -283,7 +234,8 @@ void PrepareFiles(platform::Machine& machine, const Options& o) {
   // another file of the same directory may share: the run must not read, or empty, that one.
   if (o.have_source) {
     const std::string reached = machine.dos().HostPathOf(o.settings.SourceName);
-    if (!reached.empty() && Exists(o.source_path) && !SameHostFile(reached, o.source_path))
+    if (!reached.empty() && launcher::HostPathExists(o.source_path) &&
+        !launcher::SameHostFile(reached, o.source_path))
       Failed(Utf8(kNothingToReadText) + " (" + o.source_path +
              ": its name in code page 866 names " + reached + " on the emulated drives)");
   }
@@ -291,7 +243,7 @@ void PrepareFiles(platform::Machine& machine, const Options& o) {
 
   // The report is made at its host path first: a new DOS file would take the upper-case form
   // of the name, and a report that cannot be made is best told with the host's reason.
-  if (o.have_source && SameHostFile(o.source_path, o.report_path))
+  if (o.have_source && launcher::SameHostFile(o.source_path, o.report_path))
     BadOptions("the report " + o.report_path + " is the source file itself");
   const int fd = open(o.report_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (fd < 0)
@@ -303,7 +255,7 @@ void PrepareFiles(platform::Machine& machine, const Options& o) {
   if (reached.empty())
     Failed(Utf8(kCannotOpenReportText) + " (" + o.report_path +
            ": not reachable from the emulated drives)");
-  if (!SameHostFile(reached, o.report_path))
+  if (!launcher::SameHostFile(reached, o.report_path))
     Failed(Utf8(kCannotOpenReportText) + " (" + o.report_path +
            ": its name in code page 866 names " + reached + " on the emulated drives)");
 }
@@ -337,7 +289,7 @@ int main(int argc, char** argv) {
 
   platform::MachineConfig config;
   config.virtual_clock = true;
-  if (!o.image_path.empty() && !platform::LoadMemoryImage(o.image_path, config.memory_image))
+  if (!o.image_path.empty() && !launcher::LoadMemoryImage(o.image_path, config.memory_image))
     Failed("cannot read the memory image " + o.image_path + ": " + std::strerror(errno));
   config.console_device = [](std::string_view bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
@@ -350,7 +302,12 @@ int main(int argc, char** argv) {
   ProgressBar bar;
   RunView view;
   if (isatty(STDERR_FILENO) == 1) view.bar = &bar;
-  const ExtractionResult result = RunExtraction(o.settings, MakeHooks(view));
+  // The engine reports nothing through the error box, but should the library end the program,
+  // its exit code is passed on.
+  ExtractionResult result = ExtractionResult::kNotStarted;
+  const int program_exit =
+      platform::RunProgram([&] { result = RunExtraction(o.settings, MakeHooks(view)); });
+  if (program_exit != 0) return program_exit;
   const bool stdout_lost = o.to_stdout && (std::fflush(stdout) != 0 || std::ferror(stdout));
 
   switch (result) {

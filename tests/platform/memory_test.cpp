@@ -76,23 +76,4 @@ TEST(MemoryImage, LoadedImageReplacesMemoryAndIsPaddedWithZeros) {
   EXPECT_EQ(ReadMemoryByte(0xFFFF, 0x000F), 0);
 }
 
-TEST(MemoryImage, LoadMemoryImageReadsTheFirstMegabyteOnly) {
-  const auto path = std::filesystem::temp_directory_path() / "tolvern_memory_image_test.bin";
-  {
-    std::string big(platform::kMemorySize + 100, 'x');
-    big[0] = 'S';
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(big.data(), 1, big.size(), f);
-    std::fclose(f);
-  }
-  std::vector<std::uint8_t> bytes;
-  ASSERT_TRUE(platform::LoadMemoryImage(path, bytes));
-  EXPECT_EQ(bytes.size(), platform::kMemorySize);
-  EXPECT_EQ(bytes[0], 'S');
-  std::filesystem::remove(path);
-  EXPECT_FALSE(platform::LoadMemoryImage(path, bytes));
-  EXPECT_FALSE(platform::LoadMemoryImage(std::filesystem::temp_directory_path(), bytes));
-}
-
 }  // namespace

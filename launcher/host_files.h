@@ -1,0 +1,26 @@
+// Host policy shared by the programs that start the machine: how a host path given on the
+// command line reaches the DOS side, and the host checks made before a run.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/text.h"
+
+namespace launcher {
+
+// A host path as the program's DOS side names it: code page 866, '?' for what has no code.
+// False when that does not fit a text (255 bytes); `name` is then left as it was.
+bool DosNameOfHostPath(const std::string& path, Text& name);
+
+// True when both host paths name one existing file.
+bool SameHostFile(const std::string& a, const std::string& b);
+bool HostPathExists(const std::string& path);
+
+// The first MiB of a file for MachineConfig::memory_image (shorter files are zero-padded);
+// false when it cannot be read.
+bool LoadMemoryImage(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
+
+}  // namespace launcher
