@@ -47,29 +47,34 @@ void SetSavedRect(std::uint8_t width, std::uint8_t height) {
 }
 
 const RefusedCase kRefused[] = {
-    {"PrintRunningOnePastTheRightEdge", false, [] { Print("abc"_cp866, 19, 1, 7); }, 1,
+    {"PrintRunningOnePastTheRightEdge", false, [] { Print("abc"_cp866, 19, 1, 7); },
+     kErrorCoordinates, "( вызов Print )"},
+    {"PrintAtColumnZero", false, [] { Print("a"_cp866, 0, 1, 7); }, kErrorCoordinates,
      "( вызов Print )"},
-    {"PrintAtColumnZero", false, [] { Print("a"_cp866, 0, 1, 7); }, 1, "( вызов Print )"},
-    {"PrintAtRowZero", false, [] { Print("a"_cp866, 1, 0, 7); }, 1, "( вызов Print )"},
-    {"PrintBelowTheArea", false, [] { Print("a"_cp866, 1, 11, 7); }, 1, "( вызов Print )"},
-    {"PutCharRightOfTheArea", false, [] { PutChar('x', 21, 1, 7); }, 1, "( вызов Print )"},
-    {"VPrintRunningPastTheBottom", false, [] { VPrint("abc"_cp866, 1, 9, 7); }, 1,
+    {"PrintAtRowZero", false, [] { Print("a"_cp866, 1, 0, 7); }, kErrorCoordinates,
+     "( вызов Print )"},
+    {"PrintBelowTheArea", false, [] { Print("a"_cp866, 1, 11, 7); }, kErrorCoordinates,
+     "( вызов Print )"},
+    {"PutCharRightOfTheArea", false, [] { PutChar('x', 21, 1, 7); }, kErrorCoordinates,
+     "( вызов Print )"},
+    {"VPrintRunningPastTheBottom", false, [] { VPrint("abc"_cp866, 1, 9, 7); }, kErrorCoordinates,
      "( вызов VPrint )"},
-    {"GetCharLeftOfTheArea", false, [] { GetChar(0, 1); }, 1, "( вызов GetChar )"},
-    {"FillAreaColumnsSwapped", false, [] { FillArea(5, 5, 4, 5, 'x', 7); }, 7,
+    {"GetCharLeftOfTheArea", false, [] { GetChar(0, 1); }, kErrorCoordinates, "( вызов GetChar )"},
+    {"FillAreaColumnsSwapped", false, [] { FillArea(5, 5, 4, 5, 'x', 7); }, kErrorBadCombination,
      "( несуществующая область экрана )"},
-    {"FillAreaRowsSwapped", false, [] { FillArea(5, 5, 5, 4, 'x', 7); }, 7,
+    {"FillAreaRowsSwapped", false, [] { FillArea(5, 5, 5, 4, 'x', 7); }, kErrorBadCombination,
      "( несуществующая область экрана )"},
-    {"FillAreaSecondCornerOutside", false, [] { FillArea(1, 1, 21, 10, 'x', 7); }, 1,
-     "( вызов FillArea )"},
+    {"FillAreaSecondCornerOutside", false, [] { FillArea(1, 1, 21, 10, 'x', 7); },
+     kErrorCoordinates, "( вызов FillArea )"},
     {"FillAreaBothOutsideAndSwappedIsAPositionError", false, [] { FillArea(25, 1, 0, 1, 'x', 7); },
      1, "( вызов FillArea )"},
-    {"FillBoxOfWidthZeroInsideTheArea", false, [] { FillBox(5, 5, 0, 1, 'x', 7); }, 7,
-     "( несуществующая область экрана )"},
-    {"FillBoxOfWidthZeroAtTheLeftEdge", false, [] { FillBox(1, 1, 0, 1, 'x', 7); }, 1,
+    {"FillBoxOfWidthZeroInsideTheArea", false, [] { FillBox(5, 5, 0, 1, 'x', 7); },
+     kErrorBadCombination, "( несуществующая область экрана )"},
+    {"FillBoxOfWidthZeroAtTheLeftEdge", false, [] { FillBox(1, 1, 0, 1, 'x', 7); },
+     kErrorCoordinates, "( вызов FillArea )"},
+    {"RecolorBelowTheArea", false, [] { Recolor(1, 1, 20, 11, 7); }, kErrorCoordinates,
      "( вызов FillArea )"},
-    {"RecolorBelowTheArea", false, [] { Recolor(1, 1, 20, 11, 7); }, 1, "( вызов FillArea )"},
-    {"ReadScreenLeftOfTheArea", false, [] { ReadScreen(0, 1, 2, 2, g_buffer); }, 1,
+    {"ReadScreenLeftOfTheArea", false, [] { ReadScreen(0, 1, 2, 2, g_buffer); }, kErrorCoordinates,
      "( вызов ReadScreen )"},
     {"WriteScreenOneColumnPastTheRightEdge", false,
      [] {
@@ -84,14 +89,17 @@ const RefusedCase kRefused[] = {
      },
      7, "( несуществующая область экрана )"},
     // 250 + 11 - 1 wraps to column 4, left of the area.
-    {"ColumnWrappingPast255", false, [] { Print("a"_cp866, 250, 1, 7); }, 1, "( вызов Print )"},
-    {"RowWrappingPast255", false, [] { VPrint("a"_cp866, 1, 252, 7); }, 1, "( вызов VPrint )"},
-    {"AbsolutePrintPastTheScreen", true, [] { Print("abc"_cp866, 79, 1, 7); }, 1,
+    {"ColumnWrappingPast255", false, [] { Print("a"_cp866, 250, 1, 7); }, kErrorCoordinates,
      "( вызов Print )"},
-    {"AbsoluteVPrintPastTheLastRow", true, [] { VPrint("ab"_cp866, 1, 25, 7); }, 1,
+    {"RowWrappingPast255", false, [] { VPrint("a"_cp866, 1, 252, 7); }, kErrorCoordinates,
      "( вызов VPrint )"},
-    {"AbsoluteRowZero", true, [] { FillArea(1, 0, 5, 5, 'x', 7); }, 1, "( вызов FillArea )"},
-    {"AbsoluteColumnZero", true, [] { GetChar(0, 5); }, 1, "( вызов GetChar )"},
+    {"AbsolutePrintPastTheScreen", true, [] { Print("abc"_cp866, 79, 1, 7); }, kErrorCoordinates,
+     "( вызов Print )"},
+    {"AbsoluteVPrintPastTheLastRow", true, [] { VPrint("ab"_cp866, 1, 25, 7); }, kErrorCoordinates,
+     "( вызов VPrint )"},
+    {"AbsoluteRowZero", true, [] { FillArea(1, 0, 5, 5, 'x', 7); }, kErrorCoordinates,
+     "( вызов FillArea )"},
+    {"AbsoluteColumnZero", true, [] { GetChar(0, 5); }, kErrorCoordinates, "( вызов GetChar )"},
 };
 
 class RefusedOperation : public ScreenApiTest, public ::testing::WithParamInterface<RefusedCase> {};
@@ -321,13 +329,15 @@ TEST_F(ScreenApiTest, MakeAttrChecksBothColors) {
     ColorAttr expected;
     ErrorClass error_class;
   };
-  const Case cases[] = {{15, 7, 127, 0}, {0, 0, 0, 0},  {15, 1, 31, 0},    {0, 7, 112, 0},
-                        {16, 0, 46, 2},  {0, 8, 46, 2}, {255, 255, 46, 2}, {15, 8, 46, 2}};
+  const Case cases[] = {{15, 7, 127, kErrorNone},    {0, 0, 0, kErrorNone},
+                        {15, 1, 31, kErrorNone},     {0, 7, 112, kErrorNone},
+                        {16, 0, 46, kErrorColor},    {0, 8, 46, kErrorColor},
+                        {255, 255, 46, kErrorColor}, {15, 8, 46, kErrorColor}};
   for (const Case& c : cases) {
     EXPECT_EQ(MakeAttr(c.fore, c.back), c.expected) << int{c.fore} << "," << int{c.back};
     const auto error = TakeError();
     EXPECT_EQ(error.error_class, c.error_class) << int{c.fore} << "," << int{c.back};
-    if (c.error_class != 0) {
+    if (c.error_class != kErrorNone) {
       EXPECT_EQ(error.message, "");
     }
   }

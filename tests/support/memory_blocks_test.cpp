@@ -37,7 +37,11 @@ TEST_F(MemoryBlocksTest, GetMemoryRefusesBadSizes) {
   const struct {
     std::int32_t size;
     ErrorClass error_class;
-  } cases[] = {{0, 4}, {-1, 4}, {INT32_MIN, 4}, {65521, 9}, {INT32_MAX, 9}};
+  } cases[] = {{0, kErrorBadParameter},
+               {-1, kErrorBadParameter},
+               {INT32_MIN, kErrorBadParameter},
+               {65521, kErrorBlockTooLarge},
+               {INT32_MAX, kErrorBlockTooLarge}};
   for (const bool clear : {false, true}) {
     MemoryBlocks.ClearPointerOnFailure = clear;
     for (const auto& c : cases) {
@@ -138,13 +142,13 @@ TEST_F(MemoryBlocksTest, SetArrayRefusals) {
     ErrorClass error_class;
     Text message;
   } cases[] = {
-      {100, 100, 8, 9, "( вызов SetArray )"_cp866},
-      {65535, 65535, 1, 9, "( вызов SetArray )"_cp866},
-      {65535, 65535, 65535, 9, "( вызов SetArray )"_cp866},
-      {8191, 1, 8, 9, "( вызов SetArray )"_cp866},  // 65528
-      {0, 5, 4, 4, "( нулевой параметр в SetArray )"_cp866},
-      {5, 0, 4, 4, "( нулевой параметр в SetArray )"_cp866},
-      {5, 4, 0, 4, "( нулевой параметр в SetArray )"_cp866},
+      {100, 100, 8, kErrorBlockTooLarge, "( вызов SetArray )"_cp866},
+      {65535, 65535, 1, kErrorBlockTooLarge, "( вызов SetArray )"_cp866},
+      {65535, 65535, 65535, kErrorBlockTooLarge, "( вызов SetArray )"_cp866},
+      {8191, 1, 8, kErrorBlockTooLarge, "( вызов SetArray )"_cp866},  // 65528
+      {0, 5, 4, kErrorBadParameter, "( нулевой параметр в SetArray )"_cp866},
+      {5, 0, 4, kErrorBadParameter, "( нулевой параметр в SetArray )"_cp866},
+      {5, 4, 0, kErrorBadParameter, "( нулевой параметр в SetArray )"_cp866},
   };
   DynArray a;
   SetArray(3, 2, 4, a);
