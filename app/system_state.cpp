@@ -1,5 +1,6 @@
 #include "app/system_state.h"
 
+#include "app/application.h"
 #include "screen/detection.h"
 #include "screen/lines.h"
 #include "screen/screen_api.h"
@@ -21,6 +22,9 @@ DetectionRecord Detection;
 VgaDriverRecord Vga;
 LinesRecord Lines;
 
+// The application.
+ApplicationRecord App;
+
 void ResetSystemState() {
   ErrorRegistry = {};
   Strings = {};
@@ -30,4 +34,5 @@ void ResetSystemState() {
   Detection = {};
   Vga = {};
   Lines = {};
+  App = {};
 }
