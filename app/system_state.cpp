@@ -8,6 +8,7 @@
 #include "support/error_registry.h"
 #include "support/memory_blocks.h"
 #include "support/strings.h"
+#include "ui/keyboard.h"
 
 // Library support.
 ErrorRegistryRecord ErrorRegistry;
@@ -21,6 +22,9 @@ DetectionRecord Detection;
 VgaDriverRecord Vga;
 LinesRecord Lines;
 
+// Interaction.
+KeyboardRecord Keyboard;
+
 void ResetSystemState() {
   ErrorRegistry = {};
   Strings = {};
@@ -30,4 +34,5 @@ void ResetSystemState() {
   Detection = {};
   Vga = {};
   Lines = {};
+  Keyboard = {};
 }
