@@ -82,7 +82,8 @@ class Machine {
   void Type(const std::vector<KeyStroke>& keys);
 
   // Who sits in front of the machine: called where the program waits (platform/front_end.h).
-  // Without one set, the machine is headless: no key ever comes and time passes on its clock.
+  // Without one set, the machine is headless: no live key ever comes (only typed ones) and time
+  // passes on its clock.
   FrontEnd& front_end() { return *front_end_; }
   // The front end must outlive its use here; nullptr goes back to headless.
   void SetFrontEnd(FrontEnd* front_end);
