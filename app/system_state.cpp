@@ -9,6 +9,7 @@
 #include "support/error_registry.h"
 #include "support/memory_blocks.h"
 #include "support/strings.h"
+#include "ui/keyboard.h"
 
 // Library support.
 ErrorRegistryRecord ErrorRegistry;
@@ -22,6 +23,9 @@ DetectionRecord Detection;
 VgaDriverRecord Vga;
 LinesRecord Lines;
 
+// Interaction.
+KeyboardRecord Keyboard;
+
 // The application.
 ApplicationRecord App;
 
@@ -34,5 +38,6 @@ void ResetSystemState() {
   Detection = {};
   Vga = {};
   Lines = {};
+  Keyboard = {};
   App = {};
 }

@@ -6,6 +6,7 @@
 #include "platform/dos/file_system.h"
 #include "platform/headless/headless_front_end.h"
 #include "platform/heap.h"
+#include "platform/keyboard/keyboard_device.h"
 #include "platform/memory.h"
 #include "platform/program.h"
 #include "platform/speaker.h"
@@ -21,6 +22,7 @@ Machine::Machine(const MachineConfig& config)
       video_(std::make_unique<Video>(*memory_, config_)),
       clock_(std::make_unique<Clock>(config_.virtual_clock)),
       speaker_(std::make_unique<Speaker>(*clock_)),
+      keyboard_(std::make_unique<KeyboardDevice>(*memory_)),
       headless_(std::make_unique<HeadlessFrontEnd>()),
       front_end_(headless_.get()) {}
 
@@ -28,6 +30,10 @@ Machine::~Machine() = default;
 
 void Machine::SetFrontEnd(FrontEnd* front_end) {
   front_end_ = front_end != nullptr ? front_end : headless_.get();
+}
+
+void Machine::Type(const std::vector<KeyStroke>& keys) {
+  keyboard_->Type(keys);
 }
 
 void Machine::Terminate(int code) {

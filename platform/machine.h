@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/front_end.h"
+
 namespace platform {
 
 class Memory;
@@ -19,7 +21,7 @@ class DosFileSystem;
 class Video;
 class Clock;
 class Speaker;
-class FrontEnd;
+class KeyboardDevice;
 
 enum class Adapter { kVga, kMcga, kEga, kCga, kMda, kHercules };
 
@@ -73,9 +75,15 @@ class Machine {
   Video& video() { return *video_; }
   Clock& clock() { return *clock_; }
   Speaker& speaker() { return *speaker_; }
+  KeyboardDevice& keyboard() { return *keyboard_; }
+
+  // Types a key script: the keys wait behind any still pending and reach the BIOS buffer as
+  // the program reads (platform/keyboard/keyboard_device.h), before any live key.
+  void Type(const std::vector<KeyStroke>& keys);
 
   // Who sits in front of the machine: called where the program waits (platform/front_end.h).
-  // Without one set, the machine is headless: no key ever comes and time passes on its clock.
+  // Without one set, the machine is headless: no live key ever comes (only typed ones) and time
+  // passes on its clock.
   FrontEnd& front_end() { return *front_end_; }
   // The front end must outlive its use here; nullptr goes back to headless.
   void SetFrontEnd(FrontEnd* front_end);
@@ -94,6 +102,7 @@ class Machine {
   std::unique_ptr<Video> video_;
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<Speaker> speaker_;
+  std::unique_ptr<KeyboardDevice> keyboard_;
   std::unique_ptr<FrontEnd> headless_;
   FrontEnd* front_end_;
 };

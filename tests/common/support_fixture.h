@@ -21,10 +21,15 @@ class QuietMachine : public SystemTest {
   }
 };
 
-// The same with the error box on: a failure ends the program (ExitCodeOf tells the code).
-class EndingMachine : public QuietMachine {
+// The library started up to the error registry on the 80x25 text screen, the error box on: a
+// failure shows the box and ends the program once Enter is typed (ExitCodeOf tells the code;
+// with no key left the machine stops with 3 instead).
+class EndingMachine : public SystemTest {
  protected:
-  EndingMachine() { SetErrorBox(true); }
+  EndingMachine() {
+    Boot();
+    StartUpTo(Unit::kErrorRegistry);
+  }
 };
 
 }  // namespace test_support

@@ -11,20 +11,24 @@
 
 #include "app/system_state.h"
 #include "base/cp866.h"
+#include "platform/keyboard/key_script.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/video/video.h"
 #include "screen/detection.h"
 #include "screen/screen_api.h"
 #include "screen/state_stack.h"
 #include "screen/vga_driver.h"
 #include "support/error_registry.h"
 #include "support/memory_blocks.h"
+#include "ui/keyboard.h"
 
 namespace test_support {
 
 // The units' initialisers, in the order the program runs them at start-up.
 enum class Unit {
   kMemoryBlocks,
+  kKeyboard,
   kStateStack,
   kScreenApi,
   kErrorRegistry,
@@ -36,6 +40,7 @@ enum class Unit {
 inline void StartUpTo(Unit last) {
   const auto started = [last](Unit u) { return static_cast<int>(u) <= static_cast<int>(last); };
   if (started(Unit::kMemoryBlocks)) InitMemoryBlocks();
+  if (started(Unit::kKeyboard)) InitKeyboard();
   if (started(Unit::kStateStack)) InitStateStack();
   if (started(Unit::kScreenApi)) InitScreenApi();
   if (started(Unit::kErrorRegistry)) InitErrorRegistry();
@@ -85,6 +90,38 @@ class SystemTest : public ::testing::Test {
   static void ExpectNoError() { EXPECT_FALSE(ErrorPending()) << ErrorRegistry.LastErrorClass; }
 
   platform::Machine& machine() { return *machine_; }
+
+  // Types a key script (platform/keyboard/key_script.h) on the test's machine.
+  void TypeKeys(std::string_view script) {
+    const platform::ParsedKeyScript parsed = platform::ParseKeyScript(script);
+    ASSERT_FALSE(parsed.error) << parsed.error->Describe();
+    machine_->Type(parsed.keys);
+  }
+
+  // The screen as the library's driver holds it: one UTF-8 line per row.
+  static std::string DrawnScreen() {
+    std::string screen;
+    for (std::uint8_t y = 1; y <= GetMaxRows(); ++y) {
+      Text row;
+      for (std::uint8_t x = 1; x <= GetMaxCols(); ++x)
+        row.push_back(ScreenApi.Driver.GetCharAt(x, y));
+      screen += U(row) + "\n";
+    }
+    return screen;
+  }
+
+  // The text screen of the active text mode, where the console writes: one UTF-8 line per row.
+  std::string ConsoleScreen() {
+    const platform::Video& video = machine_->video();
+    const std::uint8_t* cells = video.ActiveTextMemory();
+    std::string screen;
+    for (int y = 0; y < 25; ++y) {
+      Text row;
+      for (int x = 0; x < 80; ++x) row.push_back(cells[(y * 80 + x) * 2]);
+      screen += U(row) + "\n";
+    }
+    return screen;
+  }
 
   std::unique_ptr<platform::Machine> machine_;
   std::optional<platform::MachineScope> scope_;

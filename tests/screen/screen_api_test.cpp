@@ -1,5 +1,6 @@
 #include "screen/screen_api.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -507,7 +508,9 @@ TEST_F(ScreenApiTest, AnOversizedScreenStaysInsideTheTextMemory) {
 
 TEST_F(ScreenApiTest, AFailureWithTheErrorBoxOnEndsTheProgramWithCode20) {
   SetErrorBox(true);
+  TypeKeys("<Enter>");
   EXPECT_EQ(ExitCodeOf([] { Print("abc"_cp866, 79, 1, 7); }), 20);
+  EXPECT_THAT(DrawnScreen(), ::testing::HasSubstr("( вызов Print )"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "screen/vga_driver.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -109,8 +110,12 @@ class VgaDriverWithoutVgaDeathTest : public VgaDriverTest,
 // box is shown through the text-mode driver, on the text screen.
 TEST_P(VgaDriverWithoutVgaDeathTest, RefusesToStartThroughTheErrorBox) {
   SetErrorBox(false);
+  TypeKeys("<Enter>");
   EXPECT_EQ(platform::RunProgram(InitVgaDriver), 20);
-  EXPECT_EQ(ErrorRegistry.LastErrorClass, kErrorPlainMessage);
+  // The plain message's box: no library lines, the message alone.
+  EXPECT_THAT(DrawnScreen(), ::testing::HasSubstr("Ошибка !"));
+  EXPECT_THAT(DrawnScreen(), ::testing::HasSubstr("Нужен адаптер VGA"));
+  EXPECT_THAT(DrawnScreen(), ::testing::Not(::testing::HasSubstr("Ошибка при вызове")));
   EXPECT_EQ(ErrorRegistry.LastErrorMessage, "Нужен адаптер VGA"_cp866);
   EXPECT_EQ(ScreenApi.Driver.GetCharAt, TextModeDriver.GetCharAt);
   EXPECT_TRUE(platform::BiosVideoMode() == 3 || platform::BiosVideoMode() == 7)

@@ -363,15 +363,16 @@ using MemoryBlocksEnding = EndingMachine;
 
 TEST_F(MemoryBlocksEnding, BadSizeEndsTheProgramWhileTheBoxIsOn) {
   void* p = nullptr;
+  TypeKeys("<Enter><Enter>");
   EXPECT_EQ(ExitCodeOf([&] { GetMemory(p, 0); }), 20);
-  EXPECT_THAT(host_errors_,
-              HasSubstr(U("Ошибка 4: Неправильный параметр ( вызов GetMemory )"_cp866)));
+  EXPECT_THAT(DrawnScreen(), HasSubstr("Неправильный параметр"));
+  EXPECT_THAT(DrawnScreen(), HasSubstr("( вызов GetMemory )"));
   InitErrorRegistry();
   DynStack s;
   InitStack(s);
   EXPECT_EQ(ExitCodeOf([&] { PopStack(&p, s); }), 20);
-  EXPECT_THAT(host_errors_,
-              HasSubstr(U("Ошибка 6: Нельзя выполнить операцию ( стек пуст )"_cp866)));
+  EXPECT_THAT(DrawnScreen(), HasSubstr("Нельзя выполнить операцию"));
+  EXPECT_THAT(DrawnScreen(), HasSubstr("( стек пуст )"));
 }
 
 }  // namespace

@@ -310,10 +310,12 @@ TEST_F(StringsTest, Backslashes) {
   EXPECT_EQ(StripBackslash(B("")), B(""));
 }
 
-TEST_F(StringsTest, FailureEndsTheProgramWhileTheBoxIsOn) {
-  SetErrorBox(true);
+using StringsEnding = test_support::EndingMachine;
+
+TEST_F(StringsEnding, FailureEndsTheProgramWhileTheBoxIsOn) {
+  TypeKeys("<Enter>");
   EXPECT_EQ(ExitCodeOf([] { PosInStr(B("a"), B("a"), 0); }), 20);
-  EXPECT_THAT(host_errors_, ::testing::HasSubstr(U("( В вызове PosInStr N равно 0 )"_cp866)));
+  EXPECT_THAT(DrawnScreen(), ::testing::HasSubstr("( В вызове PosInStr N равно 0 )"));
 }
 
 }  // namespace
