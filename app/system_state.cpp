@@ -1,11 +1,14 @@
 #include "app/system_state.h"
 
+#include <memory>
+
 #include "app/application.h"
 #include "screen/detection.h"
 #include "screen/lines.h"
 #include "screen/screen_api.h"
 #include "screen/state_stack.h"
 #include "screen/vga_driver.h"
+#include "screen/windows.h"
 #include "support/error_registry.h"
 #include "support/memory_blocks.h"
 #include "support/strings.h"
@@ -22,6 +25,7 @@ StateStackRecord ScreenStates;
 DetectionRecord Detection;
 VgaDriverRecord Vga;
 LinesRecord Lines;
+WindowsRecord Windows;
 
 // Interaction.
 KeyboardRecord Keyboard;
@@ -38,6 +42,9 @@ void ResetSystemState() {
   Detection = {};
   Vga = {};
   Lines = {};
+  // Windows are never copied (the window stack refers to them): built anew in place.
+  std::destroy_at(&Windows);
+  std::construct_at(&Windows);
   Keyboard = {};
   App = {};
 }

@@ -19,6 +19,7 @@
 #include "screen/screen_api.h"
 #include "screen/state_stack.h"
 #include "screen/vga_driver.h"
+#include "screen/windows.h"
 #include "support/error_registry.h"
 #include "support/memory_blocks.h"
 #include "ui/keyboard.h"
@@ -34,6 +35,7 @@ enum class Unit {
   kErrorRegistry,
   kDetection,
   kVgaDriver,
+  kWindows,
 };
 
 // Runs the initialisers in start-up order, from the first through `last`.
@@ -46,6 +48,7 @@ inline void StartUpTo(Unit last) {
   if (started(Unit::kErrorRegistry)) InitErrorRegistry();
   if (started(Unit::kDetection)) InitDetection();
   if (started(Unit::kVgaDriver)) InitVgaDriver();
+  if (started(Unit::kWindows)) InitWindows();
 }
 
 // UTF-8 of a code page 866 text, for messages and comparisons.

@@ -3,106 +3,21 @@
 // change; the diff of the dumps is then the review.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "base/cp866.h"
-#include "platform/video/screen_dump.h"
-#include "platform/video/screenshot.h"
 #include "screen/lines.h"
-#include "tests/common/host_files.h"
+#include "tests/common/golden_screen.h"
 #include "tests/common/vga_fixture.h"
 
 namespace vga_test {
 namespace {
 
-namespace fs = std::filesystem;
-
-bool UpdatingGolden() {
-  const char* v = std::getenv("TOLVERN_UPDATE_GOLDEN");
-  return v != nullptr && std::string(v) == "1";
-}
-
-fs::path GoldenDir() {
-  return fs::path(TOLVERN_SOURCE_DIR) / "tests" / "screen" / "golden";
-}
-
-// Where the test program lives, inside the build tree.
-fs::path BuildDir() {
-  std::error_code error;
-  const fs::path self = fs::canonical("/proc/self/exe", error);
-  return error ? fs::current_path() : self.parent_path();
-}
-
-using test_support::ReadHostFile;
-
-// The first line where two dumps differ, for a readable failure.
-std::string FirstDifference(const std::string& a, const std::string& b) {
-  std::istringstream sa(a), sb(b);
-  std::string la, lb;
-  for (int line = 1;; ++line) {
-    const bool ea = !std::getline(sa, la);
-    const bool eb = !std::getline(sb, lb);
-    if (ea && eb) return "no difference";
-    if (ea != eb || la != lb)
-      return "line " + std::to_string(line) + ":\n  now:    " + la + "\n  golden: " + lb;
-  }
-}
-
 class VgaGolden : public VgaScreen {
  protected:
-  std::string Dump() {
-    return platform::RenderScreenDump(*machine_, [](int column, int row) {
-      const ShadowCell& c = Vga.ShadowCells[column - 1][row - 1];
-      return platform::DumpCell{c.Character, c.Attribute, c.CellFlags};
-    });
-  }
-
-  void ExpectDump(const std::string& name) {
-    const fs::path path = GoldenDir() / (name + ".txt");
-    const std::string now = Dump();
-    if (UpdatingGolden()) {
-      test_support::WriteHostFile(path, now);
-      return;
-    }
-    ASSERT_TRUE(fs::exists(path)) << path << " missing: run with TOLVERN_UPDATE_GOLDEN=1";
-    const std::string golden = ReadHostFile(path);
-    EXPECT_TRUE(now == golden) << name << ": " << FirstDifference(now, golden);
-  }
-
-  void ExpectPng(const std::string& name) {
-    const fs::path path = GoldenDir() / (name + ".png");
-    if (UpdatingGolden()) {
-      ASSERT_TRUE(platform::WriteScreenshotPng(*machine_, path));
-      return;
-    }
-    platform::ScreenImage golden;
-    ASSERT_TRUE(platform::ReadPng(path, golden)) << path;
-    const platform::ScreenImage now = platform::RenderScreenImage(*machine_);
-    ASSERT_EQ(now.width, golden.width);
-    ASSERT_EQ(now.height, golden.height);
-    for (int y = 0; y < now.height; ++y)
-      for (int x = 0; x < now.width; ++x)
-        ASSERT_EQ(now.At(x, y), golden.At(x, y)) << name << " pixel " << x << "," << y;
-  }
-
-  // The program's background: light shade everywhere, a line under the menu bar row and one
-  // above the status row, blank first and last rows and the banner.
-  void Background() {
-    FillArea(1, 1, 80, 30, 0xB1, 120);
-    ScreenApi.Overline = true;
-    FillArea(1, 2, 80, 2, 0, 120);
-    ScreenApi.Overline = false;
-    ScreenApi.Underline = true;
-    FillArea(1, 29, 80, 29, 0, 120);
-    ScreenApi.Underline = false;
-    Center(Text{}, 1, 120, 1);
-    Center(Text{}, 30, 120, 1);
-    Print(Text{} + 0xB3 + " Tolvern "_cp866 + 0xFC + 0xFD + " вывод текста"_cp866, 49, 1, 112);
-  }
+  void ExpectDump(const std::string& name) { golden::ExpectDump(*machine_, name); }
+  void ExpectPng(const std::string& name) { golden::ExpectPng(*machine_, name); }
+  void Background() { golden::PaintBackground(); }
 
   // A double-framed window with a shadow, a title in its top edge, a separator joined into
   // the frame, and lines of text with underline and overline.
@@ -147,14 +62,7 @@ TEST_F(VgaGolden, FramedWindow) {
   EXPECT_TRUE(PixelsMatchCells());
   ExpectDump("framed_window");
   ExpectPng("framed_window");
-
-  const fs::path png = BuildDir() / "vantrel-frame.png";
-  ASSERT_TRUE(platform::WriteScreenshotPng(*machine_, png));
-  if (UpdatingGolden()) {
-    const fs::path docs = fs::path(TOLVERN_SOURCE_DIR) / "docs" / "images";
-    fs::create_directories(docs);
-    ASSERT_TRUE(platform::WriteScreenshotPng(*machine_, docs / "vantrel-frame.png"));
-  }
+  golden::WriteDocsPicture(*machine_, "vantrel-frame.png");
 }
 
 // A window saved over the background and put back leaves the background exactly as it was.

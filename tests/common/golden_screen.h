@@ -1,0 +1,121 @@
+// Whole VGA screens held against the screen dumps (and PNG pictures) kept under
+// tests/screen/golden/. With TOLVERN_UPDATE_GOLDEN=1 they are written anew instead; the diff of
+// the dumps is then the review.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "base/cp866.h"
+#include "platform/machine.h"
+#include "platform/video/screen_dump.h"
+#include "platform/video/screen_image.h"
+#include "platform/video/screenshot.h"
+#include "screen/lines.h"
+#include "screen/screen_api.h"
+#include "screen/vga_driver.h"
+#include "tests/common/host_files.h"
+
+namespace golden {
+
+namespace fs = std::filesystem;
+
+inline bool Updating() {
+  const char* v = std::getenv("TOLVERN_UPDATE_GOLDEN");
+  return v != nullptr && std::string(v) == "1";
+}
+
+inline fs::path GoldenDir() {
+  return fs::path(TOLVERN_SOURCE_DIR) / "tests" / "screen" / "golden";
+}
+
+inline fs::path DocsImageDir() {
+  return fs::path(TOLVERN_SOURCE_DIR) / "docs" / "images";
+}
+
+// Where the test program lives, inside the build tree.
+inline fs::path BuildDir() {
+  std::error_code error;
+  const fs::path self = fs::canonical("/proc/self/exe", error);
+  return error ? fs::current_path() : self.parent_path();
+}
+
+// The first line where two dumps differ, for a readable failure.
+inline std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::istringstream sa(a), sb(b);
+  std::string la, lb;
+  for (int line = 1;; ++line) {
+    const bool ea = !std::getline(sa, la);
+    const bool eb = !std::getline(sb, lb);
+    if (ea && eb) return "no difference";
+    if (ea != eb || la != lb)
+      return "line " + std::to_string(line) + ":\n  now:    " + la + "\n  golden: " + lb;
+  }
+}
+
+// The screen dump of the VGA driver's cells.
+inline std::string Dump(platform::Machine& machine) {
+  return platform::RenderScreenDump(machine, [](int column, int row) {
+    const ShadowCell& c = Vga.ShadowCells[column - 1][row - 1];
+    return platform::DumpCell{c.Character, c.Attribute, c.CellFlags};
+  });
+}
+
+inline void ExpectDump(platform::Machine& machine, const std::string& name) {
+  const fs::path path = GoldenDir() / (name + ".txt");
+  const std::string now = Dump(machine);
+  if (Updating()) {
+    test_support::WriteHostFile(path, now);
+    return;
+  }
+  ASSERT_TRUE(fs::exists(path)) << path << " missing: run with TOLVERN_UPDATE_GOLDEN=1";
+  const std::string golden = test_support::ReadHostFile(path);
+  EXPECT_TRUE(now == golden) << name << ": " << FirstDifference(now, golden);
+}
+
+inline void ExpectPng(platform::Machine& machine, const std::string& name) {
+  const fs::path path = GoldenDir() / (name + ".png");
+  if (Updating()) {
+    ASSERT_TRUE(platform::WriteScreenshotPng(machine, path));
+    return;
+  }
+  platform::ScreenImage golden;
+  ASSERT_TRUE(platform::ReadPng(path, golden)) << path;
+  const platform::ScreenImage now = platform::RenderScreenImage(machine);
+  ASSERT_EQ(now.width, golden.width);
+  ASSERT_EQ(now.height, golden.height);
+  for (int y = 0; y < now.height; ++y)
+    for (int x = 0; x < now.width; ++x)
+      ASSERT_EQ(now.At(x, y), golden.At(x, y)) << name << " pixel " << x << "," << y;
+}
+
+// A picture for the documentation: always written to the build directory, and to docs/images
+// when the golden files are written anew.
+inline void WriteDocsPicture(platform::Machine& machine, const std::string& file_name) {
+  ASSERT_TRUE(platform::WriteScreenshotPng(machine, BuildDir() / file_name));
+  if (Updating()) {
+    fs::create_directories(DocsImageDir());
+    ASSERT_TRUE(platform::WriteScreenshotPng(machine, DocsImageDir() / file_name));
+  }
+}
+
+// The program's background: light shade everywhere, a line under the menu bar row and one
+// above the status row, blank first and last rows and the banner.
+inline void PaintBackground() {
+  FillArea(1, 1, 80, 30, 0xB1, 120);
+  ScreenApi.Overline = true;
+  FillArea(1, 2, 80, 2, 0, 120);
+  ScreenApi.Overline = false;
+  ScreenApi.Underline = true;
+  FillArea(1, 29, 80, 29, 0, 120);
+  ScreenApi.Underline = false;
+  Center(Text{}, 1, 120, 1);
+  Center(Text{}, 30, 120, 1);
+  Print(Text{} + 0xB3 + " Tolvern "_cp866 + 0xFC + 0xFD + " вывод текста"_cp866, 49, 1, 112);
+}
+
+}  // namespace golden

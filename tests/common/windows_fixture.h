@@ -1,0 +1,110 @@
+// The VGA screen with the window unit started and MainWindow in the application's house style,
+// errors recorded instead of shown; plus whole-screen pictures (cells and planes) to hold a
+// screen against, and a front end that answers every wait for a key with Enter, so that a
+// test can let the error box end the program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/front_end.h"
+#include "platform/services.h"
+#include "platform/video/video.h"
+#include "screen/lines.h"
+#include "screen/windows.h"
+#include "tests/common/vga_fixture.h"
+
+namespace window_test {
+
+inline constexpr ColorAttr kHouseAttr = 112;
+inline constexpr ColorAttr kHouseTitleAttr = 122;
+inline constexpr std::uint8_t kHouseMark = 0xFF;
+
+// What the application sets on MainWindow at start-up: double frame, blank fill, colour 112,
+// saved background, drop shadow that only recolours, a centred title in 122 and the mark 0xFF.
+inline void SetHouseStyle() {
+  SetWindow(FrameDouble, ' ', kHouseAttr, kSaveCells, kDropShadow, 0, kHouseAttr,
+            Windows.MainWindow);
+  SetWindowTitle(Text{}, Text{} + kHouseMark, 0, kHouseTitleAttr, Windows.MainWindow);
+}
+
+// Everything the screen shows: the driver's cells and the four planes.
+struct ScreenPicture {
+  std::vector<std::array<std::uint8_t, 3>> cells;  // character, colour, line flags; row by row
+  std::vector<std::uint8_t> planes;
+
+  friend bool operator==(const ScreenPicture&, const ScreenPicture&) = default;
+};
+
+class EnterTypist : public platform::FrontEnd {
+ public:
+  bool PollKey(platform::KeyStroke&) override { return false; }
+  bool WaitKey(platform::KeyStroke& key) override {
+    key = platform::KeyStroke{13, 0x1C};
+    return true;
+  }
+  void PassTime(platform::Clock& clock, std::uint32_t ms) override { clock.Delay(ms); }
+};
+
+class WindowScreen : public vga_test::VgaScreen {
+ protected:
+  void SetUp() override {
+    VgaScreen::SetUp();
+    InitWindows();
+    SetErrorBox(false);
+    SetHouseStyle();
+  }
+  void TearDown() override { machine().SetFrontEnd(nullptr); }
+
+  // From now on the error box (and the fatal message) get their Enter.
+  void TypeEnterOnEveryWait() { machine().SetFrontEnd(&typist_); }
+
+  ScreenPicture Picture() {
+    ScreenPicture p;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 80; ++x) {
+        const ShadowCell& c = Vga.ShadowCells[x][y];
+        p.cells.push_back({c.Character, c.Attribute, c.CellFlags});
+      }
+    for (int plane = 0; plane < 4; ++plane)
+      for (std::uint32_t offset = 0; offset < 480u * kBytesPerScanline; ++offset)
+        p.planes.push_back(video().planes().PlaneByte(plane, offset));
+    return p;
+  }
+
+  // A different character, colour and pair of line flags in nearly every cell, so that any
+  // cell a window leaves changed shows.
+  static void PaintBusyScreen() {
+    const bool absolute = GetAbsolute();
+    SetAbsolute(true);
+    for (int y = 1; y <= 30; ++y)
+      for (int x = 1; x <= 80; ++x) {
+        ScreenApi.Underline = (x + y) % 5 == 0;
+        ScreenApi.Overline = (x * y) % 7 == 0;
+        PutChar(static_cast<std::uint8_t>(33 + (x * 7 + y * 13) % 222),
+                static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                static_cast<ColorAttr>((x + y * 3) % 256));
+      }
+    ScreenApi.Underline = false;
+    ScreenApi.Overline = false;
+    SetAbsolute(absolute);
+  }
+
+  static const ShadowCell& CellAt(int x, int y) { return Vga.ShadowCells[x - 1][y - 1]; }
+
+  static ::testing::AssertionResult ActiveAreaIs(int left, int top, int right, int bottom) {
+    const ScreenArea a = GetActiveArea();
+    if (a.left == left && a.top == top && a.right == right && a.bottom == bottom)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "active area (" << int{a.left} << ", " << int{a.top}
+                                         << ")-(" << int{a.right} << ", " << int{a.bottom} << ")";
+  }
+
+  EnterTypist typist_;
+};
+
+}  // namespace window_test
