@@ -2,8 +2,9 @@
 // way back on every way out. Leave() (or the destructor) restores it when the program ends
 // normally; from the moment Enter() succeeds, SIGINT, SIGTERM and SIGHUP restore it and end
 // the process with 128 + the signal at once, and a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-// SIGABRT) restores it and goes on as the signal would have. SIGPIPE is ignored: output to a
-// closed terminal fails with EPIPE or EIO instead, which the caller sees as closed().
+// SIGABRT, and SIGQUIT, which asks for a core) restores it and goes on as the signal would have.
+// SIGPIPE is ignored: output to a closed terminal fails with EPIPE or EIO instead, which the caller
+// sees as closed().
 //
 // One session at a time per process (the signal handlers have one terminal to restore).
 #pragma once
