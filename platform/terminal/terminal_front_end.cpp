@@ -1,0 +1,206 @@
+#include "platform/terminal/terminal_front_end.h"
+
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/clock.h"
+#include "platform/machine.h"
+#include "platform/speaker.h"
+#include "platform/terminal/display_capture.h"
+#include "platform/terminal/screen_writer.h"
+#include "platform/video/video.h"
+
+namespace platform {
+
+namespace {
+
+// Milliseconds of a monotonic clock cheap enough to read on every Idle().
+std::uint64_t NowMs() {
+  timespec ts{};
+#ifdef CLOCK_MONOTONIC_COARSE
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+#else
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+#endif
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000 +
+         static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+constexpr std::uint64_t kBellIntervalMs = 200;
+// Keys beyond this many waiting (a huge paste) are dropped, as a full keyboard buffer would.
+constexpr std::size_t kMaxWaitingKeys = 4096;
+
+}  // namespace
+
+TerminalFrontEnd::TerminalFrontEnd(Machine& machine, DumpCellSource graphics_cells, int in_fd,
+                                   int out_fd, TerminalOptions options)
+    : machine_(machine),
+      graphics_cells_(std::move(graphics_cells)),
+      options_(options),
+      color_mode_(options.color_mode ? *options.color_mode : ColorModeFromEnvironment()),
+      tty_(in_fd, out_fd) {}
+
+TerminalFrontEnd::~TerminalFrontEnd() {
+  Stop();
+}
+
+bool TerminalFrontEnd::Start(std::string* error) {
+  if (started_) return true;
+  if (!tty_.Enter(error)) return false;
+  started_ = true;
+  shown_valid_ = false;
+  showing_message_ = false;
+  resized_ = true;
+  next_frame_ms_ = 0;
+  machine_.speaker().OnChange([this](std::uint16_t hz) {
+    if (hz == 0 || !options_.bell) return;
+    const std::uint64_t now = NowMs();
+    if (last_bell_ms_ != 0 && now - last_bell_ms_ < kBellIntervalMs) return;
+    last_bell_ms_ = now;
+    bell_pending_ = true;
+  });
+  return true;
+}
+
+void TerminalFrontEnd::Stop() {
+  if (!started_) return;
+  started_ = false;
+  machine_.speaker().OnChange({});
+  tty_.Leave();
+}
+
+void TerminalFrontEnd::Closed() {
+  tty_.MarkClosed();
+  Stop();
+  machine_.Terminate(kExitTerminalClosed);
+}
+
+void TerminalFrontEnd::Send(const std::string& bytes) {
+  if (bytes.empty()) return;
+  if (!tty_.Write(bytes)) Closed();
+  bytes_written_ += bytes.size();
+}
+
+void TerminalFrontEnd::Present() {
+  if (!started_) return;
+  if (tty_.TakeResize()) resized_ = true;
+  const Video& video = machine_.video();
+  if (resized_) {
+    resized_ = false;
+    size_ = tty_.Size({video.columns(), video.rows()});
+    shown_valid_ = false;
+    showing_message_ = false;
+  }
+  CaptureDisplay(video, graphics_cells_, next_);
+  std::string out;
+  if (bell_pending_) {
+    bell_pending_ = false;
+    out += '\a';
+  }
+  if (!FrameFits(next_, size_)) {
+    if (!showing_message_ || shown_.columns != next_.columns || shown_.rows != next_.rows) {
+      out += RenderTooSmallMessage(size_, next_.columns, next_.rows);
+      showing_message_ = true;
+      shown_valid_ = false;
+      shown_.Resize(next_.columns, next_.rows);  // remembers what the message asked for
+    }
+  } else {
+    out += RenderFrameUpdate(shown_valid_ ? &shown_ : nullptr, next_, size_, color_mode_);
+    std::swap(shown_, next_);
+    shown_valid_ = true;
+    showing_message_ = false;
+  }
+  next_frame_ms_ = NowMs() + static_cast<std::uint64_t>(options_.frame_interval_ms);
+  Send(out);
+}
+
+void TerminalFrontEnd::PresentIfDue() {
+  if (NowMs() >= next_frame_ms_) Present();
+}
+
+void TerminalFrontEnd::Idle() {
+  if (started_ && NowMs() >= next_frame_ms_) Present();
+}
+
+void TerminalFrontEnd::ReadInput(int timeout_ms) {
+  pollfd fds[2] = {{tty_.in_fd(), POLLIN, 0}, {tty_.resize_fd(), POLLIN, 0}};
+  const int ready = poll(fds, 2, timeout_ms);
+  if (ready <= 0) return;  // nothing, or a signal came first
+  if ((fds[1].revents & POLLIN) != 0 && tty_.TakeResize()) resized_ = true;
+  if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return;
+  char buffer[4096];
+  const ssize_t n = read(tty_.in_fd(), buffer, sizeof buffer);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  if (n <= 0) Closed();  // end of file or EIO: the terminal hung up
+  last_input_ms_ = NowMs();
+  decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), decoded_);
+}
+
+int TerminalFrontEnd::EscapeWait() {
+  if (!decoder_.Pending()) return -1;
+  const std::uint64_t waited = NowMs() - last_input_ms_;
+  const auto timeout = static_cast<std::uint64_t>(options_.escape_timeout_ms);
+  if (waited >= timeout) {
+    decoder_.Timeout(decoded_);
+    return -1;
+  }
+  return static_cast<int>(timeout - waited);
+}
+
+bool TerminalFrontEnd::TakeKey(KeyStroke& key) {
+  for (const KeyStroke& k : decoded_)
+    if (keys_.size() < kMaxWaitingKeys) keys_.push_back(k);
+  decoded_.clear();
+  if (keys_.empty()) return false;
+  key = keys_.front();
+  keys_.pop_front();
+  return true;
+}
+
+bool TerminalFrontEnd::PollKey(KeyStroke& key) {
+  if (!started_) return false;
+  if (!keys_.empty() || !decoded_.empty()) return TakeKey(key);
+  PresentIfDue();
+  ReadInput(0);
+  EscapeWait();
+  return TakeKey(key);
+}
+
+bool TerminalFrontEnd::WaitKey(KeyStroke& key) {
+  if (!started_) return false;
+  Present();
+  for (;;) {
+    const int wait = EscapeWait();
+    if (TakeKey(key)) return true;
+    ReadInput(wait);
+    if (resized_) Present();
+  }
+}
+
+void TerminalFrontEnd::PassTime(Clock& clock, std::uint32_t ms) {
+  if (!started_ || clock.is_virtual()) {
+    if (started_) PresentIfDue();
+    clock.Delay(ms);
+    return;
+  }
+  // The wait, a frame's time at most at once, so that what was drawn before it shows and a
+  // resize is answered.
+  const std::uint64_t end = NowMs() + ms;
+  for (;;) {
+    PresentIfDue();
+    const std::uint64_t now = NowMs();
+    if (now >= end) break;
+    const std::uint64_t until = std::min(end, std::max(next_frame_ms_, now + 1));
+    pollfd resize{tty_.resize_fd(), POLLIN, 0};
+    if (poll(&resize, 1, static_cast<int>(until - now)) > 0 && tty_.TakeResize()) {
+      resized_ = true;
+      Present();
+    }
+  }
+}
+
+}  // namespace platform
