@@ -1,0 +1,141 @@
+// The program's screen as the start-up leaves it, for the dialogs: the VGA screen with the
+// windows started, MainWindow in the house style, the background painted and C: on a scratch
+// directory, errors recorded instead of shown. Keys come from a key script one at a time
+// through the machine's keyboard; the screen is kept each time the program waits for the next
+// key, so a test can look at every step of a dialog.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/start_up.h"
+#include "app/status_line.h"
+#include "platform/clock.h"
+#include "platform/front_end.h"
+#include "platform/keyboard/key_script.h"
+#include "screen/vga_driver.h"
+#include "tests/common/golden_files.h"
+#include "tests/common/golden_screen.h"
+#include "tests/common/host_files.h"
+#include "tests/common/vga_fixture.h"
+
+namespace dialog_test {
+
+// The driver's cells at one moment.
+struct Screen {
+  std::array<std::array<ShadowCell, 30>, 80> cells{};  // [column - 1][row - 1]
+  std::string dump;                                    // the screen dump of the same moment
+
+  static Screen Now(platform::Machine& machine) {
+    Screen s;
+    for (int x = 0; x < 80; ++x)
+      for (int y = 0; y < 30; ++y) s.cells[x][y] = Vga.ShadowCells[x][y];
+    s.dump = golden::Dump(machine);
+    return s;
+  }
+  const ShadowCell& At(int x, int y) const { return cells[x - 1][y - 1]; }
+  // The characters of row y from column x1 to x2, UTF-8.
+  std::string Row(int x1, int x2, int y) const {
+    Text t;
+    for (int x = x1; x <= x2; ++x) t.push_back(At(x, y).Character);
+    return test_support::U(t);
+  }
+  std::uint8_t Char(int x, int y) const { return At(x, y).Character; }
+  ColorAttr Attr(int x, int y) const { return At(x, y).Attribute; }
+  std::uint8_t Flags(int x, int y) const { return At(x, y).CellFlags; }
+};
+
+// Gives the keys of a script one by one, keeping the screen before each; when they are used
+// up the machine ends the run (exit code 3), as a headless run does.
+class KeyByKey : public platform::FrontEnd {
+ public:
+  explicit KeyByKey(platform::Machine& machine) : machine_(machine) {}
+
+  void Load(std::vector<platform::KeyStroke> keys) {
+    keys_ = std::move(keys);
+    next_ = 0;
+    waits_.clear();
+  }
+  bool PollKey(platform::KeyStroke&) override { return false; }
+  bool WaitKey(platform::KeyStroke& key) override {
+    waits_.push_back(Screen::Now(machine_));
+    if (next_ == keys_.size()) return false;
+    key = keys_[next_++];
+    return true;
+  }
+  void PassTime(platform::Clock& clock, std::uint32_t ms) override { clock.Delay(ms); }
+
+  // waits()[k]: the screen when the program waited for key k + 1 of the script.
+  const std::vector<Screen>& waits() const { return waits_; }
+  std::size_t used() const { return next_; }
+
+ private:
+  platform::Machine& machine_;
+  std::vector<platform::KeyStroke> keys_;
+  std::size_t next_ = 0;
+  std::vector<Screen> waits_;
+};
+
+class DialogScreen : public vga_test::VgaScreen {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir_.empty());
+    platform::MachineConfig config;
+    config.mounts = {{'C', dir_}};
+    config.start_dir = dir_;
+    Start(config);
+    InitWindows();
+    SetErrorBox(false);
+    StyleMainWindow();
+    golden::PaintBackground();
+    RedrawStatusLine();
+    ASSERT_FALSE(ErrorPending());
+    typist_.emplace(*machine_);
+    machine_->SetFrontEnd(&*typist_);
+  }
+  void TearDown() override {
+    EXPECT_FALSE(ErrorPending()) << ErrorRegistry.LastErrorClass << " "
+                                 << test_support::U(ErrorRegistry.LastErrorMessage);
+    machine_->SetFrontEnd(nullptr);
+  }
+
+  // Runs `command` on the keys of `script`; its exit code: 0 when it returned, 3 when it was
+  // still waiting for a key after the last.
+  int Run(const std::function<void()>& command, std::string_view script) {
+    const platform::ParsedKeyScript parsed = platform::ParseKeyScript(script);
+    EXPECT_FALSE(parsed.error) << parsed.error->Describe();
+    typist_->Load(parsed.keys);
+    return ExitCodeOf(command);
+  }
+
+  const std::vector<Screen>& Waits() const { return typist_->waits(); }
+  // The screen when the program waited for the last time.
+  const Screen& LastWait() const {
+    EXPECT_FALSE(Waits().empty());
+    return Waits().back();
+  }
+  Screen Current() { return Screen::Now(*machine_); }
+
+  // The dump against tests/<folder>/golden/<name>.txt.
+  static ::testing::AssertionResult MatchesGolden(const std::string& folder,
+                                                  const std::string& name,
+                                                  const std::string& dump) {
+    const std::filesystem::path dir = test_support::SourcePath("tests/" + folder + "/golden");
+    if (test_support::UpdatingGolden()) std::filesystem::create_directories(dir);
+    return test_support::MatchesGoldenText(dir / (name + ".txt"), dump);
+  }
+
+  test_support::ScratchDir scratch_{"dialogs"};
+  std::filesystem::path dir_ = scratch_.path();
+  std::optional<KeyByKey> typist_;
+};
+
+}  // namespace dialog_test
