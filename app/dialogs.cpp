@@ -39,6 +39,8 @@ void SetMark(Window& w, const Text& mark) {
 void ShowMessage(const Text& text) {
   Window w;
   InitWindow(w);
+  // Placed first, so that the new colour is checked against the box's own area.
+  SetWindowRect(20, 10, 60, 14, w);
   SetWindow(w.Frame, w.FillChar, kMessageColor, w.SaveMode, w.ShadowFlags, w.ShadowChar,
             w.ShadowAttr, w);
   SetMark(w, Bytes({0x0C, 0x0D}));
