@@ -52,8 +52,9 @@ std::string Numbered(const std::string& stem, int i, int digits, const std::stri
 class ChooserTest : public vga_test::VgaScreen {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(c_.path().empty());
-    ASSERT_FALSE(d_.path().empty());
+    ASSERT_FALSE(scratch_.path().empty());
+    fs::create_directory(c_);
+    fs::create_directory(d_);
   }
 
   // Host entries on drive C: (or D:).
@@ -61,16 +62,16 @@ class ChooserTest : public vga_test::VgaScreen {
     fs::create_directories((root / rel).parent_path());
     test_support::WriteHostFile(root / rel, "x");
   }
-  void File(const std::string& rel) { File(rel, c_.path()); }
+  void File(const std::string& rel) { File(rel, c_); }
   void Dir(const std::string& rel, const fs::path& root) { fs::create_directories(root / rel); }
-  void Dir(const std::string& rel) { Dir(rel, c_.path()); }
+  void Dir(const std::string& rel) { Dir(rel, c_); }
 
   // The program as far as the main menu would be: the library started, the window template
   // styled, the background painted and the status line drawn; C: current, in `start`.
   void Begin(const std::string& start = "") {
     platform::MachineConfig config;
-    config.mounts = {{'C', c_.path()}, {'D', d_.path()}};
-    config.start_dir = c_.path() / start;
+    config.mounts = {{'C', c_}, {'D', d_}};
+    config.start_dir = c_ / start;
     Start(config);
     InitWindows();
     SetErrorBox(false);
@@ -125,8 +126,11 @@ class ChooserTest : public vga_test::VgaScreen {
         test_support::SourcePath("tests/app/golden/chooser") / (name + ".txt"), dump));
   }
 
-  test_support::ScratchDir c_{"chooser-c"};
-  test_support::ScratchDir d_{"chooser-d"};
+  // One scratch directory holds both drives: tests elsewhere count what the host's temporary
+  // directory holds.
+  test_support::ScratchDir scratch_{"chooser"};
+  fs::path c_ = scratch_.path() / "c";
+  fs::path d_ = scratch_.path() / "d";
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -210,8 +214,8 @@ TEST_F(ChooserTest, ADirectoryOfTwentyThousandEntriesIsReadWhole) {
   constexpr int kFiles = 19000;
   constexpr int kDirs = 1000;
   for (int i = 0; i < kFiles; ++i)
-    test_support::WriteHostFile(c_.path() / Numbered("a", i, 5, ".txt"), "");
-  for (int i = 0; i < kDirs; ++i) fs::create_directory(c_.path() / Numbered("z", i, 4, ""));
+    test_support::WriteHostFile(c_ / Numbered("a", i, 5, ".txt"), "");
+  for (int i = 0; i < kDirs; ++i) fs::create_directory(c_ / Numbered("z", i, 4, ""));
   Begin();
   const auto began = std::chrono::steady_clock::now();
   const std::vector<ChooserEntry> list = ReadChooserList();
@@ -302,8 +306,8 @@ TEST_F(ChooserTest, GoingUpHighlightsTheDirectoryJustLeft) {
 TEST_F(ChooserTest, SpaceThenALetterChangesDriveAnythingElseReadsTheDirectoryAgain) {
   Dir("work/sub");
   File("work/c.txt");
-  File("d.txt", d_.path());
-  Dir("ddir", d_.path());
+  File("d.txt", d_);
+  Dir("ddir", d_);
   struct Case {
     const char* name;
     std::string key;
@@ -361,7 +365,7 @@ TEST_F(ChooserTest, EnterOnAFileMakesItsFullPathTheSource) {
     EXPECT_EQ(App.Settings.FirstSegment, 0) << c.keys;
     EXPECT_EQ(App.Settings.LastSegment, 0) << c.keys;
     EXPECT_EQ(fs::path(machine().dos().HostPathOf(App.Settings.SourceName)),
-              c_.path() / "docs" / c.host_name)
+              c_ / "docs" / c.host_name)
         << c.keys;
     EXPECT_EQ(U(TrimBlanks(ScreenText(1, 80, 30))), "Файл: " + c.source) << c.keys;
     ExpectNoError();
@@ -466,7 +470,7 @@ TEST_F(LongPathTest, AFileWhosePathWouldNotFitIsNotPicked) {
         << c.file;
     if (c.picked) {
       EXPECT_EQ(fs::path(machine().dos().HostPathOf(App.Settings.SourceName)),
-                c_.path() / Depth(27) / c.file);
+                c_ / Depth(27) / c.file);
     }
     ExpectNoError();
   }
@@ -491,7 +495,7 @@ TEST_F(LongPathTest, StartingBelowThePathLimitOpensInADirectoryThatFits) {
     if (dir.size() + 5 <= 255) {
       EXPECT_EQ(U(App.Settings.SourceName), dir + "F.TXT") << c.prefix;
       EXPECT_EQ(fs::path(machine().dos().HostPathOf(App.Settings.SourceName)),
-                c_.path() / (c.prefix + Depth(c.fitting_depth)) / "f.txt");
+                c_ / (c.prefix + Depth(c.fitting_depth)) / "f.txt");
     } else {
       EXPECT_TRUE(App.Settings.SourceName.empty()) << c.prefix;
     }
