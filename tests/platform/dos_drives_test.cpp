@@ -33,7 +33,7 @@ TEST_F(DosDrivesTest, DefaultDriveIsTheHostRootAndStartsInTheStartDirectory) {
   // on what else the host's temporary directory holds at the moment.
   const std::string cwd = Cwd();
   EXPECT_EQ(cwd.rfind("C:\\", 0), 0u) << cwd;
-  EXPECT_NE(cwd.find("\\TOLVER~"), std::string::npos) << cwd;
+  EXPECT_NE(cwd.find("\\TOLVE"), std::string::npos) << cwd;  // TOLVER~9 or TOLVE~10
   EXPECT_EQ(cwd.substr(cwd.size() - 9), "\\SOMEDI~1");
   EXPECT_EQ(ReadFile(T("README.TXT")), "hello");
   ChangeDir(T("C:\\"));
