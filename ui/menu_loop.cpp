@@ -124,23 +124,27 @@ bool Runnable(const Menu& m) {
   return true;
 }
 
-// The separator over item i, in absolute coordinates, joined to the frame where it meets it. A
-// window without a frame gets it across its interior only.
+// The separator over item i, in absolute coordinates. Its ends lie on the frame, where the
+// junctions join them to it; a window without a frame gets its middle character across the
+// interior only, since the cells around are not the menu's.
 void DrawSeparator(const Menu& m, int i, const LinePattern& pattern) {
+  if (pattern.length == 0) return;
   const Window& w = m.Win;
   const bool framed = !w.Frame.empty();
+  const Text line = framed ? pattern.AsText() : Text::Repeat(1, pattern.chars[1]);
   PushScreenState();
   SetAbsolute(true);
   if (IsBar(m)) {
-    const int column = w.X1 + m.LeftMargin + MenuItemColumn(m, static_cast<std::uint8_t>(i)) - 1;
-    if (MenuItemColumn(m, static_cast<std::uint8_t>(i)) != 0 && column <= w.X2)
+    const std::uint8_t p = MenuItemColumn(m, static_cast<std::uint8_t>(i));
+    const int column = w.X1 + m.LeftMargin + p - 1;
+    if (p != 0 && column <= w.X2)
       VDrawLine(static_cast<std::uint8_t>(column), framed ? w.Y1 - 1 : w.Y1,
-                framed ? w.Y2 + 1 : w.Y2, w.Attr, pattern.AsText());
+                framed ? w.Y2 + 1 : w.Y2, w.Attr, line);
   } else {
     const int row = w.Y1 + i - 1;
     if (row <= w.Y2)
       DrawLine(framed ? w.X1 - 1 : w.X1, framed ? w.X2 + 1 : w.X2, static_cast<std::uint8_t>(row),
-               w.Attr, pattern.AsText());
+               w.Attr, line);
   }
   PopScreenState();
 }

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/cp866.h"
 #include "platform/keyboard/keyboard_device.h"
+#include "platform/video/screen_charset.h"
 #include "screen/lines.h"
 #include "screen/windows.h"
 #include "tests/common/windows_fixture.h"
@@ -78,17 +80,19 @@ class MenuScreen : public window_test::WindowScreen {
     });
   }
 
-  // The characters of cells (x1..x2, y), UTF-8.
+  // The characters of cells (x1..x2, y) as a screen dump shows them.
   static std::string Row(int y, int x1, int x2) {
-    Text t;
-    for (int x = x1; x <= x2; ++x) t.push_back(CellAt(x, y).Character);
-    return test_support::U(t);
+    std::string s;
+    for (int x = x1; x <= x2; ++x)
+      cp866::AppendUtf8(s, platform::ScreenCharToUnicode(CellAt(x, y).Character));
+    return s;
   }
-  // The characters of a column (x, y1..y2), UTF-8.
+  // The characters of a column (x, y1..y2) likewise.
   static std::string Column(int x, int y1, int y2) {
-    Text t;
-    for (int y = y1; y <= y2; ++y) t.push_back(CellAt(x, y).Character);
-    return test_support::U(t);
+    std::string s;
+    for (int y = y1; y <= y2; ++y)
+      cp866::AppendUtf8(s, platform::ScreenCharToUnicode(CellAt(x, y).Character));
+    return s;
   }
   static bool RowColored(int y, int x1, int x2, ColorAttr color) {
     for (int x = x1; x <= x2; ++x)
