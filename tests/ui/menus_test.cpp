@@ -241,6 +241,7 @@ TEST_F(MenuBuilding, AnAdderBeyondTheCapacityChangesNothingButTheCount) {
   AddExit(m, "YY"_cp866);
   AddExit(m, "Z"_cp866);
   const Text texts = m.ItemText;
+  EXPECT_EQ(texts, Bytes({0, 'X', 0, 'Y', 'Y', 0, 'Z', 0}));
   AddCheck(m, "W"_cp866, 1);
   ExpectError(kErrorNotPossible, "( слишком много пунктов меню )"_cp866);
   EXPECT_EQ(m.Cursor, 4);
