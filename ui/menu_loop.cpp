@@ -131,7 +131,8 @@ void DrawSeparator(const Menu& m, int i, const LinePattern& pattern) {
   if (pattern.length == 0) return;
   const Window& w = m.Win;
   const bool framed = !w.Frame.empty();
-  const Text line = framed ? pattern.AsText() : Text::Repeat(1, pattern.chars[1]);
+  const Text line =
+      framed ? pattern.AsText() : Text::Repeat(1, pattern.chars[pattern.length >= 2 ? 1 : 0]);
   PushScreenState();
   SetAbsolute(true);
   if (IsBar(m)) {
