@@ -13,6 +13,7 @@
 #include "support/memory_blocks.h"
 #include "support/strings.h"
 #include "ui/keyboard.h"
+#include "ui/menus.h"
 
 // Library support.
 ErrorRegistryRecord ErrorRegistry;
@@ -29,6 +30,7 @@ WindowsRecord Windows;
 
 // Interaction.
 KeyboardRecord Keyboard;
+MenusRecord Menus;
 
 // The application.
 ApplicationRecord App;
@@ -46,5 +48,8 @@ void ResetSystemState() {
   std::destroy_at(&Windows);
   std::construct_at(&Windows);
   Keyboard = {};
+  // A menu holds a window: built anew in place like Windows.
+  std::destroy_at(&Menus);
+  std::construct_at(&Menus);
   App = {};
 }

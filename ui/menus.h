@@ -101,3 +101,12 @@ void AddLine(Menu& m, const Text& pattern);
 
 // Sizes the window to the items and puts its interior's top-left corner at (x, y); 0 centres.
 void PlaceMenu(Menu& m, std::uint8_t x, std::uint8_t y);
+
+// Item i's place in ItemText: the position of the i-th byte 0 (0 when the cut at 255 bytes lost
+// it), which is also its column in a bar; and its text, the bytes up to the next byte 0.
+std::uint8_t MenuItemColumn(const Menu& m, std::uint8_t i);
+Text MenuItemText(const Menu& m, std::uint8_t i);
+// A bar lists its items in one row; any other Orientation is a pull-down.
+inline bool IsBar(const Menu& m) {
+  return m.Orientation == 0;
+}

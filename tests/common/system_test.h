@@ -23,6 +23,7 @@
 #include "support/error_registry.h"
 #include "support/memory_blocks.h"
 #include "ui/keyboard.h"
+#include "ui/menus.h"
 
 namespace test_support {
 
@@ -36,6 +37,7 @@ enum class Unit {
   kDetection,
   kVgaDriver,
   kWindows,
+  kMenus,
 };
 
 // Runs the initialisers in start-up order, from the first through `last`.
@@ -49,6 +51,7 @@ inline void StartUpTo(Unit last) {
   if (started(Unit::kDetection)) InitDetection();
   if (started(Unit::kVgaDriver)) InitVgaDriver();
   if (started(Unit::kWindows)) InitWindows();
+  if (started(Unit::kMenus)) InitMenus();
 }
 
 // UTF-8 of a code page 866 text, for messages and comparisons.

@@ -1,0 +1,116 @@
+// The VGA screen with windows and menus started, MainWindow and MainMenu in the application's
+// house style and errors recorded; menus run on keys typed on the machine, and every key read
+// can first take a look at the screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/cp866.h"
+#include "platform/keyboard/keyboard_device.h"
+#include "platform/video/screen_charset.h"
+#include "screen/lines.h"
+#include "screen/windows.h"
+#include "tests/common/windows_fixture.h"
+#include "ui/keyboard.h"
+#include "ui/menu_loop.h"
+#include "ui/menus.h"
+
+namespace menu_test {
+
+inline constexpr ColorAttr kSelected = 31;   // white on blue
+inline constexpr ColorAttr kNormal = 112;    // black on light grey
+inline constexpr ColorAttr kDisabled = 120;  // dark grey on light grey
+inline const Text kMenuMark = Text{} + 0x7F + 0x07;
+
+// What the application sets on MainMenu before it builds the pull-downs: the window style with
+// SaveMode 2 and the arrow mark, pull-down orientation, its colours and Esc closing.
+inline void StyleMainMenu() {
+  Menu& main = Menus.MainMenu;
+  InitMenu(main);
+  SetWindowTitle(Text{}, kMenuMark, 0, window_test::kHouseTitleAttr, main.Win);
+  main.Orientation = 1;
+  SetMenuColors(main, kSelected, kNormal, kDisabled);
+  main.EscCloses = 1;
+  SetWindow(FrameDouble, ' ', window_test::kHouseAttr, kLeaveArea, kDropShadow, 0,
+            window_test::kHouseAttr, main.Win);
+}
+
+class MenuScreen : public window_test::WindowScreen {
+ protected:
+  void SetUp() override {
+    WindowScreen::SetUp();
+    InitMenus();
+    SetErrorBox(false);
+    StyleMainMenu();
+    seen_ = this;
+  }
+  void TearDown() override {
+    seen_ = nullptr;
+    WindowScreen::TearDown();
+  }
+
+  // Types the keys and runs the menu; it must close by itself with keys to spare (none).
+  void Run(Menu& m, std::string_view keys) {
+    TypeKeys(keys);
+    EXPECT_EQ(ExitCodeOf([&m] { RunMenu(m); }), 0) << "the keys ran out before the menu closed";
+    EXPECT_TRUE(machine().keyboard().BufferEmpty() && machine().keyboard().pending() == 0)
+        << "keys left over";
+  }
+
+  // From now on every key read first calls `look` (the screen as the key is awaited).
+  void LookBeforeEveryKey(std::function<void()> look) {
+    look_ = std::move(look);
+    Keyboard.GetKeyProc = [] {
+      if (seen_ != nullptr && seen_->look_) seen_->look_();
+      return GetKey();
+    };
+  }
+  // The highlighted item of a pull-down at each key read: the first interior row in `color`.
+  void RecordHighlightedRow(const Menu& m, std::vector<int>& rows) {
+    LookBeforeEveryKey([&m, &rows] {
+      int row = 0;
+      for (int y = m.Win.Y1; y <= m.Win.Y2 && row == 0; ++y)
+        if (CellAt(m.Win.X1, y).Attribute == m.SelectedColor) row = y - m.Win.Y1 + 1;
+      rows.push_back(row);
+    });
+  }
+
+  // The characters of cells (x1..x2, y) as a screen dump shows them.
+  static std::string Row(int y, int x1, int x2) {
+    std::string s;
+    for (int x = x1; x <= x2; ++x)
+      cp866::AppendUtf8(s, platform::ScreenCharToUnicode(CellAt(x, y).Character));
+    return s;
+  }
+  // The characters of a column (x, y1..y2) likewise.
+  static std::string Column(int x, int y1, int y2) {
+    std::string s;
+    for (int y = y1; y <= y2; ++y)
+      cp866::AppendUtf8(s, platform::ScreenCharToUnicode(CellAt(x, y).Character));
+    return s;
+  }
+  static bool RowColored(int y, int x1, int x2, ColorAttr color) {
+    for (int x = x1; x <= x2; ++x)
+      if (CellAt(x, y).Attribute != color) return false;
+    return true;
+  }
+
+  std::function<void()> look_;
+  static inline MenuScreen* seen_ = nullptr;
+};
+
+// A pull-down built from MainMenu: InitMenu, the table, the items, placed at (x, y).
+inline void BuildPullDown(Menu& m, std::uint8_t capacity, const std::function<void(Menu&)>& items,
+                          std::uint8_t x, std::uint8_t y) {
+  InitMenu(m);
+  SetMenuVars(m, capacity);
+  items(m);
+  PlaceMenu(m, x, y);
+}
+
+}  // namespace menu_test

@@ -1,0 +1,175 @@
+// Menu trees over the program's background, driven by key scripts and held against screen dumps
+// at several steps (tests/screen/golden/menu_*.txt); the program's own tree gives the README its
+// picture of the "Что" menu. TOLVERN_UPDATE_GOLDEN=1 writes them anew.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "app/application.h"
+#include "app/status_line.h"
+#include "base/cp866.h"
+#include "screen/lines.h"
+#include "support/strings.h"
+#include "tests/common/golden_screen.h"
+#include "tests/common/menus_fixture.h"
+#include "ui/scroll_menu.h"
+
+namespace menu_test {
+namespace {
+
+using window_test::ScreenPicture;
+
+void Nothing() {}
+
+Text RecentFile(std::int16_t n) {
+  static const char* const kNames[] = {"AUTOEXEC.BAT", "CONFIG.SYS", "COMMAND.COM", "README.TXT",
+                                       "TOLVERN.REP",  "GAME.EXE",   "NOTES.DOC",   "IO.SYS"};
+  return "C:\\"_cp866 + Text::FromBytes(kNames[(n - 1) % 8]);
+}
+
+class MenuGolden : public MenuScreen {
+ protected:
+  // Dumps the screen under `name` when key number k (from 1) is about to be read.
+  void DumpAtKeys(std::map<int, std::string> names) {
+    names_ = std::move(names);
+    LookBeforeEveryKey([this] {
+      const auto it = names_.find(++keys_read_);
+      if (it == names_.end()) return;
+      golden::ExpectDump(*machine_, it->second);
+      EXPECT_TRUE(PixelsMatchCells()) << it->second;
+    });
+  }
+  std::map<int, std::string> names_;
+  int keys_read_ = 0;
+};
+
+// A bar with two pull-downs, one holding a scroll list, the other check boxes and a separator.
+TEST_F(MenuGolden, ASmallMenuTreeStepByStep) {
+  golden::PaintBackground();
+  const ScreenPicture background = Picture();
+
+  ScrollList recent;
+  InitScrollList(recent);
+  SetWindowTitle(" Недавние "_cp866, Text{}, 0, window_test::kHouseTitleAttr, recent.Win);
+  SetWindowRect(20, 8, 37, 11, recent.Win);
+  recent.ItemCount = 8;
+  recent.GetItem = RecentFile;
+
+  Menu file, classes;
+  BuildPullDown(
+      file, 3,
+      [&recent](Menu& m) {
+        AddAction(m, "Открыть..."_cp866, Nothing);
+        AddLine(m, HSingleInDouble);
+        AddSubmenu(m, "Недавние"_cp866, recent.Win);
+      },
+      3, 4);
+  InitMenu(classes);
+  SetCheckMarks(classes, 0xFE, 0xF8, 2, 0);
+  classes.CheckValue = 5;
+  SetMenuVars(classes, 4);
+  AddCheck(classes, "   Латиница"_cp866, 1);
+  AddCheck(classes, "   Кириллица"_cp866, 2);
+  AddLine(classes, HSingleInDouble);
+  AddCheck(classes, "   Пробел"_cp866, 4);
+  PlaceMenu(classes, 11, 4);
+
+  Menu& bar = Menus.MainMenu;
+  bar.Orientation = 0;
+  SetWindow(Text{}, ' ', 112, kLeaveArea, 0, 0, 0, bar.Win);
+  SetMenuVars(bar, 3);
+  AddSubmenu(bar, " Файл "_cp866, file.Win);
+  AddSubmenu(bar, " Классы "_cp866, classes.Win);
+  AddExit(bar, " Выход "_cp866);
+  PlaceMenu(bar, 1, 1);
+  bar.EscCloses = 0;
+  bar.ArrowsStay = 1;
+  ExpectNoError();
+
+  // Keys:    1 Enter: "Файл" opens   2 Down   3 Enter: the list opens   4-7 Down (scrolls)
+  //          8 Enter: the list closes on entry 5   9 Right: to "Классы"   10 Enter: it opens
+  //          11 Enter: Латиница off   12 Down   13 Down (past the line)   14 Enter: Пробел off
+  //          15 Esc   16 Right   17 Enter: exit
+  DumpAtKeys({{1, "menu_tree_bar"},
+              {2, "menu_tree_file"},
+              {8, "menu_tree_list"},
+              {9, "menu_tree_file_again"},
+              {11, "menu_tree_classes"},
+              {15, "menu_tree_classes_toggled"},
+              {16, "menu_tree_bar_on_classes"}});
+  Run(bar,
+      "<Enter><Down><Enter><Down><Down><Down><Down><Enter><Right><Enter><Enter><Down><Down>"
+      "<Enter><Esc><Right><Enter>");
+  ExpectNoError();
+  EXPECT_EQ(keys_read_, 17);
+  EXPECT_EQ(recent.Current, 5);
+  EXPECT_EQ(recent.Top, 2);
+  EXPECT_EQ(classes.CheckValue, 0u);
+  EXPECT_EQ(classes.LastItem, 4);
+  EXPECT_EQ(bar.Cursor, 3);
+  EXPECT_TRUE(Picture() == background);
+}
+
+// The program's own menu tree: the "Что" menu open over the background, its check boxes showing
+// the start-up flags 5 (Латиница and Пробел on).
+TEST_F(MenuGolden, TheProgramsWhatMenu) {
+  golden::PaintBackground();
+  App.Settings.SourceName = "C:\\DOS\\COMMAND.COM"_cp866;
+  RedrawStatusLine();
+
+  Menu from, what;
+  BuildPullDown(
+      from, 3,
+      [](Menu& m) {
+        AddAction(m, "Из файла..."_cp866, Nothing);
+        AddLine(m, HSingleInDouble);
+        AddAction(m, "Из памяти.."_cp866, Nothing);
+      },
+      3, 4);
+  InitMenu(what);
+  SetMenuVars(what, 7);
+  SetCheckMarks(what, 0xFE, 0xF8, 2, 0);
+  what.CheckValue = 5;
+  AddCheck(what, "   Латиница"_cp866, 1);
+  AddCheck(what, "   Кириллица"_cp866, 2);
+  AddCheck(what, "   Пробел"_cp866, 4);
+  AddCheck(what, "   Цифры"_cp866, 8);
+  AddCheck(what, "   .,:;\" ..."_cp866, 16);
+  AddLine(what, HSingleInDouble);
+  AddAction(what, "Минимум длины"_cp866, Nothing);
+  PlaceMenu(what, 12, 4);
+
+  Menu& bar = Menus.MainMenu;
+  bar.Orientation = 0;
+  SetWindow(Text{}, ' ', 112, kLeaveArea, 0, 0, 0, bar.Win);
+  SetMenuVars(bar, 6);
+  AddAction(bar, Text{} + ' ' + 0x0E + 0x0F + ' ', Nothing);
+  AddSubmenu(bar, " Откуда "_cp866, from.Win);
+  AddSubmenu(bar, " Что "_cp866, what.Win);
+  AddAction(bar, " Куда "_cp866, Nothing);
+  AddAction(bar, " Сделать "_cp866, Nothing);
+  AddExit(bar, " Выход "_cp866);
+  PlaceMenu(bar, 1, 1);
+  bar.EscCloses = 0;
+  bar.ArrowsStay = 1;
+  ExpectNoError();
+
+  bool shown = false;
+  LookBeforeEveryKey([this, &what, &shown] {
+    if (!what.Win.IsOpen || shown) return;
+    shown = true;
+    EXPECT_EQ(Column(what.Win.X1 + 2, 4, 8), "●○●○○");
+    EXPECT_EQ(Row(9, 11, 27), "╟───────────────╢");
+    golden::ExpectDump(*machine_, "menu_program_what");
+    golden::ExpectPng(*machine_, "menu_program_what");
+    golden::WriteDocsPicture(*machine_, "vantrel-menu.png");
+  });
+  Run(bar, "<Right><Right><Enter><Down><Esc><End><Enter>");
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(what.LastItem, 2);
+  ExpectNoError();
+}
+
+}  // namespace
+}  // namespace menu_test
