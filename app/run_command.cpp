@@ -64,7 +64,7 @@ void RunCommand() {
   hooks.OnProgress = OnProgress;
   hooks.OnEnd = OnEnd;
   hooks.context = &progress;
-  const ExtractionResult result = RunExtraction(App.Settings, hooks);
+  const ExtractionResult result = RunExtraction(SettingsForRun(), hooks);
   // A run that read or wrote less than all says so once its window has closed.
   if (result == ExtractionResult::kReportWriteFailed ||
       result == ExtractionResult::kSourceReadFailed)

@@ -48,8 +48,9 @@ void ResetSystemState() {
   std::destroy_at(&Windows);
   std::construct_at(&Windows);
   Keyboard = {};
-  // A menu holds a window: built anew in place like Windows.
+  // Menus hold windows: built anew in place like Windows.
   std::destroy_at(&Menus);
   std::construct_at(&Menus);
-  App = {};
+  std::destroy_at(&App);
+  std::construct_at(&App);
 }

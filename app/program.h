@@ -1,0 +1,5 @@
+// The program's entry: no arguments, as on DOS. It ends the program itself (TerminateProgram),
+// with 0 after " Выход ".
+#pragma once
+
+[[noreturn]] void TolvernProgram();

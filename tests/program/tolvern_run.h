@@ -1,0 +1,127 @@
+// Runs the built `tolvern` headless, as a user's shell would, and gives back what it left:
+// its exit code, its standard error, and the screen dump written when it stopped. Golden dumps
+// of whole screens live in tests/program/golden/ (TOLVERN_UPDATE_GOLDEN=1 writes them anew).
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/common/host_files.h"
+
+namespace program_test {
+
+namespace fs = std::filesystem;
+
+struct TolvernRun {
+  int exit_code = -1;  // -1: it did not end by itself in time and was killed
+  std::string errors;  // standard error
+  std::string dump;    // the screen dump, empty when none was written
+};
+
+// `tolvern --headless --dump <dir>/screen.txt ARGS...` started in `cwd`.
+inline TolvernRun RunTolvern(const std::vector<std::string>& args, const fs::path& cwd,
+                             int timeout_seconds = 30) {
+  test_support::ScratchDir out("run");
+  const fs::path dump = out.path() / "screen.txt";
+  const fs::path errors = out.path() / "errors.txt";
+  std::vector<std::string> argv_text = {TOLVERN_PATH, "--headless", "--dump", dump.string()};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(err, 2);
+    std::vector<char*> argv;
+    for (std::string& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  TolvernRun run;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      run.errors = test_support::ReadHostFile(errors);
+      return run;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  run.errors = test_support::ReadHostFile(errors);
+  if (fs::exists(dump)) run.dump = test_support::ReadHostFile(dump);
+  return run;
+}
+
+// One section of a dump ("text", "codes", "attrs", "lines") as its rows.
+inline std::vector<std::string> Section(const std::string& dump, const std::string& name) {
+  std::istringstream in(dump);
+  std::string line;
+  std::vector<std::string> rows;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (line == name + ":") {
+      inside = true;
+      continue;
+    }
+    if (inside) {
+      if (line.empty() || line.back() == ':') break;
+      rows.push_back(line);
+    }
+  }
+  return rows;
+}
+
+// Row y (1-based) of the dump's text section, as UTF-8.
+inline std::string TextRow(const std::string& dump, int y) {
+  const std::vector<std::string> rows = Section(dump, "text");
+  return y >= 1 && y <= static_cast<int>(rows.size()) ? rows[y - 1] : std::string();
+}
+
+inline fs::path GoldenPath(const std::string& name) {
+  return fs::path(TOLVERN_SOURCE_DIR) / "tests" / "program" / "golden" / (name + ".txt");
+}
+
+// The dump against tests/program/golden/<name>.txt.
+inline void ExpectGoldenDump(const std::string& dump, const std::string& name) {
+  const fs::path path = GoldenPath(name);
+  const char* update = std::getenv("TOLVERN_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    fs::create_directories(path.parent_path());
+    test_support::WriteHostFile(path, dump);
+    return;
+  }
+  ASSERT_TRUE(fs::exists(path)) << path << " missing: run with TOLVERN_UPDATE_GOLDEN=1";
+  const std::string golden = test_support::ReadHostFile(path);
+  if (dump == golden) return;
+  std::istringstream a(dump), b(golden);
+  std::string la, lb;
+  for (int line = 1;; ++line) {
+    const bool ea = !std::getline(a, la), eb = !std::getline(b, lb);
+    if (ea && eb) break;
+    if (ea != eb || la != lb) {
+      ADD_FAILURE() << name << " differs at line " << line << ":\n  now:    " << la
+                    << "\n  golden: " << lb;
+      return;
+    }
+  }
+}
+
+}  // namespace program_test

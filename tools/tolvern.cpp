@@ -1,0 +1,169 @@
+// tolvern: the program on the emulated PC, in the terminal, in a window or headless.
+//
+// The launcher reads the host options, builds the machine, picks the front end and calls the
+// program's argument-free entry. When the program ends (or a headless run's keys are used up),
+// the front end gives the host's terminal or window back, then the dump and the screenshot are
+// written.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/program.h"
+#include "base/cp866.h"
+#include "launcher/host_files.h"
+#include "launcher/tolvern_options.h"
+#include "launcher/version.h"
+#include "platform/keyboard/key_script.h"
+#include "platform/machine.h"
+#include "platform/program.h"
+#include "platform/terminal/terminal_front_end.h"
+#include "platform/terminal/tty_session.h"
+#include "platform/video/screen_charset.h"
+#include "platform/video/screen_dump.h"
+#include "platform/video/screenshot.h"
+#include "platform/video/video.h"
+#include "screen/font8x16.h"
+#include "screen/vga_driver.h"
+
+namespace {
+
+constexpr int kExitBadOptions = 2;
+
+int BadOptions(const std::string& message) {
+  std::fprintf(stderr, "tolvern: %s\nTry 'tolvern --help'.\n", message.c_str());
+  return kExitBadOptions;
+}
+
+int CannotStart(const std::string& message) {
+  std::fprintf(stderr, "tolvern: %s\n", message.c_str());
+  return kExitBadOptions;
+}
+
+// The cells the VGA driver shows in mode 12h: the machine sees only pixels, the driver keeps
+// every cell it drew.
+platform::DumpCell VgaCell(int column, int row) {
+  const ShadowCell& cell = Vga.ShadowCells[column - 1][row - 1];
+  return platform::DumpCell{cell.Character, cell.Attribute, cell.CellFlags};
+}
+
+// What a DOS user sees after the program ends in a text mode (a fatal message, "^C"): the
+// text screen's rows down to the last one holding something, printed on the host terminal
+// once its own screen is back.
+void PrintFinalTextScreen(platform::Machine& machine) {
+  const platform::Video& video = machine.video();
+  if (video.graphics()) return;
+  const std::uint8_t* cells = video.ActiveTextMemory();
+  int last_row = -1;
+  for (int row = 0; row < video.rows(); ++row)
+    for (int column = 0; column < video.columns(); ++column) {
+      const std::uint8_t ch = cells[(row * video.columns() + column) * 2];
+      if (ch != ' ' && ch != 0) last_row = row;
+    }
+  std::string out;
+  for (int row = 0; row <= last_row; ++row) {
+    std::string line;
+    for (int column = 0; column < video.columns(); ++column)
+      cp866::AppendUtf8(line,
+                        platform::ScreenCharToUnicode(cells[(row * video.columns() + column) * 2]));
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line + "\n";
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+// A file the run is to write at its end can be made there: checked before the run, so that a
+// bad place fails at once. An existing file is left as it is until then.
+bool CanWriteAtEnd(const std::string& path, std::string& error) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0666);
+  if (fd < 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  close(fd);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  launcher::TolvernOptions options;
+  std::string error;
+  if (!launcher::ParseTolvernOptions(argc, argv, options, error)) return BadOptions(error);
+  if (options.help) {
+    std::fputs(launcher::kTolvernUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("tolvern %s\n", launcher::kVersion);
+    return 0;
+  }
+
+  for (const std::string* path : {&options.dump_path, &options.screenshot_path}) {
+    if (!path->empty() && !CanWriteAtEnd(*path, error)) return CannotStart("cannot write " + error);
+  }
+
+  // The keys are checked whole before anything runs.
+  std::vector<platform::KeyStroke> keys;
+  for (const launcher::KeyScriptSource& script : options.key_scripts) {
+    const platform::ParsedKeyScript parsed = platform::ParseKeyScript(script.text);
+    if (parsed.error) return BadOptions(script.origin + ": " + parsed.error->Describe());
+    keys.insert(keys.end(), parsed.keys.begin(), parsed.keys.end());
+  }
+
+  launcher::FrontEndChoice front_end = options.front_end;
+  if (front_end == launcher::FrontEndChoice::kDefault) {
+    if (!platform::TtySession::AreTerminals(STDIN_FILENO, STDOUT_FILENO))
+      return CannotStart(
+          "standard input and output are not a terminal: run it in one, or give --window or "
+          "--headless");
+    front_end = launcher::FrontEndChoice::kTerminal;
+  }
+
+  platform::MachineConfig config;
+  config.mounts = options.mounts;
+  config.adapter = options.adapter;
+  config.heap_bytes = options.heap_bytes;
+  config.character_rom = Font8x16;
+  config.virtual_clock = front_end == launcher::FrontEndChoice::kHeadless;
+  if (!options.memory_image.empty() &&
+      !launcher::LoadMemoryImage(options.memory_image, config.memory_image))
+    return CannotStart("cannot read the memory image " + options.memory_image + ": " +
+                       std::strerror(errno));
+
+  platform::Machine machine(config);
+  platform::MachineScope scope(machine);
+  machine.Type(keys);
+
+  std::unique_ptr<platform::TerminalFrontEnd> terminal;
+  if (front_end == launcher::FrontEndChoice::kTerminal) {
+    terminal =
+        std::make_unique<platform::TerminalFrontEnd>(machine, VgaCell, STDIN_FILENO, STDOUT_FILENO);
+    if (!terminal->Start(&error))
+      return CannotStart(error + ": give --window or --headless to run without a terminal");
+    machine.SetFrontEnd(terminal.get());
+  } else if (front_end == launcher::FrontEndChoice::kWindow) {
+    return CannotStart("the window front end is not built in yet: give --terminal or --headless");
+  }
+
+  const int code = platform::RunProgram(TolvernProgram);
+
+  machine.SetFrontEnd(nullptr);
+  if (terminal) {
+    terminal->Stop();
+    PrintFinalTextScreen(machine);
+  }
+
+  // A dump or screenshot asked for and not written must not pass for a good run.
+  const platform::DumpCellSource cells = VgaCell;
+  if (!options.dump_path.empty() && !platform::WriteScreenDump(machine, options.dump_path, cells))
+    return CannotStart("cannot write the screen dump " + options.dump_path);
+  if (!options.screenshot_path.empty() &&
+      !platform::WriteScreenshotPng(machine, options.screenshot_path))
+    return CannotStart("cannot write the screenshot " + options.screenshot_path);
+  return code;
+}
