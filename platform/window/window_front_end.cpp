@@ -104,7 +104,6 @@ bool WindowFrontEnd::Create(int scale, std::string& error) {
     error = std::string("no display to open a window on (") + SDL_GetError() + ")";
     return false;
   }
-  video_started_ = true;
 
   // The window is made for the program's own screen; the machine still shows its power-on
   // text mode, which nobody needs to see, and the first picture comes when the program runs.
@@ -139,11 +138,20 @@ WindowFrontEnd::~WindowFrontEnd() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // SDL's video stays up until the process ends, which closes the connection to the display:
+  // shutting it down here would unload the X libraries SDL loaded, stranding the blocks they
+  // keep, which the leak checker then reports as ours.
 }
 
 void WindowFrontEnd::Present() {
-  next_frame_ns_ = FrameTimeNs() + kFrameNs;
+  const std::int64_t start = FrameTimeNs();
+  ShowPicture();
+  // A host slow to show a picture still leaves the program two thirds of its time.
+  const std::int64_t end = FrameTimeNs();
+  next_frame_ns_ = end + std::max(kFrameNs, 2 * (end - start));
+}
+
+void WindowFrontEnd::ShowPicture() {
   if (closed_) return;
   TakeSnapshot(machine_.video(), snapshot_);
   if (!dirty_ && snapshot_ == shown_snapshot_) return;

@@ -59,11 +59,12 @@ class WindowFrontEnd : public FrontEnd {
   void HandleEvents();
   void HandleEvent(const SDL_Event& event);
   void Close();
+  // Present without the pacing.
+  void ShowPicture();
   void PresentIfDue();
   bool TakeKey(KeyStroke& key);
 
   Machine& machine_;
-  bool video_started_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

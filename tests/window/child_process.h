@@ -29,9 +29,11 @@ class ChildProcess {
     if (out_ >= 0) close(out_);
   }
 
-  // Starts the program (found on PATH) with `env` ("NAME=value") added to the environment.
-  // False when it cannot be started at all.
-  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
+  // Starts the program (found on PATH) with `env` ("NAME=value") added to the environment;
+  // its standard error is the test's, or nowhere when it only chatters. False when it cannot
+  // be started at all.
+  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+             bool quiet = false) {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) return false;
     int exec_check[2];  // closes on a successful exec; carries errno otherwise
@@ -40,6 +42,10 @@ class ChildProcess {
     pid_ = fork();
     if (pid_ == 0) {
       dup2(pipe_fds[1], 1);
+      if (quiet) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+      }
       close(pipe_fds[0]);
       close(pipe_fds[1]);
       close(exec_check[0]);

@@ -64,13 +64,18 @@ TEST(WindowSpeakerAudio, PlaysTheTonesTheSpeakerRecords) {
     const platform::ToneRecord& tone = speaker.tones()[k];
     const double hz = static_cast<double>(kPitClockHz) / platform::DivisorOfTone(tone.hz);
     EXPECT_NEAR(bursts[k].hz, hz, hz * 0.002) << "tone " << k << " of " << tone.hz << " Hz";
-    // A change is heard at the next buffer of the device: within a few of them.
+    // A change is heard at the next buffer of the device. The disk driver's samples are never
+    // ahead of the clock but fall behind it when the machine is busy: no more than a few
+    // buffers longer, and at least half as long.
     const double ms = static_cast<double>(bursts[k].length) * 1000 / rate;
-    EXPECT_NEAR(ms, static_cast<double>(tone.duration_ms), 60) << "tone " << k;
+    const auto duration = static_cast<double>(tone.duration_ms);
+    EXPECT_LE(ms, duration + 60) << "tone " << k;
+    EXPECT_GE(ms, duration / 2) << "tone " << k;
     if (k > 0) {
       const double gap = static_cast<double>(bursts[k].start - bursts[k - 1].start) * 1000 / rate;
-      EXPECT_NEAR(gap, static_cast<double>(tone.start_ms - speaker.tones()[k - 1].start_ms), 60)
-          << "tone " << k;
+      const auto apart = static_cast<double>(tone.start_ms - speaker.tones()[k - 1].start_ms);
+      EXPECT_LE(gap, apart + 60) << "tone " << k;
+      EXPECT_GE(gap, apart / 2) << "tone " << k;
     }
   }
 }

@@ -94,7 +94,7 @@ class WindowOnX : public ::testing::Test {
     if (scale != 0) argv.insert(argv.end(), {"--scale", std::to_string(scale)});
     demo_ = std::make_unique<ChildProcess>();
     scene_ = Scene{};
-    ASSERT_TRUE(demo_->Start(argv, {x_.DisplayVariable(), "SDL_AUDIODRIVER=dummy"}));
+    ASSERT_TRUE(demo_->Start(argv, window_test::WindowEnvironment(x_.DisplayVariable())));
     ASSERT_EQ(demo_->ReadLine(15s), "wait 0") << "the demo did not come up";
     const std::optional<Window> window = x_.FindWindow("Tolvern", demo_->pid(), 10s);
     ASSERT_TRUE(window.has_value()) << "no window titled Tolvern";

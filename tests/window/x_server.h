@@ -19,6 +19,12 @@
 
 namespace window_test {
 
+// The environment of a program that opens a window in the tests: the test's display, and
+// no sound.
+inline std::vector<std::string> WindowEnvironment(const std::string& display_variable) {
+  return {display_variable, "SDL_AUDIODRIVER=dummy"};
+}
+
 class XServer {
  public:
   static constexpr int kWidth = 1600;
@@ -34,8 +40,10 @@ class XServer {
   // Starts Xvfb on a display number of its choosing; false, with the reason, when it cannot.
   bool Start(std::string& reason) {
     const std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
+    // It says on its standard error each display number it finds taken on its way.
     if (!server_.Start(
-            {"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"})) {
+            {"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {},
+            true)) {
       reason = "Xvfb is not installed";
       return false;
     }
