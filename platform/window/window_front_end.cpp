@@ -12,6 +12,7 @@
 #include "platform/machine.h"
 #include "platform/video/screen_image.h"
 #include "platform/video/video.h"
+#include "platform/window/key_translator.h"
 #include "platform/window/speaker_audio.h"
 
 namespace platform {
@@ -84,7 +85,8 @@ void TakeSnapshot(const Video& video, std::vector<std::uint32_t>& snapshot) {
 
 }  // namespace
 
-WindowFrontEnd::WindowFrontEnd(Machine& machine) : machine_(machine) {}
+WindowFrontEnd::WindowFrontEnd(Machine& machine)
+    : machine_(machine), translator_(std::make_unique<KeyTranslator>()) {}
 
 std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(Machine& machine, int scale,
                                                      std::string& error) {
@@ -208,10 +210,10 @@ void WindowFrontEnd::HandleEvents() {
 void WindowFrontEnd::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
-      translator_.KeyDown(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod);
+      translator_->KeyDown(event.key.keysym.sym, event.key.keysym.scancode, event.key.keysym.mod);
       break;
     case SDL_TEXTINPUT:
-      translator_.TextInput(event.text.text);
+      translator_->TextInput(event.text.text);
       break;
     case SDL_QUIT:
       Close();
@@ -226,7 +228,7 @@ void WindowFrontEnd::HandleEvent(const SDL_Event& event) {
     default:
       break;
   }
-  for (const KeyStroke& key : translator_.Take()) keys_.push_back(key);
+  for (const KeyStroke& key : translator_->Take()) keys_.push_back(key);
 }
 
 void WindowFrontEnd::Close() {

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/front_end.h"
-#include "platform/window/key_translator.h"
 #include "platform/window/view_layout.h"
 
 struct SDL_Window;
@@ -25,6 +24,7 @@ union SDL_Event;
 namespace platform {
 
 class Machine;
+class KeyTranslator;
 class SpeakerAudio;
 
 class WindowFrontEnd : public FrontEnd {
@@ -74,7 +74,7 @@ class WindowFrontEnd : public FrontEnd {
   int shown_width_ = 640;
   int shown_height_ = 480;
   std::unique_ptr<SpeakerAudio> audio_;
-  KeyTranslator translator_;
+  std::unique_ptr<KeyTranslator> translator_;
   std::deque<KeyStroke> keys_;
   bool closed_ = false;
   // The window shows something other than the last picture (exposed, resized).

@@ -117,6 +117,7 @@ TEST_F(WindowInProcess, PassTimeSleepsAndShowsTheDisplayMeanwhile) {
 
 // A key read without waiting: what the program does while it works.
 TEST_F(WindowInProcess, PollKeyTakesTypedKeysWithoutWaitingAndThenTheClose) {
+  if (!window_test::HaveXdoTool()) GTEST_SKIP() << "xdotool is not installed";
   std::string error;
   const auto window = WindowFrontEnd::Open(machine_, 1, error);
   ASSERT_NE(window, nullptr) << error;

@@ -78,6 +78,7 @@ class WindowOnX : public ::testing::Test {
   void SetUp() override {
     std::string reason;
     if (!x_.Start(reason)) GTEST_SKIP() << "no virtual X server for the window tests: " << reason;
+    if (!window_test::HaveXdoTool()) GTEST_SKIP() << "xdotool is not installed";
     ASSERT_TRUE(x_.AddKeys({{XK_Cyrillic_a, XK_Cyrillic_A},
                             {XK_Cyrillic_de, XK_Cyrillic_DE},
                             {XK_Cyrillic_zhe, XK_Cyrillic_ZHE},

@@ -6,7 +6,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -18,6 +20,19 @@
 #include "tests/window/child_process.h"
 
 namespace window_test {
+
+// xdotool, which types into the windows of the tests, is on the PATH.
+inline bool HaveXdoTool() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+    const std::string program = dirs.substr(start, end - start) + "/xdotool";
+    if (end > start && access(program.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
 
 // The environment of a program that opens a window in the tests: the test's display, and
 // no sound.
