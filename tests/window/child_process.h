@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +44,10 @@ class ChildProcess {
     fcntl(exec_check[1], F_SETFD, FD_CLOEXEC);
     pid_ = fork();
     if (pid_ == 0) {
+#ifdef __linux__
+      // A test killed on its time-out takes its X server and demo with it.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
       dup2(pipe_fds[1], 1);
       if (quiet) {
         const int null = open("/dev/null", O_WRONLY);
@@ -71,7 +78,9 @@ class ChildProcess {
     return started;
   }
 
-  pid_t pid() const { return pid_; }
+  pid_t pid() const {
+    return pid_;
+  }
 
   // The next line of its standard output without the newline; nothing once the time is up or
   // the output has ended.
