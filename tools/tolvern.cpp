@@ -27,6 +27,7 @@
 #include "platform/video/screen_dump.h"
 #include "platform/video/screenshot.h"
 #include "platform/video/video.h"
+#include "platform/window/window_front_end.h"
 #include "screen/font8x16.h"
 #include "screen/vga_driver.h"
 
@@ -146,12 +147,18 @@ int main(int argc, char** argv) {
     if (!terminal->Start(&error))
       return CannotStart(error + ": give --window or --headless to run without a terminal");
     machine.SetFrontEnd(terminal.get());
-  } else if (front_end == launcher::FrontEndChoice::kWindow) {
-    return CannotStart("the window front end is not built in yet: give --terminal or --headless");
+  }
+  // The window attaches itself to the machine and leaves it when it is destroyed.
+  std::unique_ptr<platform::WindowFrontEnd> window;
+  if (front_end == launcher::FrontEndChoice::kWindow) {
+    window = platform::WindowFrontEnd::Open(machine, options.scale, error);
+    if (!window)
+      return CannotStart("cannot open a window: " + error + "; give --terminal or --headless");
   }
 
   const int code = platform::RunProgram(TolvernProgram);
 
+  window.reset();
   machine.SetFrontEnd(nullptr);
   if (terminal) {
     terminal->Stop();

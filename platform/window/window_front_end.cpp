@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string_view>
 #include <thread>
 
@@ -42,6 +43,10 @@ std::string DisplayDrivers() {
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     const std::string_view driver = SDL_GetVideoDriver(i);
     if (ShowsNothing(driver)) continue;
+    // A display server that the environment names no connection to would only say so on the
+    // host's standard error.
+    if (driver == "wayland" && std::getenv("WAYLAND_DISPLAY") == nullptr) continue;
+    if (driver == "x11" && std::getenv("DISPLAY") == nullptr) continue;
     if (!list.empty()) list += ',';
     list += driver;
   }

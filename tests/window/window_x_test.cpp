@@ -15,6 +15,7 @@
 #include "platform/video/screenshot.h"
 #include "tests/window/child_process.h"
 #include "tests/window/demo_scene.h"
+#include "tests/window/screen_images.h"
 #include "tests/window/x_server.h"
 
 namespace {
@@ -24,6 +25,9 @@ using platform::Rgb;
 using platform::ScreenImage;
 using window_demo::Scene;
 using window_test::ChildProcess;
+using window_test::Describe;
+using window_test::Placed;
+using window_test::Scaled;
 using window_test::XServer;
 using namespace std::chrono_literals;
 
@@ -35,36 +39,6 @@ ScreenImage Rendered(const Scene& scene) {
   platform::MachineScope scope(machine);
   window_demo::DrawScene(scene);
   return platform::RenderScreenImage(machine);
-}
-
-// The image at an integer scale, at (x, y) in a black output of the size given.
-ScreenImage Placed(const ScreenImage& image, int scale, int width, int height, int x = 0,
-                   int y = 0) {
-  ScreenImage out;
-  out.width = width;
-  out.height = height;
-  out.pixels.assign(static_cast<std::size_t>(width) * height, Rgb{});
-  for (int oy = 0; oy < image.height * scale; ++oy)
-    for (int ox = 0; ox < image.width * scale; ++ox)
-      out.pixels[static_cast<std::size_t>(y + oy) * width + x + ox] =
-          image.At(ox / scale, oy / scale);
-  return out;
-}
-
-ScreenImage Scaled(const ScreenImage& image, int scale) {
-  return Placed(image, scale, image.width * scale, image.height * scale);
-}
-
-std::string Describe(const ScreenImage& got, const ScreenImage& want) {
-  if (got.width != want.width || got.height != want.height)
-    return "the window is " + std::to_string(got.width) + "x" + std::to_string(got.height) +
-           ", the picture " + std::to_string(want.width) + "x" + std::to_string(want.height);
-  std::size_t differ = 0, first = 0;
-  for (std::size_t i = 0; i < got.pixels.size(); ++i)
-    if (!(got.pixels[i] == want.pixels[i]) && differ++ == 0) first = i;
-  return std::to_string(differ) + " pixels differ, the first at (" +
-         std::to_string(first % static_cast<std::size_t>(got.width)) + ", " +
-         std::to_string(first / static_cast<std::size_t>(got.width)) + ")";
 }
 
 std::string Show(const KeyStroke& key) {

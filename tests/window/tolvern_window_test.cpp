@@ -1,0 +1,133 @@
+// `tolvern --window` on a virtual X server: keys typed with xdotool, and the window's pixels held
+// against the headless --screenshot of the same keys.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/video/screen_image.h"
+#include "platform/video/screenshot.h"
+#include "tests/common/host_files.h"
+#include "tests/window/child_process.h"
+#include "tests/window/screen_images.h"
+#include "tests/window/x_server.h"
+
+namespace {
+
+using platform::ScreenImage;
+using window_test::ChildProcess;
+using window_test::XServer;
+using namespace std::chrono_literals;
+
+bool UpdatingPictures() {
+  const char* v = std::getenv("TOLVERN_UPDATE_GOLDEN");
+  return v != nullptr && std::string(v) == "1";
+}
+
+class TolvernWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string reason;
+    if (!x_.Start(reason)) GTEST_SKIP() << "no virtual X server for the window tests: " << reason;
+    if (!window_test::HaveXdoTool()) GTEST_SKIP() << "xdotool is not installed";
+  }
+
+  // The headless run's picture after the keys of the script.
+  ScreenImage Headless(const std::string& keys) {
+    const std::filesystem::path png = scratch_.path() / "headless.png";
+    const int code = window_test::RunToEnd({TOLVERN_PATH, "--headless", "--mount", Drive(),
+                                            "--keys", keys, "--screenshot", png.string()},
+                                           {});
+    EXPECT_EQ(code, 3) << "the headless run should stop waiting for a key";
+    ScreenImage image;
+    EXPECT_TRUE(platform::ReadPng(png, image));
+    return image;
+  }
+
+  // Drive C: of both runs, so that the chooser lists the same files.
+  std::string Drive() {
+    if (!std::filesystem::exists(scratch_.path() / "drive")) {
+      std::filesystem::create_directories(scratch_.path() / "drive" / "docs");
+      test_support::WriteHostFile(scratch_.path() / "drive" / "notes.txt", "Важные заметки\n");
+      test_support::WriteHostFile(scratch_.path() / "drive" / "data.bin", "\x01\x02words");
+    }
+    return "C=" + (scratch_.path() / "drive").string();
+  }
+
+  void Start(int scale) {
+    program_ = std::make_unique<ChildProcess>();
+    ASSERT_TRUE(program_->Start(
+        {TOLVERN_PATH, "--window", "--scale", std::to_string(scale), "--mount", Drive()},
+        window_test::WindowEnvironment(x_.DisplayVariable()), true));
+    const std::optional<Window> window = x_.FindWindow("Tolvern", program_->pid(), 15s);
+    ASSERT_TRUE(window.has_value()) << "no window titled Tolvern";
+    window_ = *window;
+    x_.Focus(window_);
+  }
+
+  void Keys(std::vector<std::string> names) {
+    names.insert(names.begin(), {"xdotool", "key", "--delay", "30"});
+    ASSERT_EQ(window_test::RunToEnd(names, {x_.DisplayVariable()}), 0);
+  }
+
+  // The window shows this picture (it may take a moment to come).
+  void ExpectShown(const ScreenImage& want, const std::string& what) {
+    ScreenImage got;
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    do {
+      got = x_.Capture(window_);
+      if (got.width == want.width && got.height == want.height && got.pixels == want.pixels) return;
+      std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < until);
+    ADD_FAILURE() << what << ": " << window_test::Describe(got, want);
+  }
+
+  test_support::ScratchDir scratch_{"window"};
+  XServer x_;
+  std::unique_ptr<ChildProcess> program_;
+  Window window_ = 0;
+};
+
+TEST_F(TolvernWindow, ShowsWhatTheHeadlessScreenshotShowsAtScalesOneAndTwo) {
+  struct Step {
+    std::vector<std::string> xdotool;  // typed in the window
+    std::string script;                // the same keys from the start, for the headless run
+  };
+  const Step steps[] = {
+      {{}, ""},
+      {{"Right", "Right", "Return"}, "<Right><Right><Enter>"},     // the "Что" menu
+      {{"Down", "Return"}, "<Right><Right><Enter><Down><Enter>"},  // Кириллица ticked
+      {{"Escape", "Left", "Return", "Return"},                     // the file chooser
+       "<Right><Right><Enter><Down><Enter><Esc><Left><Enter><Enter>"},
+  };
+  for (const int scale : {1, 2}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    Start(scale);
+    for (const Step& step : steps) {
+      if (!step.xdotool.empty()) Keys(step.xdotool);
+      ExpectShown(window_test::Scaled(Headless(step.script), scale), "after " + step.script);
+      // The README's picture of the window: as X shows it, with the "Что" menu open.
+      if (scale == 1 && step.script == "<Right><Right><Enter>" && UpdatingPictures())
+        platform::WritePng(x_.Capture(window_), std::filesystem::path(TOLVERN_SOURCE_DIR) / "docs" /
+                                                    "images" / "tolvern-window.png");
+    }
+    // Out of the chooser and the pull-down, then " Выход ".
+    Keys({"Escape", "Escape", "End", "Return"});
+    EXPECT_EQ(program_->Wait(10s), 0);
+  }
+}
+
+TEST_F(TolvernWindow, ClosingTheWindowEndsTheProgramAsCtrlBreakDoes) {
+  Start(1);
+  ExpectShown(Headless(""), "at start");
+  x_.RequestClose(window_);
+  EXPECT_EQ(program_->Wait(10s), 255);
+}
+
+}  // namespace
