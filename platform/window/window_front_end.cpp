@@ -38,6 +38,11 @@ bool ShowsNothing(std::string_view driver) {
 }
 
 // The video drivers worth trying: those of a display, in SDL's order.
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
 std::string DisplayDrivers() {
   std::string list;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
@@ -45,8 +50,8 @@ std::string DisplayDrivers() {
     if (ShowsNothing(driver)) continue;
     // A display server that the environment names no connection to would only say so on the
     // host's standard error.
-    if (driver == "wayland" && std::getenv("WAYLAND_DISPLAY") == nullptr) continue;
-    if (driver == "x11" && std::getenv("DISPLAY") == nullptr) continue;
+    if (driver == "wayland" && !Named("WAYLAND_DISPLAY")) continue;
+    if (driver == "x11" && !Named("DISPLAY")) continue;
     if (!list.empty()) list += ',';
     list += driver;
   }

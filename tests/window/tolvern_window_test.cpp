@@ -130,4 +130,10 @@ TEST_F(TolvernWindow, ClosingTheWindowEndsTheProgramAsCtrlBreakDoes) {
   EXPECT_EQ(program_->Wait(10s), 255);
 }
 
+// Without a display the launcher says so and names the other front ends, exit 2.
+TEST(TolvernWithoutDisplay, RefusesTheWindowWithExitCode2) {
+  EXPECT_EQ(window_test::RunToEnd({TOLVERN_PATH, "--window"}, {"DISPLAY=", "WAYLAND_DISPLAY="}),
+            2);
+}
+
 }  // namespace
