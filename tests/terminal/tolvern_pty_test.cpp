@@ -155,12 +155,13 @@ TEST_F(TolvernOnPty, OpensMenusAndDialogsWithTheKeysOfEveryCursorForm) {
   program->Send(kEsc);
   ExpectScreen(*program, "<Right><Right><Enter><Down><Enter><End><Enter>++<Left><Esc><Esc>");
 
-  // The memory range: Up wraps to "Из памяти..", digits and arrows edit it, Enter takes it.
-  program->Send(std::string(kLeft) + kEnter + kUpSs3 + kEnter + "a" + kRight + kRight + kRight +
-                "aFfF");
+  // The memory range: Up wraps to "Из памяти..", digits, arrows, Home and End edit it, Enter
+  // takes it.
+  program->Send(std::string(kLeft) + kEnter + kUpSs3 + kEnter + "a" + kEnd + kHome + kRight +
+                kRight + kRight + kRight + "aFfF");
   const std::string range =
       "<Right><Right><Enter><Down><Enter><End><Enter>++<Left><Esc><Esc>"
-      "<Left><Enter><Up><Enter>a<Right><Right><Right>aFfF";
+      "<Left><Enter><Up><Enter>a<End><Home><Right><Right><Right><Right>aFfF";
   ExpectScreen(*program, range);
   program->Send(kEnter);
   ExpectScreen(*program, range + "<Enter>");
