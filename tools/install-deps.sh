@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libpng-dev binutils
-  libsdl2-dev libx11-dev xvfb xdotool)
+  libsdl2-dev libx11-dev xvfb xdotool tmux)
 
 missing=()
 for p in "${packages[@]}"; do

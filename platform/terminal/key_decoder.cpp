@@ -1,74 +1,32 @@
 #include "platform/terminal/key_decoder.h"
 
-#include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
-#include "base/cp866.h"
+#include "platform/keyboard/key_script.h"
 
 namespace platform {
 
 namespace {
 
-constexpr KeyStroke kEsc{0x1B, 0x01};
-constexpr KeyStroke kEnter{0x0D, 0x1C};
-constexpr KeyStroke kTab{0x09, 0x0F};
-constexpr KeyStroke kBackspace{0x08, 0x0E};
-constexpr KeyStroke kCtrlBreak{0, 0, true};
-
-constexpr std::uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
-constexpr std::uint8_t kScanHome = 0x47, kScanEnd = 0x4F, kScanPgUp = 0x49, kScanPgDn = 0x51;
-constexpr std::uint8_t kScanIns = 0x52, kScanDel = 0x53;
-constexpr std::uint8_t kScanF1 = 0x3B, kScanShiftF1 = 0x54;
-
-constexpr KeyStroke Extended(std::uint8_t scan) {
-  return {0, scan};
+// The BIOS codes exist once, in the key scripts' tables (key_script.h): a key the terminal
+// sends is the key a script of the same name types.
+KeyStroke Named(std::string_view name) {
+  return NamedKey(name).value_or(KeyStroke{});
 }
 
-// The rows of a US keyboard, each from its first scan code, plain and with Shift.
-struct KeyRow {
-  std::uint8_t first_scan;
-  std::string_view plain, shifted;
-};
-constexpr std::array<KeyRow, 4> kUsRows = {{
-    {0x02, "1234567890-=", "!@#$%^&*()_+"},
-    {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
-    {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
-    {0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
-}};
+const KeyStroke kEsc = Named("Esc");
+const KeyStroke kEnter = Named("Enter");
+const KeyStroke kTab = Named("Tab");
+const KeyStroke kBackspace = Named("Bksp");
+const KeyStroke kCtrlBreak = Named("Ctrl-Break");
 
-// The same keys' lower-case letters in the Russian layout.
-struct CyrillicRow {
-  std::uint8_t first_scan;
-  std::u32string_view letters;
-};
-constexpr std::array<CyrillicRow, 3> kRussianRows = {{
-    {0x10, U"йцукенгшщзхъ"},
-    {0x1E, U"фывапролджэё"},
-    {0x2C, U"ячсмитьбю"},
-}};
-
-std::uint8_t AsciiScan(std::uint8_t c) {
-  if (c == ' ') return 0x39;
-  for (const KeyRow& row : kUsRows) {
-    const std::size_t plain = row.plain.find(static_cast<char>(c));
-    if (plain != std::string_view::npos) return static_cast<std::uint8_t>(row.first_scan + plain);
-    const std::size_t shifted = row.shifted.find(static_cast<char>(c));
-    if (shifted != std::string_view::npos)
-      return static_cast<std::uint8_t>(row.first_scan + shifted);
-  }
-  return 0;
-}
-
-// The scan code of a Cyrillic letter's key; 0 for other characters (as Alt and the keypad
-// type them).
-std::uint8_t RussianScan(char32_t cp) {
-  if (cp >= 0x0410 && cp <= 0x042F) cp += 0x20;  // upper case to lower
-  if (cp == 0x0401) cp = 0x0451;                 // Ё
-  for (const CyrillicRow& row : kRussianRows) {
-    const std::size_t at = row.letters.find(cp);
-    if (at != std::u32string_view::npos) return static_cast<std::uint8_t>(row.first_scan + at);
-  }
-  return 0;
+// The scan code of the key that types a character on the US or the Russian layout; 0 for
+// other characters (as Alt and the keypad type them).
+std::uint8_t CharacterScan(char32_t cp) {
+  const std::optional<KeyStroke> key = KeyForCharacter(cp);
+  return key ? key->scan : 0;
 }
 
 // Ctrl with a letter gives its position in the alphabet and the letter's scan code; the four
@@ -76,15 +34,15 @@ std::uint8_t RussianScan(char32_t cp) {
 KeyStroke ControlKey(std::uint8_t byte) {
   switch (byte) {
     case 0x1C:
-      return {byte, 0x2B};  // Ctrl+Backslash
+      return {byte, CharacterScan('\\')};
     case 0x1D:
-      return {byte, 0x1B};  // Ctrl+]
+      return {byte, CharacterScan(']')};
     case 0x1E:
-      return {byte, 0x07};  // Ctrl+6
+      return {byte, CharacterScan('6')};
     case 0x1F:
-      return {byte, 0x0C};  // Ctrl+-
+      return {byte, CharacterScan('-')};
     default:
-      return {byte, AsciiScan(static_cast<std::uint8_t>('a' + byte - 1))};
+      return {byte, CharacterScan(static_cast<char32_t>('a' + byte - 1))};
   }
 }
 
@@ -96,33 +54,40 @@ Modifier ModifierOf(int parameter) {
   return parameter == 2 ? Modifier::kShift : Modifier::kOther;
 }
 
+// Shift+F1..F10 have codes of their own, which no key script names.
+constexpr std::uint8_t kScanShiftF1 = 0x54;
+
 // F1..F10 with their Shift forms.
 KeyStroke FunctionKey(int number, Modifier modifier) {
-  const std::uint8_t base = modifier == Modifier::kShift ? kScanShiftF1 : kScanF1;
-  return Extended(static_cast<std::uint8_t>(base + number - 1));
+  static constexpr std::string_view kNames[] = {"F1", "F2", "F3", "F4", "F5",
+                                                "F6", "F7", "F8", "F9", "F10"};
+  if (modifier == Modifier::kShift)
+    return {0, static_cast<std::uint8_t>(kScanShiftF1 + number - 1)};
+  return Named(kNames[number - 1]);
 }
 
-// The final letter shared by CSI and SS3 cursor forms; scan 0 when the letter names none.
-std::uint8_t CursorLetterScan(std::uint8_t letter) {
+// The final letter shared by CSI and SS3 cursor forms; no key when the letter names none.
+KeyStroke CursorLetterKey(std::uint8_t letter) {
   switch (letter) {
     case 'A':
-      return kScanUp;
+      return Named("Up");
     case 'B':
-      return kScanDown;
+      return Named("Down");
     case 'C':
-      return kScanRight;
+      return Named("Right");
     case 'D':
-      return kScanLeft;
+      return Named("Left");
     case 'H':
-      return kScanHome;
+      return Named("Home");
     case 'F':
-      return kScanEnd;
+      return Named("End");
     default:
-      return 0;
+      return {};
   }
 }
 
-// The keypad in application mode: ESC O and a letter for each key; 0 when not a keypad key.
+// The keypad in application mode: ESC O and a letter for each key; no key when not a keypad
+// key. The keypad's keys have scan codes of their own.
 KeyStroke KeypadKey(std::uint8_t letter) {
   static constexpr std::string_view kDigitScans = "\x52\x4F\x50\x51\x4B\x4C\x4D\x47\x48\x49";
   if (letter >= 'p' && letter <= 'y') {
@@ -145,7 +110,7 @@ KeyStroke KeypadKey(std::uint8_t letter) {
     case 'o':
       return {'/', 0x35};
     case 'X':
-      return {'=', 0x0D};
+      return {'=', CharacterScan('=')};
     default:
       return {};
   }
@@ -156,18 +121,18 @@ KeyStroke TildeKey(int number, Modifier modifier) {
   switch (number) {
     case 1:
     case 7:
-      return Extended(kScanHome);
+      return Named("Home");
     case 2:
-      return Extended(kScanIns);
+      return Named("Ins");
     case 3:
-      return Extended(kScanDel);
+      return Named("Del");
     case 4:
     case 8:
-      return Extended(kScanEnd);
+      return Named("End");
     case 5:
-      return Extended(kScanPgUp);
+      return Named("PgUp");
     case 6:
-      return Extended(kScanPgDn);
+      return Named("PgDn");
     case 11:
     case 12:
     case 13:
@@ -326,7 +291,7 @@ void KeyDecoder::Ground(std::uint8_t byte, std::vector<KeyStroke>& keys) {
     }
     Control(byte, keys);
   } else if (byte < 0x80) {
-    keys.push_back({byte, AsciiScan(byte)});
+    keys.push_back({byte, CharacterScan(byte)});
   } else {
     if (byte >= 0xC2 && byte <= 0xDF) {
       utf8_left_ = 1;
@@ -379,9 +344,9 @@ void KeyDecoder::Control(std::uint8_t byte, std::vector<KeyStroke>& keys) {
 
 void KeyDecoder::Character(char32_t cp, std::vector<KeyStroke>& keys) {
   if (drop_next_) return;
-  const int code = cp866::FromUnicode(cp);
-  if (code < 0x80) return;  // no code page 866 code (ASCII never comes this way)
-  keys.push_back({static_cast<std::uint8_t>(code), RussianScan(cp)});
+  // Nothing for a character without a code page 866 code (ASCII never comes this way).
+  const std::optional<KeyStroke> key = KeyForCharacter(cp);
+  if (key && key->character >= 0x80) keys.push_back(*key);
 }
 
 void KeyDecoder::SequenceKey(KeyStroke key, std::vector<KeyStroke>& keys) {
@@ -408,14 +373,14 @@ void KeyDecoder::FinishCsi(std::uint8_t final_byte, std::vector<KeyStroke>& keys
   }
   if (number > 1 || modifier == Modifier::kOther) return;
   if (final_byte >= 'a' && final_byte <= 'd') {
-    SequenceKey(Extended(CursorLetterScan(static_cast<std::uint8_t>(final_byte - 'a' + 'A'))),
+    SequenceKey(CursorLetterKey(static_cast<std::uint8_t>(final_byte - 'a' + 'A')),
                 keys);  // rxvt's Shift+arrows
   } else if (final_byte >= 'P' && final_byte <= 'S') {
     SequenceKey(FunctionKey(final_byte - 'P' + 1, modifier), keys);
   } else if (final_byte == 'Z') {
-    SequenceKey(Extended(0x0F), keys);  // Shift+Tab
+    SequenceKey({0, kTab.scan}, keys);  // Shift+Tab
   } else {
-    SequenceKey(Extended(CursorLetterScan(final_byte)), keys);
+    SequenceKey(CursorLetterKey(final_byte), keys);
   }
 }
 
@@ -428,9 +393,8 @@ void KeyDecoder::FinishSs3(std::uint8_t final_byte, std::vector<KeyStroke>& keys
     SequenceKey(FunctionKey(final_byte - 'P' + 1, modifier), keys);
     return;
   }
-  const std::uint8_t scan = CursorLetterScan(final_byte);
-  if (scan != 0) {
-    SequenceKey(Extended(scan), keys);
+  if (const KeyStroke cursor = CursorLetterKey(final_byte); !IsNone(cursor)) {
+    SequenceKey(cursor, keys);
     return;
   }
   if (modifier == Modifier::kNone) SequenceKey(KeypadKey(final_byte), keys);

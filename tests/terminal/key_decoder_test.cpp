@@ -95,7 +95,8 @@ const std::vector<Case>& Cases() {
         {0xA6, 0x27},
         {0xF1, 0x29},
         {0xF0, 0x29}}},
-      {"other code page 866 characters", "№═", {{0xFC, 0}, {0xCD, 0}}},
+      // № is Shift+3 of the Russian layout; the box pieces are on no key.
+      {"other code page 866 characters", "№═", {{0xFC, 0x04}, {0xCD, 0}}},
       {"characters without a code are dropped", "€a😀", {{'a', 0x1E}}},
       // Esc alone, twice, before a sequence, and Alt chords.
       {"lone Esc", "\x1b", {kEsc}},
