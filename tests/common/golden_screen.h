@@ -18,6 +18,7 @@
 #include "screen/lines.h"
 #include "screen/screen_api.h"
 #include "screen/vga_driver.h"
+#include "tests/common/golden_files.h"
 #include "tests/common/host_files.h"
 
 namespace golden {
@@ -25,37 +26,18 @@ namespace golden {
 namespace fs = std::filesystem;
 
 inline bool Updating() {
-  const char* v = std::getenv("TOLVERN_UPDATE_GOLDEN");
-  return v != nullptr && std::string(v) == "1";
+  return test_support::UpdatingGolden();
 }
 
 inline fs::path GoldenDir() {
-  return fs::path(TOLVERN_SOURCE_DIR) / "tests" / "screen" / "golden";
+  return test_support::SourcePath("tests/screen/golden");
 }
 
 inline fs::path DocsImageDir() {
-  return fs::path(TOLVERN_SOURCE_DIR) / "docs" / "images";
+  return test_support::SourcePath("docs/images");
 }
 
-// Where the test program lives, inside the build tree.
-inline fs::path BuildDir() {
-  std::error_code error;
-  const fs::path self = fs::canonical("/proc/self/exe", error);
-  return error ? fs::current_path() : self.parent_path();
-}
-
-// The first line where two dumps differ, for a readable failure.
-inline std::string FirstDifference(const std::string& a, const std::string& b) {
-  std::istringstream sa(a), sb(b);
-  std::string la, lb;
-  for (int line = 1;; ++line) {
-    const bool ea = !std::getline(sa, la);
-    const bool eb = !std::getline(sb, lb);
-    if (ea && eb) return "no difference";
-    if (ea != eb || la != lb)
-      return "line " + std::to_string(line) + ":\n  now:    " + la + "\n  golden: " + lb;
-  }
-}
+using test_support::BuildDir;
 
 // The screen dump of the VGA driver's cells.
 inline std::string Dump(platform::Machine& machine) {
@@ -66,15 +48,7 @@ inline std::string Dump(platform::Machine& machine) {
 }
 
 inline void ExpectDump(platform::Machine& machine, const std::string& name) {
-  const fs::path path = GoldenDir() / (name + ".txt");
-  const std::string now = Dump(machine);
-  if (Updating()) {
-    test_support::WriteHostFile(path, now);
-    return;
-  }
-  ASSERT_TRUE(fs::exists(path)) << path << " missing: run with TOLVERN_UPDATE_GOLDEN=1";
-  const std::string golden = test_support::ReadHostFile(path);
-  EXPECT_TRUE(now == golden) << name << ": " << FirstDifference(now, golden);
+  EXPECT_TRUE(test_support::MatchesGoldenText(GoldenDir() / (name + ".txt"), Dump(machine)));
 }
 
 inline void ExpectPng(platform::Machine& machine, const std::string& name) {
