@@ -1,14 +1,10 @@
 #!/usr/bin/env bash
-# Builds Tolvern in Release and runs it with the arguments given.
+# Builds Tolvern in Release and runs the program with the arguments given.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/tools/install-deps.sh"
 build="$here/build/release"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 # Only the program is built here; ./test.sh builds the tests in the same tree.
-if cmake --build "$build" --target help | grep -q '^tolvern:'; then
-  cmake --build "$build" --target tolvern >/dev/null
-  exec "$build/tolvern" "$@"
-fi
-cmake --build "$build" --target tolvern-scan >/dev/null
-exec "$build/tools/tolvern-scan" "$@"
+cmake --build "$build" --target tolvern >/dev/null
+exec "$build/tools/tolvern" "$@"
