@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Tolvern in Release and runs the program with the arguments given.
+# Builds Tolvern in Release and runs the program with the arguments given: in this terminal
+# unless they say otherwise (--window, --headless).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/tools/install-deps.sh"
