@@ -101,7 +101,7 @@ TEST(ProgramScreens, AboutBoxClosesOnAnyKeyAndPutsTheScreenBack) {
     SCOPED_TRACE(key);
     const TolvernRun after = RunTolvern({"--keys", "<Enter>" + key}, cwd.path());
     EXPECT_EQ(after.exit_code, kExitKeysUsedUp);
-    EXPECT_EQ(after.dump, start.dump);
+    EXPECT_TRUE(after.dump == start.dump) << "the screen after the box differs";
   }
 }
 
