@@ -151,10 +151,19 @@ inline std::string ShellQuote(const std::string& s) {
 inline std::string ScanReport(const std::vector<std::string>& args, const fs::path& cwd) {
   test_support::ScratchDir out("scan");
   const fs::path report = out.path() / "report";
-  std::string command =
-      "cd " + ShellQuote(cwd.string()) + " && " + ShellQuote(TOLVERN_SCAN_PATH) + " --report -";
-  for (const std::string& a : args) command += " " + ShellQuote(a);
-  command += " >" + ShellQuote(report.string()) + " 2>/dev/null </dev/null";
+  // Built piece by piece: GCC 12 warns falsely about "literal" + std::string temporaries.
+  std::string command = "cd ";
+  command += ShellQuote(cwd.string());
+  command += " && ";
+  command += ShellQuote(TOLVERN_SCAN_PATH);
+  command += " --report -";
+  for (const std::string& a : args) {
+    command += ' ';
+    command += ShellQuote(a);
+  }
+  command += " >";
+  command += ShellQuote(report.string());
+  command += " 2>/dev/null </dev/null";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   return test_support::ReadHostFile(report);
