@@ -44,7 +44,7 @@ TEST(NoVga, TheErrorBoxComesThroughTheTextModeDriverAndEnterEndsWith20) {
 // therefore lets start-up through and refuses every window; 1000 bytes fail while the menus
 // are built, and 0 leaves nothing for the state stack, whose failure comes before the VGA
 // screen exists (the fatal message on the text screen).
-TEST(SmallHeap, AWindowWithoutMemoryEndsTheProgramThroughTheErrorBox) {
+TEST(TooSmallHeap, AWindowWithoutMemoryEndsTheProgramThroughTheErrorBox) {
   test_support::ScratchDir cwd("heap");
   struct Case {
     std::string heap;
