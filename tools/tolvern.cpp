@@ -4,12 +4,12 @@
 // program's argument-free entry. When the program ends (or a headless run's keys are used up),
 // the front end gives the host's terminal or window back, then the dump and the screenshot are
 // written.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -77,15 +77,25 @@ void PrintFinalTextScreen(platform::Machine& machine) {
   std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
-// A file the run is to write at its end can be made there: checked before the run, so that a
-// bad place fails at once. An existing file is left as it is until then.
+// A file the run is to write at its end can be written there: checked before the run, so that
+// a bad place fails at once, without making or touching anything.
 bool CanWriteAtEnd(const std::string& path, std::string& error) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0666);
-  if (fd < 0) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::exists(status)) {
+    if (fs::is_directory(status) || access(path.c_str(), W_OK) != 0) {
+      error = path + ": " + std::strerror(fs::is_directory(status) ? EISDIR : errno);
+      return false;
+    }
+    return true;
+  }
+  fs::path dir = fs::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  if (access(dir.c_str(), W_OK | X_OK) != 0) {
     error = path + ": " + std::strerror(errno);
     return false;
   }
-  close(fd);
   return true;
 }
 

@@ -100,13 +100,14 @@ TEST(HostOptions, BadOnesEndWithCode2AndSayWhy) {
       {{"--heap", "700000"}, "--heap: a byte count 0 to 655360"},
       {{"--window"}, "give one of --terminal, --window and --headless"},  // after --headless
       {{"report.txt"}, "tolvern takes no operands"},
+      {{"--screenshot", (cwd.path() / "missing" / "s.png").string()}, "cannot write"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());
     const TolvernRun run = RunTolvern(c.args, cwd.path());
     EXPECT_EQ(run.exit_code, kExitBadOptions);
     EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
-    EXPECT_EQ(run.dump, "");  // the program never ran
+    EXPECT_FALSE(run.dump_written);  // the program never ran, and left no file behind
   }
 }
 

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/golden_files.h"
 #include "tests/common/host_files.h"
 
 namespace program_test {
@@ -24,9 +25,10 @@ namespace program_test {
 namespace fs = std::filesystem;
 
 struct TolvernRun {
-  int exit_code = -1;  // -1: it did not end by itself in time and was killed
-  std::string errors;  // standard error
-  std::string dump;    // the screen dump, empty when none was written
+  int exit_code = -1;         // -1: it did not end by itself in time and was killed
+  std::string errors;         // standard error
+  std::string dump;           // the screen dump, empty when none was written
+  bool dump_written = false;  // the dump file exists (even empty)
 };
 
 // `tolvern --headless --dump <dir>/screen.txt ARGS...` started in `cwd`.
@@ -66,7 +68,8 @@ inline TolvernRun RunTolvern(const std::vector<std::string>& args, const fs::pat
   }
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   run.errors = test_support::ReadHostFile(errors);
-  if (fs::exists(dump)) run.dump = test_support::ReadHostFile(dump);
+  run.dump_written = fs::exists(dump);
+  if (run.dump_written) run.dump = test_support::ReadHostFile(dump);
   return run;
 }
 
@@ -101,27 +104,7 @@ inline fs::path GoldenPath(const std::string& name) {
 
 // The dump against tests/program/golden/<name>.txt.
 inline void ExpectGoldenDump(const std::string& dump, const std::string& name) {
-  const fs::path path = GoldenPath(name);
-  const char* update = std::getenv("TOLVERN_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    fs::create_directories(path.parent_path());
-    test_support::WriteHostFile(path, dump);
-    return;
-  }
-  ASSERT_TRUE(fs::exists(path)) << path << " missing: run with TOLVERN_UPDATE_GOLDEN=1";
-  const std::string golden = test_support::ReadHostFile(path);
-  if (dump == golden) return;
-  std::istringstream a(dump), b(golden);
-  std::string la, lb;
-  for (int line = 1;; ++line) {
-    const bool ea = !std::getline(a, la), eb = !std::getline(b, lb);
-    if (ea && eb) break;
-    if (ea != eb || la != lb) {
-      ADD_FAILURE() << name << " differs at line " << line << ":\n  now:    " << la
-                    << "\n  golden: " << lb;
-      return;
-    }
-  }
+  EXPECT_TRUE(test_support::MatchesGoldenText(GoldenPath(name), dump));
 }
 
 }  // namespace program_test
