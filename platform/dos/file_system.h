@@ -64,8 +64,10 @@ class DosFileSystem {
   Text GetCurrentDir(std::uint8_t drive) const;
   void ChangeDir(const Text& path);
 
-  // The host path a DOS file name resolves to, empty when it does not (diagnostics, tests).
+  // The host path a DOS file name resolves to, empty when it does not or names a device
+  // (diagnostics, tests).
   std::string HostPathOf(const Text& name) const;
+  bool SameFile(const Text& a, const Text& b) const;
 
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
