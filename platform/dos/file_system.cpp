@@ -44,6 +44,10 @@ std::string DosFileSystem::HostPathOf(const Text& name) const {
 
 namespace platform {
 
+Text DosFileSystem::DosPathOf(const std::string& host_path) const {
+  return drives_.DosPathOf(host_path);
+}
+
 bool DosFileSystem::SameFile(const Text& a, const Text& b) const {
   const std::string host_a = HostPathOf(a), host_b = HostPathOf(b);
   if (host_a.empty() || host_b.empty()) return false;
