@@ -3,7 +3,8 @@
 # installed with apt-get; otherwise the apt-get line to run is printed and the script fails.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libpng-dev binutils)
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libpng-dev binutils
+  clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
