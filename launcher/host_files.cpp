@@ -24,11 +24,6 @@ bool SameHostFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
-bool HostPathExists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
 bool LoadMemoryImage(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
                      int* error) {
   const auto fail = [error](int e) {

@@ -374,8 +374,8 @@ void WriteStandardOutput(std::string_view bytes) {
   }
 }
 
-std::string HostReason(const platform::Machine& machine) {
-  const int error = const_cast<platform::Machine&>(machine).dos().host_error();
+std::string HostReason(platform::Machine& machine) {
+  const int error = machine.dos().host_error();
   return error == 0 ? std::string() : std::string(": ") + std::strerror(error);
 }
 
