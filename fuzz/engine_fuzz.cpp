@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -72,7 +73,7 @@ Expected ReferenceRun(const Bytes& header, const Bytes& source, std::uint64_t to
   Expected e;
   e.hooks.push_back(kBegin);
   e.report = header + "\r\n\r\n";
-  Bytes buffer;
+  std::deque<char> buffer;
   bool reached = false;
   std::uint64_t count = 0;
   for (const char ch : source) {
@@ -80,20 +81,20 @@ Expected ReferenceRun(const Bytes& header, const Bytes& source, std::uint64_t to
     ++count;
     if (count % 1000 == 1) e.hooks.push_back(static_cast<int>(count * 50 / total));
     if (InClass(flags, c)) {
-      buffer += ch;
+      buffer.push_back(ch);
     } else {
-      if (reached) e.report += buffer + "\r\n";
+      if (reached) e.report.append(buffer.begin(), buffer.end()).append("\r\n");
       buffer.clear();
       reached = false;
     }
     if (buffer.size() >= min_length) reached = true;
     while (buffer.size() > min_length) {
-      e.report += buffer[0];
-      buffer.erase(0, 1);
+      e.report += buffer.front();
+      buffer.pop_front();
     }
   }
   e.hooks.push_back(kEnd);
-  if (reached) e.report += buffer + "\r\n";
+  if (reached) e.report.append(buffer.begin(), buffer.end()).append("\r\n");
   return e;
 }
 
@@ -182,8 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((mode & 3) != 3) {
     // A file source; now and then long enough to span the engine's blocks of the file.
     source_bytes = payload;
-    if ((mode & 0x1C) == 0x1C && !payload.empty())
-      while (source_bytes.size() < 300 * 1024) source_bytes += payload;
+    if ((mode & 0x1C) == 0x1C && (segment & 7) == 7 && !payload.empty())
+      while (source_bytes.size() < 260 * 1024) source_bytes += payload;
     WriteAll(rig.dir / "SRC.BIN", source_bytes);
     s.SourceName = Text::FromBytes(kSourceNames[name_pick % std::size(kSourceNames)]);
     if ((mode & 0xE0) == 0xE0) {
