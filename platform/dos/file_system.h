@@ -67,14 +67,15 @@ class DosFileSystem {
   // The host path a DOS file name resolves to, empty when it does not or names a device
   // (diagnostics, tests).
   std::string HostPathOf(const Text& name) const;
+  // SameDosFile of platform/services.h.
   bool SameFile(const Text& a, const Text& b) const;
   // A DOS path that names the host path `host_path` (absolute, its links resolved): the drive
   // whose root holds it most closely, the current drive first, then the host names below that
   // root in code page 866 ("C:\tmp\x\in.txt"). Empty when no drive holds it (launchers).
   Text DosPathOf(const std::string& host_path) const;
 
-  // The host's errno of the last failed open, creation, write or close; 0 when none failed
-  // (what a launcher tells the user besides the DOS code).
+  // The host's errno of the last failed open, creation, write or close; 0 when none failed or
+  // the last failure was the DOS side's own (what a launcher tells besides the DOS code).
   int host_error() const { return host_error_; }
   // Bytes the host has handed to files open for reading so far (a launcher's progress).
   std::uint64_t bytes_read() const { return bytes_read_; }
