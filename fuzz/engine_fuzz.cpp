@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,7 +41,7 @@ constexpr int kFailureSource = -4;
 // ---------------------------------------------------------------------------------------------
 // The reference
 
-bool InClass(std::int32_t flags, std::uint8_t c) {
+__attribute__((no_sanitize("coverage"))) bool InClass(std::int32_t flags, std::uint8_t c) {
   const bool latin = (c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A);
   const bool cyrillic = (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xEF);
   const bool space = c == 0x20;
@@ -67,34 +66,59 @@ struct Expected {
   std::vector<int> hooks;
 };
 
-// Steps 6 to 9 of a run over `source`, whose size was taken as `total`.
-Expected ReferenceRun(const Bytes& header, const Bytes& source, std::uint64_t total,
-                      std::int32_t flags, unsigned min_length) {
+// Steps 6 to 9 of a run over `source`, whose size was taken as `total`. Plain arrays and
+// indices, left out of the coverage the fuzzer follows: the reference's branches are the
+// test's, not the engine's, and tracing them would cost most of the time.
+__attribute__((no_sanitize("coverage"))) Expected ReferenceRun(const Bytes& header,
+                                                               const Bytes& source,
+                                                               std::uint64_t total,
+                                                               std::int32_t flags,
+                                                               unsigned min_length) {
   Expected e;
+  e.hooks.reserve(source.size() / 1000 + 3);
   e.hooks.push_back(kBegin);
-  e.report = header + "\r\n\r\n";
-  std::deque<char> buffer;
+  // Every byte goes out at most once and every byte ends at most one line.
+  Bytes out(header.size() + 4 + 3 * source.size(), '\0');
+  char* const start = out.data();
+  char* put = start;
+  for (const char c : header) *put++ = c;
+  *put++ = '\r', *put++ = '\n', *put++ = '\r', *put++ = '\n';
+  // The run buffer: a ring of up to MinLength + 1 bytes.
+  char ring[256];
+  std::size_t head = 0, held = 0;
   bool reached = false;
   std::uint64_t count = 0;
-  for (const char ch : source) {
-    const auto c = static_cast<std::uint8_t>(ch);
+  const char* const bytes = source.data();
+  const std::size_t n = source.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char ch = bytes[i];
     ++count;
     if (count % 1000 == 1) e.hooks.push_back(static_cast<int>(count * 50 / total));
-    if (InClass(flags, c)) {
-      buffer.push_back(ch);
+    if (InClass(flags, static_cast<std::uint8_t>(ch))) {
+      ring[(head + held) % 256] = ch;
+      ++held;
     } else {
-      if (reached) e.report.append(buffer.begin(), buffer.end()).append("\r\n");
-      buffer.clear();
+      if (reached) {
+        for (std::size_t k = 0; k < held; ++k) *put++ = ring[(head + k) % 256];
+        *put++ = '\r', *put++ = '\n';
+      }
+      head = held = 0;
       reached = false;
     }
-    if (buffer.size() >= min_length) reached = true;
-    while (buffer.size() > min_length) {
-      e.report += buffer.front();
-      buffer.pop_front();
+    if (held >= min_length) reached = true;
+    while (held > min_length) {
+      *put++ = ring[head];
+      head = (head + 1) % 256;
+      --held;
     }
   }
   e.hooks.push_back(kEnd);
-  if (reached) e.report.append(buffer.begin(), buffer.end()).append("\r\n");
+  if (reached) {
+    for (std::size_t k = 0; k < held; ++k) *put++ = ring[(head + k) % 256];
+    *put++ = '\r', *put++ = '\n';
+  }
+  out.resize(static_cast<std::size_t>(put - start));
+  e.report = std::move(out);
   return e;
 }
 
