@@ -149,9 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (dirs.size() > 1) config.mounts.push_back({'D', dirs[1]});
   config.start_dir = root;
   config.virtual_clock = true;
-  platform::Machine machine(config);
-  platform::MachineScope scope(machine);
-  platform::DosFileSystem& dos = machine.dos();
+  // The machine's DOS side alone: the rest of a machine is not needed here.
+  platform::DosFileSystem dos(config);
 
   // Each directory's listing, reached through the names its parent lists.
   std::vector<std::string> dos_dirs = {"C:\\"};
