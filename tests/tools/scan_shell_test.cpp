@@ -388,6 +388,8 @@ TEST_F(ScanShellTest, MessagesSayWhatHappened) {
   for (const ShellCase& c : cases) Expect(c, RunCase(c));
 }
 
+constexpr const char* kNoTerminal = "<no pseudo-terminal>";
+
 // Standard error as a terminal: what the run shows there, read through a pseudo-terminal.
 std::string OnTerminal(const fs::path& dir, const std::string& command) {
   int master = -1;
@@ -399,7 +401,7 @@ std::string OnTerminal(const fs::path& dir, const std::string& command) {
     _exit(127);
   }
   std::string seen;
-  if (pid < 0) return seen;
+  if (pid < 0) return kNoTerminal;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   char buffer[4096];
   for (;;) {
@@ -424,6 +426,7 @@ TEST_F(ScanShellTest, ProgressShowsABarOrTheBytesReadWhenTheSizeIsUnknown) {
   fs::create_directories(dir);
   test_support::WriteHostFile(dir / "in.txt", std::string(5000, 'a'));
   const std::string bar = OnTerminal(dir, "$SCAN --report r.rep in.txt");
+  if (bar == kNoTerminal) GTEST_SKIP() << bar;
   EXPECT_NE(bar.find("] 100%"), std::string::npos) << bar;
 
   ASSERT_EQ(mkfifo((dir / "p").c_str(), 0600), 0);
