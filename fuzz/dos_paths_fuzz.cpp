@@ -144,6 +144,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
+  // Now and then a crowd of names that share their first letters, so that aliases run past ~9.
+  if (in.ConsumeIntegralInRange(0, 7) == 0) {
+    const std::string tail = RandomName(in);
+    for (int k = 0; k < 14; ++k) std::ofstream(root / ("longname" + std::to_string(k) + tail)) << k;
+  }
+
   platform::MachineConfig config;
   config.mounts = {{'C', root}};
   if (dirs.size() > 1) config.mounts.push_back({'D', dirs[1]});
