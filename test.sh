@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test, then does it again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Exits non-zero on any failure.
+# UndefinedBehaviorSanitizer, then runs each fuzz target briefly from its seeds. Exits non-zero
+# on any failure.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/tools/install-deps.sh"
@@ -14,3 +15,6 @@ cmake -S "$here" -B "$here/build/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DT
 cmake --build "$here/build/sanitize" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$here/build/sanitize" --output-on-failure -j "$jobs"
+
+# The fuzz targets, built with clang's libFuzzer in their own build directory, 20 s each.
+"$here/bench/fuzz.sh" 20

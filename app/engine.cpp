@@ -318,6 +318,14 @@ class ByteRun {
   bool reached_ = false;
 };
 
+// A name as the header shows it: a control character (no DOS name has one, a host name may)
+// would break the header's line, so it shows as '?'.
+Text ShownName(Text name) {
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (name[i] < 0x20 || name[i] == 0x7F) name[i] = '?';
+  return name;
+}
+
 void CallProgress(const ExtractionHooks& hooks, std::uint64_t count, std::uint64_t total) {
   if (hooks.OnProgress) hooks.OnProgress(hooks.context, ProgressCells(count, total));
 }
@@ -327,7 +335,10 @@ void CallProgress(const ExtractionHooks& hooks, std::uint64_t count, std::uint64
 ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHooks& hooks) {
   platform::TakeIoError();
   platform::DosTextFile report;
-  if (platform::TextFileCreate(report, settings.ReportName) != 0) {
+  // Creating a report that is the source itself would empty the source before it is read.
+  const bool report_is_source = !settings.SourceName.empty() &&
+                                platform::SameDosFile(settings.ReportName, settings.SourceName);
+  if (report_is_source || platform::TextFileCreate(report, settings.ReportName) != 0) {
     if (hooks.OnFailure) hooks.OnFailure(hooks.context, kCannotOpenReportText);
     return ExtractionResult::kNotStarted;
   }
@@ -345,7 +356,7 @@ ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHoo
   // Written in pieces, so that a long file name is not cut.
   if (!settings.SourceName.empty()) {
     platform::TextFileWrite(report, "Поиск по файлу "_cp866);
-    platform::TextFileWrite(report, settings.SourceName);
+    platform::TextFileWrite(report, ShownName(settings.SourceName));
   } else {
     platform::TextFileWrite(report, "Поиск по сегментам "_cp866 + HexText(settings.FirstSegment) +
                                         " - "_cp866 + HexText(settings.LastSegment));

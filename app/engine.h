@@ -72,5 +72,6 @@ enum class ExtractionResult {
 Text ExtractionResultMessage(ExtractionResult result);
 
 // One run: creates the report, reads the whole source and writes its runs, calling the hooks
-// (any of them may be null). Both files are closed on every path.
+// (any of them may be null). Both files are closed on every path. A report that is the source
+// file itself, under whatever name, cannot be opened: the run fails before anything is created.
 ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHooks& hooks);

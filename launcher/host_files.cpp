@@ -1,8 +1,10 @@
 #include "launcher/host_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
 
 #include "base/cp866.h"
 #include "platform/memory.h"
@@ -22,18 +24,38 @@ bool SameHostFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
-bool HostPathExists(const std::string& path) {
+bool LoadMemoryImage(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
+                     int* error) {
+  const auto fail = [error](int e) {
+    if (error != nullptr) *error = e;
+    return false;
+  };
+  if (path.empty()) return fail(ENOENT);
+  // Non-blocking only for the open, so that a pipe without a writer cannot hang it.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return fail(errno);
   struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-bool LoadMemoryImage(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return fail(EISDIR);
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   bytes.assign(platform::kMemorySize, 0);
-  in.read(reinterpret_cast<char*>(bytes.data()), platform::kMemorySize);
-  if (in.bad()) return false;
-  bytes.resize(platform::kMemorySize);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      const int e = errno;
+      close(fd);
+      return fail(e);
+    }
+  }
+  close(fd);
   return true;
 }
 

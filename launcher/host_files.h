@@ -17,10 +17,11 @@ bool DosNameOfHostPath(const std::string& path, Text& name);
 
 // True when both host paths name one existing file.
 bool SameHostFile(const std::string& a, const std::string& b);
-bool HostPathExists(const std::string& path);
 
 // The first MiB of a file for MachineConfig::memory_image (shorter files are zero-padded);
-// false when it cannot be read.
-bool LoadMemoryImage(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
+// false when it cannot be read, with the host's errno in `error`. A pipe is read as a source
+// file is: without a writer it is empty rather than waited for.
+bool LoadMemoryImage(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
+                     int* error = nullptr);
 
 }  // namespace launcher

@@ -66,6 +66,11 @@ void TextFileClose(DosTextFile& file);
 // Code of the last failed file operation or ChangeDir, 0 when none; reading it resets it.
 std::uint16_t TakeIoError();
 
+// True when both names reach one existing file: DOS resolution (case, short aliases, '/' or
+// '\') and then the host's (links), compared as the host's file identity. The devices CON and
+// NUL and directories are no files. Nothing is opened and no code is left pending.
+bool SameDosFile(const Text& a, const Text& b);
+
 // Attribute bits of directory entries.
 inline constexpr std::uint8_t kAttrReadOnly = 0x01;
 inline constexpr std::uint8_t kAttrHidden = 0x02;

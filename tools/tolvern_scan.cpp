@@ -15,6 +15,7 @@
 #include "base/cp866.h"
 #include "launcher/command_line.h"
 #include "launcher/host_files.h"
+#include "launcher/host_paths.h"
 #include "launcher/version.h"
 #include "platform/dos/file_system.h"
 #include "platform/machine.h"
@@ -41,8 +42,11 @@ constexpr const char* kUsage =
     "  --help               show this help\n"
     "  --version            show the version\n"
     "\n"
+    "The source is checked before the report is made, and a report (or standard output)\n"
+    "that is the source or the memory image is refused.\n"
+    "\n"
     "Exit status: 0 done, 1 the run failed or the report or source was not written or read\n"
-    "whole, 2 bad options.\n";
+    "whole, 2 bad options (among them a report that is the source, and --memory 0-0).\n";
 
 std::string Utf8(const Text& text) {
   return cp866::ToUtf8(text);
@@ -96,20 +100,44 @@ std::int32_t ParseClasses(const std::string& list) {
   return flags;
 }
 
-// A host path as the program's DOS side names it: code page 866, '?' for what has no code.
-Text DosName(const std::string& path, const char* what) {
+// Fails when a host path given on the command line does not fit a DOS name (255 bytes).
+void CheckNameLength(const std::string& path, const char* what) {
   Text name;
   if (!launcher::DosNameOfHostPath(path, name))
     BadOptions(std::string(what) + " path too long (" +
                std::to_string(cp866::FromUtf8(path, '?').size()) + " bytes; at most 255): " + path);
-  return name;
 }
 
-// The progress bar on standard error, redrawn when the number of filled cells changes.
-struct ProgressBar {
+// The progress on standard error: a bar redrawn when the number of filled cells changes, or,
+// for a source whose size the host does not tell (a pipe, a file under /proc), the bytes read.
+struct Progress {
+  bool size_known = true;
+  const platform::DosFileSystem* dos = nullptr;
   int filled = -1;
+  std::uint64_t shown_bytes = 0;
 
-  void Draw(int cells) {
+  void Begin() {
+    if (size_known)
+      Cells(0);
+    else
+      Bytes(true);
+  }
+  void Step(int cells) {
+    if (size_known)
+      Cells(cells);
+    else
+      Bytes(false);
+  }
+  void End() {
+    if (size_known)
+      Cells(50);
+    else
+      Bytes(true);
+    std::fputs("\n", stderr);
+  }
+
+ private:
+  void Cells(int cells) {
     if (cells == filled) return;
     filled = cells;
     std::string line = "\r[";
@@ -118,11 +146,19 @@ struct ProgressBar {
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
   }
+  // Redrawn every MiB or so, and always at the ends.
+  void Bytes(bool always) {
+    const std::uint64_t read = dos->bytes_read();
+    if (!always && read < shown_bytes + (1u << 20)) return;
+    shown_bytes = read;
+    std::fprintf(stderr, "\r%llu bytes read", static_cast<unsigned long long>(read));
+    std::fflush(stderr);
+  }
 };
 
-// What the hooks of a run report to: the bar, when there is one, and the failure text.
+// What the hooks of a run report to: the progress, when there is one, and the failure text.
 struct RunView {
-  ProgressBar* bar = nullptr;
+  Progress* progress = nullptr;
   std::string failure;
 };
 
@@ -132,13 +168,12 @@ ExtractionHooks MakeHooks(RunView& view) {
   hooks.OnFailure = [](void* c, const Text& message) {
     static_cast<RunView*>(c)->failure = Utf8(message);
   };
-  if (view.bar != nullptr) {
-    hooks.OnBegin = [](void* c) { static_cast<RunView*>(c)->bar->Draw(0); };
-    hooks.OnProgress = [](void* c, int filled) { static_cast<RunView*>(c)->bar->Draw(filled); };
-    hooks.OnEnd = [](void* c) {
-      static_cast<RunView*>(c)->bar->Draw(50);
-      std::fputs("\n", stderr);
+  if (view.progress != nullptr) {
+    hooks.OnBegin = [](void* c) { static_cast<RunView*>(c)->progress->Begin(); };
+    hooks.OnProgress = [](void* c, int filled) {
+      static_cast<RunView*>(c)->progress->Step(filled);
     };
+    hooks.OnEnd = [](void* c) { static_cast<RunView*>(c)->progress->End(); };
   }
   return hooks;
 }
@@ -149,9 +184,13 @@ struct Options {
   std::string source_path;
   std::string report_path = "TOLVERN.REP";
   std::string image_path;
+  bool have_image = false;
   bool have_source = false;
   bool have_memory = false;
   bool to_stdout = false;
+  // Found before the run: the host file the source is, and whether the host knows its size.
+  std::string source_host;
+  bool source_size_known = true;
 };
 
 // Reads the command line; bad options, --help and --version end the program here.
@@ -167,6 +206,8 @@ Options ParseOptions(int argc, char** argv) {
       o.have_source = true;
       continue;
     }
+    const bool flag = arg.name == "--help" || arg.name == "-h" || arg.name == "--version";
+    if (flag && arg.inline_value) BadOptions(arg.name + " takes no value");
     if (arg.name == "--help" || arg.name == "-h") {
       std::fputs(kUsage, stdout);
       std::exit(kExitDone);
@@ -193,6 +234,8 @@ Options ParseOptions(int argc, char** argv) {
       if (o.report_path.empty()) BadOptions("--report: an empty file name");
     } else if (arg.name == "--memory-image") {
       o.image_path = take_value();
+      if (o.image_path.empty()) BadOptions("--memory-image: an empty file name");
+      o.have_image = true;
     } else if (arg.name == "--memory") {
       const std::string v = take_value();
       const std::size_t dash = v.find('-');
@@ -204,6 +247,7 @@ Options ParseOptions(int argc, char** argv) {
       if (first > last)
         BadOptions("--memory: the first segment " + v.substr(0, dash) + " is above the last " +
                    v.substr(dash + 1));
+      if (first + last == 0) BadOptions("--memory: the range " + v + " names no source");
       settings.FirstSegment = first;
       settings.LastSegment = last;
       o.have_memory = true;
@@ -215,114 +259,186 @@ Options ParseOptions(int argc, char** argv) {
   if (!o.have_source && !o.have_memory) BadOptions("no source: give SOURCE or --memory FIRST-LAST");
 
   o.to_stdout = o.report_path == "-";
-  // The DOS side takes a bare CON or NUL for its devices; a report of that name is a file.
-  std::string report_lower;
-  for (const char c : o.report_path)
-    report_lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  const bool device_name = report_lower == "con" || report_lower == "nul";
-  settings.ReportName = o.to_stdout   ? "CON"_cp866
-                        : device_name ? DosName("./" + o.report_path, "report")
-                                      : DosName(o.report_path, "report");
-  if (o.have_source) settings.SourceName = DosName(o.source_path, "source");
+  if (!o.to_stdout) CheckNameLength(o.report_path, "report");
+  if (o.have_source) CheckNameLength(o.source_path, "source");
   return o;
 }
 
-// Makes the report at its host path and checks that the run's DOS names reach the very files
-// the command line named; ends the program when they do not.
-void PrepareFiles(platform::Machine& machine, const Options& o) {
-  // A name with characters that code page 866 lacks reaches its file through '?', which
-  // another file of the same directory may share: the run must not read, or empty, that one.
-  if (o.have_source) {
-    const std::string reached = machine.dos().HostPathOf(o.settings.SourceName);
-    if (!reached.empty() && launcher::HostPathExists(o.source_path) &&
-        !launcher::SameHostFile(reached, o.source_path))
-      Failed(Utf8(kNothingToReadText) + " (" + o.source_path +
-             ": its name in code page 866 names " + reached + " on the emulated drives)");
-  }
-  if (o.to_stdout) return;
+[[noreturn]] void NoSource(const Options& o, const std::string& why) {
+  Failed(Utf8(kNothingToReadText) + " (" + o.source_path + ": " + why + ")");
+}
 
-  // The report is made at its host path first: a new DOS file would take the upper-case form
-  // of the name, and a report that cannot be made is best told with the host's reason.
-  if (o.have_source && launcher::SameHostFile(o.source_path, o.report_path))
-    BadOptions("the report " + o.report_path + " is the source file itself");
-  const int fd = open(o.report_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0)
-    Failed(Utf8(kCannotOpenReportText) + " (" + o.report_path + ": " + std::strerror(errno) + ")");
-  close(fd);
-  // The file just made must be the one the run finds; a directory that cannot be listed
-  // would have the run make another under the upper-case name.
-  const std::string reached = machine.dos().HostPathOf(o.settings.ReportName);
-  if (reached.empty())
-    Failed(Utf8(kCannotOpenReportText) + " (" + o.report_path +
-           ": not reachable from the emulated drives)");
-  if (!launcher::SameHostFile(reached, o.report_path))
-    Failed(Utf8(kCannotOpenReportText) + " (" + o.report_path +
-           ": its name in code page 866 names " + reached + " on the emulated drives)");
+[[noreturn]] void CannotOpenReport(const Options& o, const std::string& why) {
+  Failed(Utf8(kCannotOpenReportText) + " (" + o.report_path + ": " + why + ")");
+}
+
+std::string NamesAnother(const launcher::DosNameChoice& choice) {
+  return choice.reached_instead.empty() ? "not reachable from the emulated drives"
+                                        : "its name in code page 866 names " +
+                                              choice.reached_instead + " on the emulated drives";
+}
+
+// Finds the source's host file and the DOS name that reaches it, before anything is created:
+// the host's reading of the path first, else the path as a DOS name (case, short aliases).
+void FindSource(platform::Machine& machine, Options& o) {
+  if (!o.have_source) return;
+  const Text as_given = Text::FromBytes(cp866::FromUtf8(o.source_path, '?'));
+  std::string resolved;
+  const int error = launcher::ResolveHostPath(o.source_path, resolved);
+  struct stat st;
+  if (error == 0 && stat(resolved.c_str(), &st) == 0) {
+    launcher::DosNameChoice choice;
+    if (!launcher::DosNameReaching(machine.dos(), o.source_path, resolved, choice))
+      NoSource(o, NamesAnother(choice));
+    o.settings.SourceName = choice.name;
+  } else {
+    const int host_error = error != 0 ? error : errno;
+    resolved = machine.dos().HostPathOf(as_given);
+    if (resolved.empty() || stat(resolved.c_str(), &st) != 0)
+      NoSource(o, std::strerror(host_error));
+    o.settings.SourceName = as_given;
+  }
+  if (S_ISDIR(st.st_mode)) NoSource(o, std::strerror(EISDIR));
+  if (access(resolved.c_str(), R_OK) != 0) NoSource(o, std::strerror(errno));
+  o.source_host = resolved;
+  o.source_size_known = S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+// A report that is the source, or the memory image, would destroy what the run reads.
+void RefuseReportThatIsTheInput(const Options& o, const std::string& report_host,
+                                const std::string& what) {
+  if (o.have_source && launcher::SameHostFile(report_host, o.source_host))
+    BadOptions(what + " is the source file itself (" + o.source_path + ")");
+  if (o.have_image && launcher::SameHostFile(report_host, o.image_path))
+    BadOptions(what + " is the memory image itself (" + o.image_path + ")");
+}
+
+// Chooses the report's DOS name; a new report is made at its host path first, so that it keeps
+// the name's case. Nothing that exists is opened here: the run opens the report once (a pipe
+// there sees one writer).
+void PrepareReport(platform::Machine& machine, Options& o) {
+  if (o.to_stdout) {
+    RefuseReportThatIsTheInput(o, "/dev/stdout", "standard output");
+    o.settings.ReportName = "CON"_cp866;
+    return;
+  }
+  const std::string what = "the report " + o.report_path;
+  // By DOS rules first: a report that is a new host file could still make the source's name
+  // reach it once it exists.
+  const Text as_given = Text::FromBytes(cp866::FromUtf8(o.report_path, '?'));
+  if (o.have_source && platform::SameDosFile(as_given, o.settings.SourceName))
+    BadOptions(what + " is the source file itself (" + o.source_path + " by its DOS name)");
+
+  std::string resolved;
+  if (const int error = launcher::ResolveHostPath(o.report_path, resolved))
+    CannotOpenReport(o, std::strerror(error));
+  struct stat st;
+  bool created = false;
+  if (stat(resolved.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) CannotOpenReport(o, std::strerror(EISDIR));
+    RefuseReportThatIsTheInput(o, resolved, what);
+    if (access(resolved.c_str(), W_OK) != 0) CannotOpenReport(o, std::strerror(errno));
+  } else {
+    if (lstat(resolved.c_str(), &st) == 0) CannotOpenReport(o, "a link to nothing");
+    const int fd = open(resolved.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) CannotOpenReport(o, std::strerror(errno));
+    close(fd);
+    created = true;
+  }
+  launcher::DosNameChoice choice;
+  const bool reached = launcher::DosNameReaching(machine.dos(), o.report_path, resolved, choice);
+  // The new file must not have taken the source's name from it.
+  const bool source_moved =
+      o.have_source &&
+      !launcher::SameHostFile(machine.dos().HostPathOf(o.settings.SourceName), o.source_host);
+  if (!reached || source_moved) {
+    if (created) unlink(resolved.c_str());
+    if (!reached) CannotOpenReport(o, NamesAnother(choice));
+    NoSource(o, "its DOS name would name the new report");
+  }
+  o.settings.ReportName = choice.name;
+}
+
+// Standard output, written as it comes; the first failure is kept for the explanation.
+int stdout_error = 0;
+
+void WriteStandardOutput(std::string_view bytes) {
+  while (!bytes.empty() && stdout_error == 0) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n > 0)
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    else if (n < 0 && errno == EINTR)
+      continue;
+    else
+      stdout_error = n < 0 ? errno : EIO;
+  }
+}
+
+std::string HostReason(platform::Machine& machine) {
+  const int error = machine.dos().host_error();
+  return error == 0 ? std::string() : std::string(": ") + std::strerror(error);
 }
 
 // Ends the program for a run that could not take place, with the host's reason where there is
 // one.
-[[noreturn]] void ExplainNotStarted(const Options& o, const std::string& failure) {
-  std::string detail;
-  if (o.have_source && failure == Utf8(kNothingToReadText)) {
-    struct stat st;
-    const int fd = open(o.source_path.c_str(), O_RDONLY);
-    if (fd < 0)
-      detail = o.source_path + ": " + std::strerror(errno);
-    else if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
-      detail = o.source_path + ": " + std::strerror(EISDIR);
-    else
-      detail = o.source_path + ": not reachable from the emulated drives";
-    if (fd >= 0) close(fd);
-  } else if (o.have_memory && failure == Utf8(kNothingToReadText)) {
-    detail = "the memory range 0-0 names no source";
-  } else if (!o.to_stdout) {
-    detail = o.report_path;
+[[noreturn]] void ExplainNotStarted(platform::Machine& machine, const Options& o,
+                                    const std::string& failure) {
+  if (failure == Utf8(kCannotOpenReportText)) {
+    if (o.have_source && platform::SameDosFile(o.settings.ReportName, o.settings.SourceName))
+      BadOptions("the report " + o.report_path + " is the source file itself (" + o.source_path +
+                 " by its DOS name)");
+    Failed(failure + " (" + o.report_path + HostReason(machine) + ")");
   }
-  Failed(failure + (detail.empty() ? "" : " (" + detail + ")"));
+  if (o.have_source) Failed(failure + " (" + o.source_path + HostReason(machine) + ")");
+  Failed(failure);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Options o = ParseOptions(argc, argv);
+  Options o = ParseOptions(argc, argv);
 
   platform::MachineConfig config;
   config.virtual_clock = true;
-  if (!o.image_path.empty() && !launcher::LoadMemoryImage(o.image_path, config.memory_image))
-    Failed("cannot read the memory image " + o.image_path + ": " + std::strerror(errno));
-  config.console_device = [](std::string_view bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  };
+  int image_error = 0;
+  if (o.have_image && !launcher::LoadMemoryImage(o.image_path, config.memory_image, &image_error))
+    Failed("cannot read the memory image " + o.image_path + ": " + std::strerror(image_error));
+  config.console_device = WriteStandardOutput;
 
   platform::Machine machine(config);
   platform::MachineScope scope(machine);
-  PrepareFiles(machine, o);
+  FindSource(machine, o);
+  PrepareReport(machine, o);
 
-  ProgressBar bar;
+  Progress progress;
+  progress.size_known = !o.have_source || o.source_size_known;
+  progress.dos = &machine.dos();
   RunView view;
-  if (isatty(STDERR_FILENO) == 1) view.bar = &bar;
+  if (isatty(STDERR_FILENO) == 1) view.progress = &progress;
   // The engine reports nothing through the error box, but should the library end the program,
   // its exit code is passed on.
   ExtractionResult result = ExtractionResult::kNotStarted;
   const int program_exit =
       platform::RunProgram([&] { result = RunExtraction(o.settings, MakeHooks(view)); });
   if (program_exit != 0) return program_exit;
-  const bool stdout_lost = o.to_stdout && (std::fflush(stdout) != 0 || std::ferror(stdout));
+  if (result == ExtractionResult::kCompleted && stdout_error != 0)
+    result = ExtractionResult::kReportWriteFailed;
 
   switch (result) {
     case ExtractionResult::kCompleted:
-      if (stdout_lost) Failed(Utf8(ExtractionResultMessage(ExtractionResult::kReportWriteFailed)));
       return kExitDone;
     case ExtractionResult::kNotStarted:
-      ExplainNotStarted(o, view.failure);
-    case ExtractionResult::kReportWriteFailed:
-    case ExtractionResult::kSourceReadFailed: {
-      const std::string which = result == ExtractionResult::kReportWriteFailed
-                                    ? (o.to_stdout ? std::string("standard output") : o.report_path)
-                                    : o.source_path;
-      Failed(Utf8(ExtractionResultMessage(result)) + " (" + which + ")");
+      ExplainNotStarted(machine, o, view.failure);
+    case ExtractionResult::kReportWriteFailed: {
+      const std::string where =
+          o.to_stdout ? "standard output" + (stdout_error != 0
+                                                 ? std::string(": ") + std::strerror(stdout_error)
+                                                 : std::string())
+                      : o.report_path + HostReason(machine);
+      Failed(Utf8(ExtractionResultMessage(result)) + " (" + where + ")");
     }
+    case ExtractionResult::kSourceReadFailed:
+      Failed(Utf8(ExtractionResultMessage(result)) + " (" + o.source_path + ")");
   }
   return kExitFailed;
 }

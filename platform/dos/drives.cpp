@@ -186,6 +186,29 @@ std::string Drives::FindHost(const Location& dir, std::string_view leaf) const {
   return entry == nullptr ? std::string{} : JoinHost(dir_path, entry->host_name);
 }
 
+Text Drives::DosPathOf(const std::string& host_path) const {
+  int best = -1;
+  std::vector<std::string> best_parts, parts;
+  for (int i = -1; i < 26; ++i) {
+    const int d = i < 0 ? current_ : i;
+    if (!Mapped(d) || !Contains(drives_[d].root, host_path, parts)) continue;
+    if (best < 0 || parts.size() < best_parts.size()) {
+      best = d;
+      best_parts = parts;
+    }
+  }
+  if (best < 0) return Text();
+  std::string out;
+  out += static_cast<char>('A' + best);
+  out += ":\\";
+  for (std::size_t i = 0; i < best_parts.size(); ++i) {
+    if (i > 0) out += '\\';
+    out += HostToDos(best_parts[i], '?');
+  }
+  if (out.size() > Text::kMaxLength) return Text();
+  return Text::FromBytes(out);
+}
+
 std::uint16_t Drives::ChangeDir(std::string_view path) {
   if (path.empty()) return 0;
   if (path.size() >= 2 && path[1] == ':') {

@@ -46,6 +46,11 @@ class Drives {
   // The host path of the entry `leaf` names in `dir`, empty when there is none.
   std::string FindHost(const Location& dir, std::string_view leaf) const;
 
+  // "X:\" and the host names below X:'s root in code page 866 ('?' for what has no code) for
+  // the drive that holds `host_path` most closely, the current drive first; empty when none
+  // does.
+  Text DosPathOf(const std::string& host_path) const;
+
   // Drive and colon make that drive current; a path changes the directory. 0 or a DOS code.
   std::uint16_t ChangeDir(std::string_view path);
   // "X:\" and the drive's current directory in DOS names (0 = current drive, 1 = A:, ...).

@@ -1,8 +1,10 @@
 #include "platform/dos/file_system.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/dos/directory.h"
+#include "platform/dos/names.h"
 #include "platform/machine.h"
 
 namespace platform {
@@ -31,10 +33,27 @@ void DosFileSystem::ChangeDir(const Text& path) {
 }
 
 std::string DosFileSystem::HostPathOf(const Text& name) const {
+  if (dos::IsDeviceName(name.view())) return {};
   dos::Location dir;
   std::string leaf;
   if (drives_.ResolveParent(name.view(), dir, leaf) != 0) return {};
   return leaf.empty() ? drives_.HostPath(dir) : drives_.FindHost(dir, leaf);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+Text DosFileSystem::DosPathOf(const std::string& host_path) const {
+  return drives_.DosPathOf(host_path);
+}
+
+bool DosFileSystem::SameFile(const Text& a, const Text& b) const {
+  const std::string host_a = HostPathOf(a), host_b = HostPathOf(b);
+  if (host_a.empty() || host_b.empty()) return false;
+  struct stat sa, sb;
+  return stat(host_a.c_str(), &sa) == 0 && stat(host_b.c_str(), &sb) == 0 && !S_ISDIR(sa.st_mode) &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 }  // namespace platform

@@ -64,8 +64,21 @@ class DosFileSystem {
   Text GetCurrentDir(std::uint8_t drive) const;
   void ChangeDir(const Text& path);
 
-  // The host path a DOS file name resolves to, empty when it does not (diagnostics, tests).
+  // The host path a DOS file name resolves to, empty when it does not or names a device
+  // (diagnostics, tests).
   std::string HostPathOf(const Text& name) const;
+  // SameDosFile of platform/services.h.
+  bool SameFile(const Text& a, const Text& b) const;
+  // A DOS path that names the host path `host_path` (absolute, its links resolved): the drive
+  // whose root holds it most closely, the current drive first, then the host names below that
+  // root in code page 866 ("C:\tmp\x\in.txt"). Empty when no drive holds it (launchers).
+  Text DosPathOf(const std::string& host_path) const;
+
+  // The host's errno of the last failed open, creation, write or close; 0 when none failed or
+  // the last failure was the DOS side's own (what a launcher tells besides the DOS code).
+  int host_error() const { return host_error_; }
+  // Bytes the host has handed to files open for reading so far (a launcher's progress).
+  std::uint64_t bytes_read() const { return bytes_read_; }
 
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
@@ -97,6 +110,10 @@ class DosFileSystem {
   void Flush(TextFile& f);
   bool WriteOut(TextFile& f, const std::uint8_t* bytes, std::size_t count);
   void Fail(std::uint16_t code) { pending_ = code; }
+  void FailHost(std::uint16_t code, int host_errno) {
+    Fail(code);
+    host_error_ = host_errno;
+  }
 
   std::function<void(std::string_view)> console_;
   dos::Drives drives_;
@@ -105,6 +122,8 @@ class DosFileSystem {
   std::vector<Search> searches_;
   std::uint32_t next_search_ = 1;
   std::uint16_t pending_ = 0;
+  int host_error_ = 0;
+  std::uint64_t bytes_read_ = 0;
 };
 
 }  // namespace platform

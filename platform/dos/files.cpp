@@ -16,7 +16,7 @@ namespace platform {
 namespace {
 
 // Opens the host file a DOS name resolves to, for reading; 0, or the DOS code of the failure.
-std::uint16_t OpenHostFile(const dos::Drives& drives, const Text& name, int& fd) {
+std::uint16_t OpenHostFile(const dos::Drives& drives, const Text& name, int& fd, int& host_errno) {
   if (name.empty()) return kDosFileNotFound;
   dos::Location dir;
   std::string leaf;
@@ -26,9 +26,13 @@ std::uint16_t OpenHostFile(const dos::Drives& drives, const Text& name, int& fd)
   if (host.empty()) return kDosFileNotFound;
   // Non-blocking only for the open itself, so that a pipe without a writer cannot hang it.
   fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return dos::DosCodeOfOpenError(errno, kDosFileNotFound);
+  if (fd < 0) {
+    host_errno = errno;
+    return dos::DosCodeOfOpenError(errno, kDosFileNotFound);
+  }
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    host_errno = EISDIR;
     close(fd);
     fd = -1;
     return kDosAccessDenied;
@@ -46,9 +50,10 @@ std::uint16_t DosFileSystem::FileOpen(DosFile& file, const Text& name) {
   file.handle = 0;
   int fd = -1;
   if (!dos::SameName(name.view(), "NUL")) {
-    const std::uint16_t code = OpenHostFile(drives_, name, fd);
+    int host_errno = 0;
+    const std::uint16_t code = OpenHostFile(drives_, name, fd, host_errno);
     if (code != 0) {
-      Fail(code);
+      FailHost(code, host_errno);
       return code;
     }
   }
@@ -71,6 +76,7 @@ bool DosFileSystem::Refill(ReadFile& f) {
     const ssize_t n = read(f.fd, f.buffer.get(), kBufferSize);
     if (n > 0) {
       f.len = static_cast<std::size_t>(n);
+      bytes_read_ += f.len;
       return true;
     }
     if (n == 0) return false;
@@ -102,6 +108,7 @@ std::size_t DosFileSystem::FileReadBlock(DosFile& file, std::uint8_t* buffer, st
       const ssize_t n = read(f->fd, buffer + done, want);
       if (n > 0) {
         done += static_cast<std::size_t>(n);
+        bytes_read_ += static_cast<std::size_t>(n);
         continue;
       }
       if (n == 0) break;

@@ -32,6 +32,10 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool IsDeviceName(std::string_view name) {
+  return SameName(name, "CON") || SameName(name, "NUL");
+}
+
 bool IsNameChar(std::uint8_t ch) {
   if (ch >= 0x80) return ch != 0xFF;  // 0xFF is the no-break space
   if (ch >= 'A' && ch <= 'Z') return true;

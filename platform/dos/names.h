@@ -17,6 +17,9 @@ std::string DosNameUpper(std::string_view cp866);
 // Case-insensitive equality of two code page 866 names.
 bool SameName(std::string_view a, std::string_view b);
 
+// The devices DOS keeps in every directory: exactly CON or NUL, in any case.
+bool IsDeviceName(std::string_view cp866);
+
 // A character DOS allows in a file name (besides the one dot between name and extension).
 bool IsNameChar(std::uint8_t ch);
 // True for NAME or NAME.EXT with 1..8 and 1..3 name characters.

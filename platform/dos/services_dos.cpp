@@ -53,6 +53,9 @@ void TextFileClose(DosTextFile& file) {
 std::uint16_t TakeIoError() {
   return Dos().TakeIoError();
 }
+bool SameDosFile(const Text& a, const Text& b) {
+  return Dos().SameFile(a, b);
+}
 
 std::uint16_t DirFindFirst(const Text& pattern, std::uint8_t attributes, DirEntry& entry) {
   return Dos().DirFindFirst(pattern, attributes, entry);

@@ -44,6 +44,7 @@ std::uint16_t DosFileSystem::TextFileCreate(DosTextFile& file, const Text& name)
         name.empty() ? kDosPathNotFound : drives_.ResolveParent(name.view(), dir, leaf);
     if (code == 0 && leaf.empty()) code = kDosAccessDenied;  // a directory
     std::string host;
+    int host_errno = 0;
     if (code == 0) {
       host = drives_.FindHost(dir, leaf);
       if (host.empty()) {
@@ -55,10 +56,13 @@ std::uint16_t DosFileSystem::TextFileCreate(DosTextFile& file, const Text& name)
     }
     if (code == 0) {
       fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-      if (fd < 0) code = dos::DosCodeOfOpenError(errno, kDosPathNotFound);
+      if (fd < 0) {
+        host_errno = errno;
+        code = dos::DosCodeOfOpenError(errno, kDosPathNotFound);
+      }
     }
     if (code != 0) {
-      Fail(code);
+      FailHost(code, host_errno);
       return code;
     }
   }
@@ -93,7 +97,8 @@ bool DosFileSystem::WriteOut(TextFile& f, const std::uint8_t* bytes, std::size_t
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    Fail(kDosWriteFault);  // disk full, I/O error: what is left of the output is lost
+    // Disk full, I/O error: what is left of the output is lost.
+    FailHost(kDosWriteFault, n < 0 ? errno : ENOSPC);
     return false;
   }
   return true;
@@ -138,7 +143,8 @@ void DosFileSystem::TextFileWriteLine(DosTextFile& file) {
 void DosFileSystem::TextFileClose(DosTextFile& file) {
   if (TextFile* f = text_files_.Find(file.handle)) {
     if (pending_ == 0) Flush(*f);
-    if (f->fd >= 0 && close(f->fd) != 0 && errno != EINTR && pending_ == 0) Fail(kDosWriteFault);
+    if (f->fd >= 0 && close(f->fd) != 0 && errno != EINTR && pending_ == 0)
+      FailHost(kDosWriteFault, errno);
     text_files_.Remove(file.handle);
   }
   file.handle = 0;

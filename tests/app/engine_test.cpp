@@ -434,6 +434,64 @@ TEST_F(EngineTest, ReportThatCannotBeCreatedStopsTheRun) {
   EXPECT_EQ(log.events, std::vector<std::string>{"failure Не могу открыть выходной файл"});
 }
 
+// A report that reaches the source file, by whatever DOS or host route, would empty it before
+// it is read: it cannot be opened, and nothing is created or changed.
+TEST_F(EngineTest, ReportThatIsTheSourceFileItselfCannotBeOpened) {
+  const std::string kept = "Important\r\n";
+  WriteHostFile(dir_ / "data.txt", kept);
+  WriteHostFile(dir_ / "data file.txt", kept);
+  fs::create_directory(dir_ / "sub");
+  fs::create_symlink(dir_ / "data.txt", dir_ / "link.txt");
+  fs::create_hard_link(dir_ / "data.txt", dir_ / "sub" / "hard.txt");
+  struct Case {
+    const char* source;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"data.txt", "data.txt"},           {"data.txt", "DATA.TXT"},
+      {"DATA.TXT", "C:\\data.txt"},       {"data.txt", "SUB\\..\\DATA.TXT"},
+      {"DATA.TXT", "C:/sub/../Data.Txt"}, {"DATAFI~1.TXT", "data file.txt"},
+      {"data file.txt", "datafi~1.txt"},  {"data.txt", "LINK.TXT"},
+      {"link.txt", "data.txt"},           {"sub\\hard.txt", "DATA.TXT"},
+  };
+  for (const Case& c : cases) {
+    ScanSettings s;
+    s.SourceName = Text::FromBytes(c.source);
+    s.ReportName = Text::FromBytes(c.report);
+    HookLog log;
+    EXPECT_EQ(RunExtraction(s, log.Hooks()), ExtractionResult::kNotStarted) << c.report;
+    EXPECT_EQ(log.events, std::vector<std::string>{"failure Не могу открыть выходной файл"})
+        << c.source << " / " << c.report;
+    EXPECT_EQ(ReadHostFile(dir_ / "data.txt"), kept) << c.report;
+    EXPECT_EQ(ReadHostFile(dir_ / "data file.txt"), kept) << c.report;
+    EXPECT_EQ(platform::TakeIoError(), 0) << c.report;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "DATA.TXT"));
+  EXPECT_FALSE(fs::exists(dir_ / "TOLVERN.REP"));
+
+  // Another file, and the devices, are reports as before.
+  for (const char* report : {"OTHER.REP", "NUL", "data.rep"}) {
+    ScanSettings s;
+    s.SourceName = "data.txt"_cp866;
+    s.ReportName = Text::FromBytes(report);
+    HookLog log;
+    EXPECT_EQ(RunExtraction(s, log.Hooks()), ExtractionResult::kCompleted) << report;
+  }
+  EXPECT_EQ(ReadHostFile(dir_ / "OTHER.REP"),
+            Cp("Поиск по файлу data.txt") + "\r\n\r\nImportant\r\n");
+}
+
+// A host name may hold a control character that no DOS name has; the header stays one line.
+TEST_F(EngineTest, HeaderShowsControlCharactersOfTheNameAsQuestionMarks) {
+  WriteHostFile(dir_ / "a\nb\tc\x7f.bin", "hello");
+  ScanSettings s;
+  s.SourceName = Text::FromBytes("a\nb\tc\x7f.bin");
+  HookLog log;
+  EXPECT_EQ(RunExtraction(s, log.Hooks()), ExtractionResult::kCompleted);
+  EXPECT_EQ(ReadHostFile(dir_ / "TOLVERN.REP"),
+            Cp("Поиск по файлу a?b?c?.bin") + "\r\n\r\nhello\r\n");
+}
+
 TEST_F(EngineTest, PendingErrorIsDiscardedBeforeTheReportIsCreated) {
   platform::ChangeDir("NOSUCHDIR"_cp866);  // leaves a code pending
   HookLog log;

@@ -314,6 +314,40 @@ TEST_F(DosFilesTest, ConsoleAndNulDevices) {
   EXPECT_EQ(console, "CON\r\ncon\r\n");
 }
 
+// Only names that reach one existing host file are one file: the devices, missing names and
+// directories are not, even where a host file of the device's name exists.
+TEST_F(DosFilesTest, SameDosFileComparesTheHostFilesNamesReach) {
+  Put("data.txt", "x");
+  Put("other.txt", "y");
+  Put("nul", "host file");
+  Put("long file name.txt", "z");
+  Dir("sub");
+  Boot();
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"data.txt", "DATA.TXT", true},
+      {"C:\\SUB\\..\\data.txt", "c:/Data.txt", true},
+      {"LONGFI~1.TXT", "long file name.txt", true},
+      {"data.txt", "other.txt", false},
+      {"missing.txt", "MISSING.TXT", false},
+      {"NUL", "nul", false},
+      {"CON", "CON", false},
+      {"./nul", "NUL", false},
+      {"./nul", ".\\NUL", true},
+      {"sub", "SUB", false},
+      {"", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameDosFile(T(c.a), T(c.b)), c.same) << c.a << " / " << c.b;
+    EXPECT_EQ(SameDosFile(T(c.b), T(c.a)), c.same) << c.b << " / " << c.a;
+  }
+  EXPECT_EQ(TakeIoError(), 0);
+}
+
 TEST_F(DosFilesTest, ConsoleWithoutDeviceDiscards) {
   Boot();
   DosTextFile t;

@@ -237,7 +237,7 @@ TEST_F(ScanTest, FailuresAndBadOptionsGiveClearMessagesAndExitCodes) {
   };
   const Case cases[] = {
       {{"missing.bin"}, 1, "Неоткуда читать (missing.bin: No such file or directory)"},
-      {{"--memory", "0-0"}, 1, "Неоткуда читать"},
+      {{"--memory", "0-0"}, 2, "names no source"},
       {{"--report", "nodir/x.rep", "data.bin"}, 1, "Не могу открыть выходной файл"},
       {{"--report", "full.rep", "data.bin"}, 1, "Ошибка записи в выходной файл"},
       {{"/proc/self/mem"}, 1, "Ошибка чтения входного файла (/proc/self/mem)"},

@@ -1,0 +1,271 @@
+// The extraction engine against a small reference of its run rule, written byte by byte from
+// the rule itself: random bytes as a file or as a memory range, random classes, minimum length
+// and names, including a report that names the source. The report's bytes, the hooks' calls
+// and their order, and the result must all be the reference's.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/engine.h"
+#include "base/cp866.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Bytes = std::string;
+
+void Check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "engine_fuzz: %s\n", what);
+  std::abort();
+}
+
+// Hook calls as numbers: progress values 0..50, and these for the others.
+constexpr int kBegin = -1;
+constexpr int kEnd = -2;
+constexpr int kFailureReport = -3;
+constexpr int kFailureSource = -4;
+
+// ---------------------------------------------------------------------------------------------
+// The reference
+
+__attribute__((no_sanitize("coverage"))) bool InClass(std::int32_t flags, std::uint8_t c) {
+  const bool latin = (c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A);
+  const bool cyrillic = (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xEF);
+  const bool space = c == 0x20;
+  const bool digit = c >= 0x30 && c <= 0x39;
+  const bool punct = (c >= 0x21 && c <= 0x2E) || (c >= 0x3A && c <= 0x40) ||
+                     (c >= 0x5B && c <= 0x5F) || (c >= 0x7B && c <= 0x7E);
+  return ((flags & 1) && latin) || ((flags & 2) && cyrillic) || ((flags & 4) && space) ||
+         ((flags & 8) && digit) || ((flags & 16) && punct);
+}
+
+Bytes Hex(std::uint32_t v) {
+  Bytes s;
+  do {
+    s.insert(s.begin(), "0123456789ABCDEF"[v % 16]);
+    v /= 16;
+  } while (v != 0);
+  return s;
+}
+
+struct Expected {
+  Bytes report;
+  std::vector<int> hooks;
+};
+
+// Steps 6 to 9 of a run over `source`, whose size was taken as `total`. Plain arrays and
+// indices, left out of the coverage the fuzzer follows: the reference's branches are the
+// test's, not the engine's, and tracing them would cost most of the time.
+__attribute__((no_sanitize("coverage"))) Expected ReferenceRun(const Bytes& header,
+                                                               const Bytes& source,
+                                                               std::uint64_t total,
+                                                               std::int32_t flags,
+                                                               unsigned min_length) {
+  Expected e;
+  e.hooks.reserve(source.size() / 1000 + 3);
+  e.hooks.push_back(kBegin);
+  // Every byte goes out at most once and every byte ends at most one line.
+  Bytes out(header.size() + 4 + 3 * source.size(), '\0');
+  char* const start = out.data();
+  char* put = start;
+  for (const char c : header) *put++ = c;
+  *put++ = '\r', *put++ = '\n', *put++ = '\r', *put++ = '\n';
+  // The run buffer: a ring of up to MinLength + 1 bytes.
+  char ring[256];
+  std::size_t head = 0, held = 0;
+  bool reached = false;
+  std::uint64_t count = 0;
+  const char* const bytes = source.data();
+  const std::size_t n = source.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char ch = bytes[i];
+    ++count;
+    if (count % 1000 == 1) e.hooks.push_back(static_cast<int>(count * 50 / total));
+    if (InClass(flags, static_cast<std::uint8_t>(ch))) {
+      ring[(head + held) % 256] = ch;
+      ++held;
+    } else {
+      if (reached) {
+        for (std::size_t k = 0; k < held; ++k) *put++ = ring[(head + k) % 256];
+        *put++ = '\r', *put++ = '\n';
+      }
+      head = held = 0;
+      reached = false;
+    }
+    if (held >= min_length) reached = true;
+    while (held > min_length) {
+      *put++ = ring[head];
+      head = (head + 1) % 256;
+      --held;
+    }
+  }
+  e.hooks.push_back(kEnd);
+  if (reached) {
+    for (std::size_t k = 0; k < held; ++k) *put++ = ring[(head + k) % 256];
+    *put++ = '\r', *put++ = '\n';
+  }
+  out.resize(static_cast<std::size_t>(put - start));
+  e.report = std::move(out);
+  return e;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The machine under test
+
+struct Rig {
+  fs::path dir;
+  std::unique_ptr<platform::Machine> machine;
+  std::unique_ptr<platform::MachineScope> scope;
+
+  Rig() {
+    std::string pattern = (fs::temp_directory_path() / "tolvern-engine-fuzz-XXXXXX").string();
+    Check(mkdtemp(pattern.data()) != nullptr, "no scratch directory");
+    dir = pattern;
+    platform::MachineConfig config;
+    config.mounts = {{'C', dir}};
+    config.start_dir = dir;
+    config.virtual_clock = true;
+    machine = std::make_unique<platform::Machine>(config);
+    scope = std::make_unique<platform::MachineScope>(*machine);
+  }
+  ~Rig() {
+    scope.reset();
+    machine.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+Rig& TheRig() {
+  static Rig rig;
+  return rig;
+}
+
+Bytes ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+ExtractionHooks Recorder(std::vector<int>& calls) {
+  ExtractionHooks h;
+  h.context = &calls;
+  h.OnFailure = [](void* c, const Text& m) {
+    static_cast<std::vector<int>*>(c)->push_back(m == kCannotOpenReportText ? kFailureReport
+                                                                            : kFailureSource);
+  };
+  h.OnBegin = [](void* c) { static_cast<std::vector<int>*>(c)->push_back(kBegin); };
+  h.OnProgress = [](void* c, int v) { static_cast<std::vector<int>*>(c)->push_back(v); };
+  h.OnEnd = [](void* c) { static_cast<std::vector<int>*>(c)->push_back(kEnd); };
+  return h;
+}
+
+// Names the source file SRC.BIN is reached by, and names of other files.
+constexpr const char* kSourceNames[] = {"SRC.BIN",    "src.bin",    "C:\\SRC.BIN",
+                                        "C:/Src.Bin", ".\\SRC.BIN", "SUB\\..\\SRC.BIN"};
+constexpr const char* kOtherReports[] = {"OUT.REP", "out.rep", "SUB\\R.TXT", "C:\\SUB/r.txt"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Rig& rig = TheRig();
+  FuzzedDataProvider in(data, size);
+  const auto flags = in.ConsumeIntegral<std::int32_t>();
+  const auto min_length = in.ConsumeIntegral<std::uint8_t>();
+  const auto mode = in.ConsumeIntegral<std::uint8_t>();
+  const auto name_pick = in.ConsumeIntegral<std::uint8_t>();
+  const auto segment = in.ConsumeIntegral<std::uint16_t>();
+  Bytes payload = in.ConsumeRemainingBytesAsString();
+
+  fs::remove_all(rig.dir);
+  fs::create_directories(rig.dir / "SUB");
+  ScanSettings s;
+  s.ClassFlags = flags;
+  s.MinLength = min_length;
+  const char* report_host = nullptr;  // the host file the report goes to, relative to dir
+  Expected want;
+  Bytes source_bytes;
+  ExtractionResult want_result = ExtractionResult::kCompleted;
+
+  if ((mode & 3) != 3) {
+    // A file source; now and then long enough to span the engine's blocks of the file.
+    source_bytes = payload;
+    if ((mode & 0x1C) == 0x1C && (segment & 7) == 7 && !payload.empty())
+      while (source_bytes.size() < 260 * 1024) source_bytes += payload;
+    WriteAll(rig.dir / "SRC.BIN", source_bytes);
+    s.SourceName = Text::FromBytes(kSourceNames[name_pick % std::size(kSourceNames)]);
+    if ((mode & 0xE0) == 0xE0) {
+      // The report is the source under one of its names: refused, the source kept.
+      s.ReportName = Text::FromBytes(kSourceNames[(name_pick >> 3) % std::size(kSourceNames)]);
+      want.hooks = {kFailureReport};
+      want_result = ExtractionResult::kNotStarted;
+    } else if ((mode & 0xE0) == 0xC0) {
+      s.SourceName = "MISSING.BIN"_cp866;
+      report_host = "OUT.REP";
+      s.ReportName = "OUT.REP"_cp866;
+      want.hooks = {kFailureSource};
+      want_result = ExtractionResult::kNotStarted;
+    } else {
+      const std::size_t pick = (name_pick >> 3) % std::size(kOtherReports);
+      s.ReportName = Text::FromBytes(kOtherReports[pick]);
+      report_host = pick < 2 ? "OUT.REP" : "SUB/R.TXT";
+      want = ReferenceRun("Поиск по файлу "_cp866.str() + s.SourceName.str(), source_bytes,
+                          source_bytes.size(), flags, min_length);
+    }
+  } else {
+    // A memory range below the graphics window, holding the payload and zeros after it.
+    if (payload.size() > 0x10000) payload.resize(0x10000);
+    const std::int32_t first = segment % 0x9000;
+    std::int32_t last = first + static_cast<std::int32_t>((payload.size() + 15) / 16) - 1;
+    if (payload.empty()) last = (mode & 4) ? first : first - 1 - (mode >> 5);  // none or reversed
+    source_bytes = payload;
+    source_bytes.resize(static_cast<std::size_t>(std::max(0, last - first + 1)) * 16, '\0');
+    for (std::size_t i = 0; i < source_bytes.size(); ++i)
+      rig.machine->memory().Poke(static_cast<std::uint32_t>(first) * 16 + i,
+                                 static_cast<std::uint8_t>(source_bytes[i]));
+    s.FirstSegment = first;
+    s.LastSegment = last;
+    s.ReportName = "OUT.REP"_cp866;
+    report_host = "OUT.REP";
+    if (first + last <= 0) {
+      want.hooks = {kFailureSource};
+      want_result = ExtractionResult::kNotStarted;
+    } else {
+      const Bytes header = "Поиск по сегментам "_cp866.str() + Hex(first) + " - " +
+                           Hex(static_cast<std::uint32_t>(last));
+      want = ReferenceRun(header, source_bytes, source_bytes.size(), flags, min_length);
+    }
+  }
+
+  std::vector<int> calls;
+  const ExtractionResult result = RunExtraction(s, Recorder(calls));
+  Check(result == want_result, "result");
+  Check(calls == want.hooks, "hook calls");
+  if (report_host != nullptr) Check(ReadAll(rig.dir / report_host) == want.report, "report");
+  if (s.FirstSegment == 0 && s.LastSegment == 0 && !s.SourceName.empty())
+    Check(ReadAll(rig.dir / "SRC.BIN") == source_bytes, "the source changed");
+  if (want_result == ExtractionResult::kNotStarted && want.hooks[0] == kFailureReport) {
+    // Nothing was created either.
+    std::size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(rig.dir)) entries += e.path().filename() != "SUB";
+    Check(entries == 1, "a refused run created a file");
+  }
+  return 0;
+}

@@ -1,0 +1,440 @@
+// tolvern-scan from a shell, as a new user tries it: each case sets up an empty scratch
+// directory, runs one command line there (under a time limit, so that a hang fails the case
+// instead of hanging the tests) and checks the exit code, the words on standard error and the
+// files left behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/cp866.h"
+#include "tests/common/host_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using test_support::ReadHostFile;
+
+constexpr const char* kAbsent = "<absent>";
+
+std::string Cp(const std::string& utf8) {
+  return cp866::FromUtf8(utf8);
+}
+
+std::string Header(const std::string& name_cp866) {
+  return Cp("Поиск по файлу ") + name_cp866 + "\r\n\r\n";
+}
+
+struct ShellCase {
+  const char* name;
+  std::string setup;    // sh commands run first in the scratch directory
+  std::string command;  // $SCAN is the program
+  int code;
+  std::string words;                         // part of standard error ("" for an empty one)
+  std::map<std::string, std::string> files;  // name -> bytes afterwards, or kAbsent
+  std::string out = "";                      // part of standard output, when not empty
+};
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+class ScanShellTest : public ::testing::Test {
+ protected:
+  Outcome RunCase(const ShellCase& c) {
+    const fs::path dir = scratch_.path() / c.name;
+    fs::create_directories(dir);
+    const std::string script = "set -e; cd '" + dir.string() + "'; " + c.setup +
+                               "\nset +e; export SCAN='" TOLVERN_SCAN_PATH "'; {\n" + c.command +
+                               "\n} >.out 2>.err </dev/null";
+    Outcome o;
+    o.code = RunInOwnGroup(script);
+    o.out = ReadHostFile(dir / ".out");
+    o.err = ReadHostFile(dir / ".err");
+    for (const auto& [file, bytes] : c.files) {
+      if (bytes == kAbsent)
+        EXPECT_FALSE(fs::exists(dir / file)) << c.name << ": " << file;
+      else
+        EXPECT_EQ(ReadHostFile(dir / file), bytes) << c.name << ": " << file;
+    }
+    return o;
+  }
+
+  // Runs the script in a process group of its own, ended after 20 s, and then ends whatever
+  // it left behind (a writer still waiting at a pipe), so that no case can hang the tests.
+  // The exit code, or -1 when the time ran out.
+  static int RunInOwnGroup(const std::string& script) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setpgid(0, 0);
+      execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (pid < 0) return -1;
+    setpgid(pid, pid);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int status = 0;
+    bool timed_out = false;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(-pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        timed_out = true;
+        break;
+      }
+      usleep(5000);
+    }
+    kill(-pid, SIGKILL);
+    if (timed_out || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  }
+
+  test_support::ScratchDir scratch_{"scan-shell"};
+};
+
+void Expect(const ShellCase& c, const Outcome& o) {
+  EXPECT_EQ(o.code, c.code) << c.name << ": " << o.err;
+  if (c.words.empty())
+    EXPECT_EQ(o.err, "") << c.name;
+  else
+    EXPECT_NE(o.err.find(c.words), std::string::npos) << c.name << ": " << o.err;
+  if (!c.out.empty()) {
+    EXPECT_NE(o.out.find(c.out), std::string::npos) << c.name << ": " << o.out;
+  }
+}
+
+const std::string kKept = "Important\n";
+
+// A report that is the source under another name, or standard output that is the source.
+TEST_F(ScanShellTest, AReportThatIsTheSourceIsRefusedAndEmptiesNothing) {
+  const std::string data = "printf 'Important\\n' > data.txt; ";
+  const ShellCase cases[] = {
+      {"same_name",
+       data,
+       "$SCAN --report data.txt data.txt",
+       2,
+       "is the source file itself",
+       {{"data.txt", kKept}}},
+      {"other_case",
+       data,
+       "$SCAN --report data.txt DATA.TXT",
+       2,
+       "is the source file itself",
+       {{"data.txt", kKept}}},
+      {"upper_report",
+       data,
+       "$SCAN --report DATA.TXT data.txt",
+       2,
+       "is the source file itself",
+       {{"data.txt", kKept}, {"DATA.TXT", kAbsent}}},
+      {"short_alias",
+       "printf 'Important\\n' > 'data file.txt'",
+       "$SCAN --report 'data file.txt' DATAFI~1.TXT",
+       2,
+       "is the source file itself",
+       {{"data file.txt", kKept}}},
+      {"alias_report",
+       "printf 'Important\\n' > 'data file.txt'",
+       "$SCAN --report DATAFI~1.TXT 'data file.txt'",
+       2,
+       "is the source file itself",
+       {{"data file.txt", kKept}}},
+      {"backslash",
+       data + "mkdir sub",
+       "$SCAN --report 'sub\\..\\data.txt' data.txt",
+       2,
+       "is the source file itself",
+       {{"data.txt", kKept}}},
+      {"symlink",
+       data + "ln -s data.txt link.rep",
+       "$SCAN --report link.rep data.txt",
+       2,
+       "is the source file itself",
+       {{"data.txt", kKept}}},
+      {"hard_link",
+       data + "ln data.txt hard.rep",
+       "$SCAN --report hard.rep data.txt",
+       2,
+       "is the source file itself",
+       {{"data.txt", kKept}}},
+      {"dir_link",
+       data + "mkdir real; mv data.txt real/; ln -s real l",
+       "$SCAN --report real/data.txt l/data.txt",
+       2,
+       "is the source file itself",
+       {{"real/data.txt", kKept}}},
+      {"stdout_appends",
+       data,
+       "$SCAN --report - data.txt >> data.txt",
+       2,
+       "standard output is the source file itself",
+       {{"data.txt", kKept}}},
+      {"stdout_replaces",
+       data,
+       "$SCAN --report - DATA.TXT 1<>data.txt",
+       2,
+       "standard output is the source file itself",
+       {{"data.txt", kKept}}},
+      {"memory_image",
+       data,
+       "$SCAN --memory-image data.txt --memory 40-40 --report data.txt",
+       2,
+       "is the memory image itself",
+       {{"data.txt", kKept}}},
+  };
+  for (const ShellCase& c : cases) Expect(c, RunCase(c));
+}
+
+// A run that cannot start empties no report: the source, and that a range names one, are
+// checked before the report is made.
+TEST_F(ScanShellTest, ARunThatCannotStartLeavesTheReportAsItWas) {
+  const std::string keep = "echo keep > r.rep; ";
+  const ShellCase cases[] = {
+      {"missing_source",
+       keep,
+       "$SCAN --report r.rep nosuchfile",
+       1,
+       "Неоткуда читать (nosuchfile: No such file or directory)",
+       {{"r.rep", "keep\n"}}},
+      {"directory_source",
+       keep + "mkdir d",
+       "$SCAN --report r.rep d",
+       1,
+       "Неоткуда читать (d: Is a directory)",
+       {{"r.rep", "keep\n"}}},
+      {"missing_directory",
+       keep,
+       "$SCAN --report r.rep nodir/x.bin",
+       1,
+       "Неоткуда читать (nodir/x.bin: No such file or directory)",
+       {{"r.rep", "keep\n"}}},
+      {"empty_range",
+       keep,
+       "$SCAN --report r.rep --memory 0-0",
+       2,
+       "names no source",
+       {{"r.rep", "keep\n"}}},
+      {"empty_range_default",
+       "",
+       "$SCAN --memory 0000-0",
+       2,
+       "names no source",
+       {{"TOLVERN.REP", kAbsent}}},
+      {"report_in_missing_dir",
+       "echo hello > in.txt",
+       "$SCAN --report nodir/r.rep in.txt",
+       1,
+       "Не могу открыть выходной файл (nodir/r.rep: No such file or directory)",
+       {{"nodir", kAbsent}}},
+      {"report_is_a_directory",
+       "echo hello > in.txt; mkdir out",
+       "$SCAN --report out in.txt",
+       1,
+       "Не могу открыть выходной файл (out: Is a directory)",
+       {}},
+  };
+  for (const ShellCase& c : cases) Expect(c, RunCase(c));
+}
+
+// Pipes: a report pipe is opened once, so its reader gets the whole report; a memory image pipe
+// without a writer reads as empty instead of waiting.
+TEST_F(ScanShellTest, PipesNeitherHangNorLoseTheReport) {
+  std::vector<ShellCase> cases = {
+      {"image_pipe_no_writer",
+       "mkfifo p",
+       "$SCAN --memory-image p --memory 0-1 --report -",
+       0,
+       "",
+       {},
+       Cp("Поиск по сегментам 0 - 1") + "\r\n\r\n"},
+      {"image_pipe_writer",
+       "mkfifo p",
+       "printf 'memory words' > p & $SCAN --memory-image p --memory 0-1 --report -",
+       0,
+       "",
+       {},
+       "memory words\r\n"},
+      {"source_pipe_writer",
+       "mkfifo p",
+       "printf 'piped words' > p & $SCAN --report - p",
+       0,
+       "",
+       {},
+       Header("p") + "piped words\r\n"},
+      {"source_pipe_no_writer", "mkfifo p", "$SCAN --report - p", 0, "", {}, Header("p")},
+  };
+  // A report opened twice reaches a reader only when the second open comes before the reader
+  // has seen the first one's end: a matter of timing, so the case is tried a few times.
+  static const std::string kTries[] = {"report_pipe_1", "report_pipe_2", "report_pipe_3",
+                                       "report_pipe_4", "report_pipe_5"};
+  for (const std::string& name : kTries)
+    cases.push_back({name.c_str(),
+                     "printf 'hello world' > in.txt; mkfifo p",
+                     "cat p > got & $SCAN --report p in.txt; r=$?; wait; exit $r",
+                     0,
+                     "",
+                     {{"got", Header("in.txt") + "hello world\r\n"}}});
+  for (const ShellCase& c : cases) Expect(c, RunCase(c));
+}
+
+// Host paths resolve as the host resolves them, then reach the file through its DOS name.
+TEST_F(ScanShellTest, HostPathsReachTheFileTheHostNames) {
+  const ShellCase cases[] = {
+      {"dotdot_after_link",
+       "mkdir -p a/b; printf 'right file' > a/f.txt; printf 'wrong file' > f.txt; ln -s a/b l",
+       "$SCAN --report - l/../f.txt",
+       0,
+       "",
+       {},
+       "right file\r\n"},
+      {"dotdot_above_root",
+       "printf 'found it' > in.txt",
+       "$SCAN --report - \"/..$PWD/in.txt\"",
+       0,
+       "",
+       {},
+       "found it\r\n"},
+      {"report_dotdot_after_link",
+       "mkdir -p a/b; printf 'words' > in.txt; ln -s a/b l",
+       "$SCAN --report l/../r.rep in.txt",
+       0,
+       "",
+       {{"a/r.rep", Header("in.txt") + "words\r\n"}, {"r.rep", kAbsent}}},
+      {"source_nul",
+       "printf 'host nul file' > nul",
+       "$SCAN --report - nul",
+       0,
+       "",
+       {},
+       "host nul file\r\n"},
+      {"source_con",
+       "printf 'host con file' > CON",
+       "$SCAN --report - CON",
+       0,
+       "",
+       {},
+       "host con file\r\n"},
+      {"missing_nul",
+       "",
+       "$SCAN --report - nul",
+       1,
+       "Неоткуда читать (nul: No such file or directory)",
+       {}},
+      {"dos_case_source",
+       "printf 'by its DOS name' > data.txt",
+       "$SCAN --report r.rep DATA.TXT",
+       0,
+       "",
+       {{"r.rep", Header("DATA.TXT") + "by its DOS name\r\n"}}},
+  };
+  for (const ShellCase& c : cases) Expect(c, RunCase(c));
+}
+
+// The host's reason for a failed write, control characters in names, and options that take no
+// value or no empty one.
+TEST_F(ScanShellTest, MessagesSayWhatHappened) {
+  const ShellCase cases[] = {
+      {"full_report",
+       "echo hello > in.txt; ln -s /dev/full full.rep",
+       "$SCAN --report full.rep in.txt",
+       1,
+       "Ошибка записи в выходной файл (full.rep: No space left on device)",
+       {}},
+      {"full_stdout",
+       "echo hello > in.txt",
+       "$SCAN --report - in.txt >/dev/full",
+       1,
+       "Ошибка записи в выходной файл (standard output: No space left on device)",
+       {}},
+      {"newline_in_name",
+       "printf 'hello' > \"$(printf 'a\\nb')\"",
+       "$SCAN --report r.rep \"$(printf 'a\\nb')\"",
+       0,
+       "",
+       {{"r.rep", Header("a?b") + "hello\r\n"}}},
+      {"tab_in_name",
+       "printf 'hello' > \"$(printf 'a\\tb')\"",
+       "$SCAN --report - \"$(printf 'a\\tb')\"",
+       0,
+       "",
+       {},
+       Header("a?b")},
+      {"help_value", "", "$SCAN --help=x", 2, "--help takes no value", {}},
+      {"version_value", "", "$SCAN --version=2", 2, "--version takes no value", {}},
+      {"empty_image",
+       "",
+       "$SCAN --memory-image '' --memory 1-1",
+       2,
+       "--memory-image: an empty file name",
+       {{"TOLVERN.REP", kAbsent}}},
+      {"image_is_a_directory",
+       "mkdir d",
+       "$SCAN --memory-image d --memory 1-1",
+       1,
+       "cannot read the memory image d: Is a directory",
+       {{"TOLVERN.REP", kAbsent}}},
+  };
+  for (const ShellCase& c : cases) Expect(c, RunCase(c));
+}
+
+constexpr const char* kNoTerminal = "<no pseudo-terminal>";
+
+// Standard error as a terminal: what the run shows there, read through a pseudo-terminal.
+std::string OnTerminal(const fs::path& dir, const std::string& command) {
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("SCAN", TOLVERN_SCAN_PATH, 1);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  if (pid < 0) return kNoTerminal;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  char buffer[4096];
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      seen += "<timed out>";
+      break;
+    }
+    if (poll(&p, 1, 200) <= 0) continue;
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    seen.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(master);
+  waitpid(pid, nullptr, 0);
+  return seen;
+}
+
+TEST_F(ScanShellTest, ProgressShowsABarOrTheBytesReadWhenTheSizeIsUnknown) {
+  const fs::path dir = scratch_.path() / "terminal";
+  fs::create_directories(dir);
+  test_support::WriteHostFile(dir / "in.txt", std::string(5000, 'a'));
+  const std::string bar = OnTerminal(dir, "$SCAN --report r.rep in.txt");
+  if (bar == kNoTerminal) GTEST_SKIP() << bar;
+  EXPECT_NE(bar.find("] 100%"), std::string::npos) << bar;
+
+  ASSERT_EQ(mkfifo((dir / "p").c_str(), 0600), 0);
+  const std::string piped =
+      OnTerminal(dir, "head -c 5000 /dev/zero | tr '\\0' a > p & $SCAN --report r.rep p; wait");
+  EXPECT_NE(piped.find("5000 bytes read"), std::string::npos) << piped;
+  EXPECT_EQ(piped.find('%'), std::string::npos) << piped;
+  EXPECT_EQ(ReadHostFile(dir / "r.rep"), Header("p") + std::string(5000, 'a') + "\r\n");
+}
+
+}  // namespace
