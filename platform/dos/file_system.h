@@ -87,6 +87,7 @@ class DosFileSystem {
 
   struct ReadFile {
     int fd = -1;              // -1: the NUL device
+    bool regular = true;      // false: a pipe or a device, whose bytes come as they come
     std::uint16_t error = 0;  // DOS code of a failed read; the file then reads as at its end
     std::unique_ptr<std::uint8_t[]> buffer;
     std::size_t pos = 0, len = 0;

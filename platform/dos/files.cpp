@@ -65,7 +65,11 @@ std::uint16_t DosFileSystem::FileOpen(DosFile& file, const Text& name) {
     return kDosTooManyOpenFiles;
   }
   f->fd = fd;
-  if (fd >= 0) f->buffer = std::make_unique<std::uint8_t[]>(kBufferSize);
+  if (fd >= 0) {
+    f->buffer = std::make_unique<std::uint8_t[]>(kBufferSize);
+    struct stat st;
+    f->regular = fstat(fd, &st) != 0 || S_ISREG(st.st_mode);
+  }
   return 0;
 }
 
@@ -109,6 +113,9 @@ std::size_t DosFileSystem::FileReadBlock(DosFile& file, std::uint8_t* buffer, st
       if (n > 0) {
         done += static_cast<std::size_t>(n);
         bytes_read_ += static_cast<std::size_t>(n);
+        // A pipe gives what it has: the caller takes it now rather than waiting, unseen, for a
+        // whole block (a front end shows the run's progress between two reads).
+        if (!f->regular) break;
         continue;
       }
       if (n == 0) break;
@@ -121,6 +128,7 @@ std::size_t DosFileSystem::FileReadBlock(DosFile& file, std::uint8_t* buffer, st
     std::memcpy(buffer + done, f->buffer.get(), n);
     f->pos = n;
     done += n;
+    if (!f->regular) break;
   }
   return done;
 }

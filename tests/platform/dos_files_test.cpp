@@ -1,8 +1,11 @@
 // Reading files, writing text files, the devices and the pending error code.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 #include "base/cp866.h"
@@ -54,6 +57,32 @@ TEST_F(DosFilesTest, ReadsByteByByteAndInBlocks) {
   EXPECT_EQ(FileReadBlock(f, buf.data(), buf.size()), 0u);
   FileClose(f);
   EXPECT_EQ(TakeIoError(), 0);
+}
+
+// A pipe gives its bytes as they come: a block read returns what has arrived instead of waiting
+// for the whole block, which would keep a run's progress from showing for as long.
+TEST_F(DosFilesTest, ABlockFromAPipeIsWhatHasArrived) {
+  ASSERT_EQ(mkfifo(Host("pipe").c_str(), 0600), 0);
+  Boot();
+  const int writer = open(Host("pipe").c_str(), O_RDWR | O_CLOEXEC);  // keeps the pipe open
+  ASSERT_GE(writer, 0);
+  DosFile f;
+  ASSERT_EQ(FileOpen(f, T("PIPE")), 0);
+  ASSERT_EQ(write(writer, "hello", 5), 5);
+  // Should the read wait for more, the writer lets it go after a while, and the test fails.
+  std::thread closer([writer] {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    close(writer);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::uint8_t> buf(256 * 1024);
+  const std::size_t got = FileReadBlock(f, buf.data(), buf.size());
+  const auto waited = std::chrono::steady_clock::now() - start;
+  closer.join();
+  EXPECT_EQ(got, 5u);
+  EXPECT_LT(waited, std::chrono::seconds(2));
+  EXPECT_EQ(FileReadBlock(f, buf.data(), buf.size()), 0u);  // the writer is gone: the end
+  FileClose(f);
 }
 
 TEST_F(DosFilesTest, EmptyFileIsAtEndAtOnce) {
