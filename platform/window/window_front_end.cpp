@@ -16,6 +16,12 @@
 #include "platform/window/key_translator.h"
 #include "platform/window/speaker_audio.h"
 
+// Under the leak checker: D-Bus, which SDL brings in, keeps a block of its own to the end of the
+// process, which is its to do; only ours count as leaks. (Read by the sanitizer runtime only.)
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+
 namespace platform {
 
 namespace {
