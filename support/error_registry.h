@@ -57,5 +57,4 @@ Text ErrorClassText(ErrorClass error_class);
 void SetErrorColor(std::uint8_t attr);
 std::uint8_t GetErrorColor();
 
-
 void InitErrorRegistry();

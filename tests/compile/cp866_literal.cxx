@@ -8,4 +8,6 @@ constexpr Text kText = "Поиск ╔═╗"_cp866;
 constexpr Text kText = "Цена 5 €"_cp866;
 #endif
 
-int main() { return static_cast<int>(kText.size()); }
+int main() {
+  return static_cast<int>(kText.size());
+}

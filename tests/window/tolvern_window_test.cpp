@@ -132,8 +132,7 @@ TEST_F(TolvernWindow, ClosingTheWindowEndsTheProgramAsCtrlBreakDoes) {
 
 // Without a display the launcher says so and names the other front ends, exit 2.
 TEST(TolvernWithoutDisplay, RefusesTheWindowWithExitCode2) {
-  EXPECT_EQ(window_test::RunToEnd({TOLVERN_PATH, "--window"}, {"DISPLAY=", "WAYLAND_DISPLAY="}),
-            2);
+  EXPECT_EQ(window_test::RunToEnd({TOLVERN_PATH, "--window"}, {"DISPLAY=", "WAYLAND_DISPLAY="}), 2);
 }
 
 }  // namespace
