@@ -67,16 +67,6 @@ std::uint8_t CyrillicCapital(std::uint8_t code) {
   return code;
 }
 
-std::uint8_t ScanOfCode(std::uint8_t code) {
-  if (code >= 0x20 && code < 0x7F) return AsciiScan(code);
-  if (code == kNumeroSign) return AsciiScan('3');
-  const std::uint8_t capital = CyrillicCapital(code);
-  for (std::size_t i = 0; i < kRussianLetters.size(); ++i)
-    if (kRussianLetters[i] == capital)
-      return AsciiScan(static_cast<std::uint8_t>(kUsKeysOfRussian[i]));
-  return 0;
-}
-
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -219,13 +209,23 @@ std::optional<KeyStroke> NamedKey(std::string_view name) {
   return std::nullopt;
 }
 
+std::uint8_t ScanCodeOfCharacter(std::uint8_t code) {
+  if (code >= 0x20 && code < 0x7F) return AsciiScan(code);
+  if (code == kNumeroSign) return AsciiScan('3');
+  const std::uint8_t capital = CyrillicCapital(code);
+  for (std::size_t i = 0; i < kRussianLetters.size(); ++i)
+    if (kRussianLetters[i] == capital)
+      return AsciiScan(static_cast<std::uint8_t>(kUsKeysOfRussian[i]));
+  return 0;
+}
+
 std::optional<KeyStroke> KeyForCharacter(char32_t character) {
   if (character == '\t') return NamedKey("Tab");
   if (character < 0x20 || character == 0x7F) return std::nullopt;
   const int code = cp866::FromUnicode(character);
   if (code < 0) return std::nullopt;
   const auto byte = static_cast<std::uint8_t>(code);
-  return Key(byte, ScanOfCode(byte));
+  return Key(byte, ScanCodeOfCharacter(byte));
 }
 
 }  // namespace platform

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,5 +48,8 @@ std::optional<KeyStroke> NamedKey(std::string_view name);
 // The key that types a character: a printable one, or Tab. Nothing for another control
 // character or one without a code page 866 code.
 std::optional<KeyStroke> KeyForCharacter(char32_t character);
+// The scan code of the key that types a code page 866 character (US layout, Russian for
+// Cyrillic), 0 where no key of those layouts gives it.
+std::uint8_t ScanCodeOfCharacter(std::uint8_t cp866);
 
 }  // namespace platform

@@ -20,10 +20,6 @@
 
 namespace platform {
 
-// The scan code of the key that types a code page 866 character, 0 when no key of those two
-// layouts does.
-std::uint8_t ScanCodeOfCharacter(std::uint8_t cp866);
-
 // The key a key-down event stands for, by itself: nothing for keys that only type text (their
 // character arrives as text input) and for combinations the BIOS does not report. Ctrl+C and
 // Ctrl+Break give a Ctrl-Break.

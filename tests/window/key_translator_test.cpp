@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/cp866.h"
+#include "platform/keyboard/key_script.h"
 
 namespace {
 
