@@ -1,5 +1,6 @@
 // The machine's video services: BIOS video, text console, VGA hardware and ports.
 #include "platform/front_end.h"
+#include "platform/hardware.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "platform/video/video.h"
@@ -64,12 +65,12 @@ void PortOut(std::uint16_t port, std::uint8_t value) {
   CurrentVideo().PortOut(port, value);
 }
 
-// Every drawing of the VGA driver sets the graphics controller: a point where a front end may
-// show a long run's progress.
+// The mode register is set at the start and at the end of every drawing, never inside its cell
+// loops (those set the bit mask): the point where a front end may show a long run's progress.
 void VgaGraphicsRegister(std::uint8_t index, std::uint8_t value) {
   Machine& machine = CurrentMachine();
   machine.video().SetGraphicsRegister(index, value);
-  machine.front_end().Idle();
+  if (index == hardware::kGcMode) machine.front_end().Idle();
 }
 
 std::uint8_t VgaReadByte(std::uint16_t offset) {
