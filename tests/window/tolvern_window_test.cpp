@@ -72,6 +72,8 @@ class TolvernWindow : public ::testing::Test {
   }
 
   void Keys(std::vector<std::string> names) {
+    // The focus given when the window was first found may have come before X showed it.
+    x_.Focus(window_);
     names.insert(names.begin(), {"xdotool", "key", "--delay", "30"});
     ASSERT_EQ(window_test::RunToEnd(names, {x_.DisplayVariable()}), 0);
   }
