@@ -6,6 +6,13 @@
 
 namespace platform {
 
+// The host's monotonic time in nanoseconds, for front ends pacing their frames.
+inline std::int64_t HostMonotonicNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 class Clock {
  public:
   explicit Clock(bool virtual_clock);

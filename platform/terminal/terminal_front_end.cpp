@@ -1,7 +1,6 @@
 #include "platform/terminal/terminal_front_end.h"
 
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,16 +17,8 @@ namespace platform {
 
 namespace {
 
-// Milliseconds of a monotonic clock cheap enough to read on every Idle().
 std::uint64_t NowMs() {
-  timespec ts{};
-#ifdef CLOCK_MONOTONIC_COARSE
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-#else
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-#endif
-  return static_cast<std::uint64_t>(ts.tv_sec) * 1000 +
-         static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
+  return static_cast<std::uint64_t>(HostMonotonicNs() / 1'000'000);
 }
 
 constexpr std::uint64_t kBellIntervalMs = 200;

@@ -1,7 +1,6 @@
 #include "platform/window/window_front_end.h"
 
 #include <SDL.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -62,20 +61,6 @@ std::string DisplayDrivers() {
     list += driver;
   }
   return list;
-}
-
-// Now, for pacing the frames, in nanoseconds. Idle asks on every call: a coarse clock (a few
-// milliseconds fine) is good enough for 60 frames a second and costs a quarter of a fine one.
-std::int64_t FrameTimeNs() {
-#ifdef CLOCK_MONOTONIC_COARSE
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-#else
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-#endif
 }
 
 // What the picture is made of: the mode, then the planes' 640x480 pixels or the text cells.
@@ -162,10 +147,10 @@ WindowFrontEnd::~WindowFrontEnd() {
 }
 
 void WindowFrontEnd::Present() {
-  const std::int64_t start = FrameTimeNs();
+  const std::int64_t start = HostMonotonicNs();
   ShowPicture();
   // A host slow to show a picture still leaves the program two thirds of its time.
-  const std::int64_t end = FrameTimeNs();
+  const std::int64_t end = HostMonotonicNs();
   next_frame_ns_ = end + std::max(kFrameNs, 2 * (end - start));
 }
 
@@ -209,11 +194,11 @@ void WindowFrontEnd::ShowPicture() {
 }
 
 void WindowFrontEnd::PresentIfDue() {
-  if (dirty_ || FrameTimeNs() >= next_frame_ns_) Present();
+  if (dirty_ || HostMonotonicNs() >= next_frame_ns_) Present();
 }
 
 void WindowFrontEnd::Idle() {
-  if (FrameTimeNs() < next_frame_ns_) return;
+  if (HostMonotonicNs() < next_frame_ns_) return;
   HandleEvents();
   Present();
 }
@@ -269,9 +254,9 @@ bool WindowFrontEnd::TakeKey(KeyStroke& key) {
 bool WindowFrontEnd::PollKey(KeyStroke& key) {
   // A program may ask in a tight loop; asking the host each time would cost more than the
   // loop itself.
-  if (keys_.empty() && FrameTimeNs() >= next_poll_ns_) {
+  if (keys_.empty() && HostMonotonicNs() >= next_poll_ns_) {
     HandleEvents();
-    next_poll_ns_ = FrameTimeNs() + kPollNs;
+    next_poll_ns_ = HostMonotonicNs() + kPollNs;
   }
   PresentIfDue();
   return TakeKey(key);
@@ -301,7 +286,7 @@ void WindowFrontEnd::PassTime(Clock& clock, std::uint32_t ms) {
   PresentIfDue();
   for (auto now = steady_clock::now(); now < until; now = steady_clock::now()) {
     const auto to_frame =
-        std::chrono::nanoseconds(std::max<std::int64_t>(0, next_frame_ns_ - FrameTimeNs()));
+        std::chrono::nanoseconds(std::max<std::int64_t>(0, next_frame_ns_ - HostMonotonicNs()));
     const auto wait = std::min<steady_clock::duration>(until - now, to_frame);
     const auto wait_ms = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
     if (wait_ms > 0) {
