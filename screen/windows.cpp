@@ -53,13 +53,11 @@ void ComputeExtents(Window& w, const Text& frame, std::uint8_t flags) {
   if (flags & (kShadowBottomLeft | kShadowBottom | kShadowBottomRight)) ++w.ExtBottom;
 }
 
-struct Area {
-  std::uint8_t left, top, right, bottom;
-};
-
-Area WholeArea(const Window& w) {
-  return Area{Minus(w.X1, w.ExtLeft), Minus(w.Y1, w.ExtTop), Plus(w.X2, w.ExtRight),
-              Plus(w.Y2, w.ExtBottom)};
+// The whole area in 8-bit screen positions, which wrap as the screen API's do.
+ScreenArea ScreenWholeArea(const Window& w) {
+  const WindowArea a = WholeArea(w);
+  return ScreenArea{static_cast<std::uint8_t>(a.left), static_cast<std::uint8_t>(a.top),
+                    static_cast<std::uint8_t>(a.right), static_cast<std::uint8_t>(a.bottom)};
 }
 
 // Title and mark on row 1 of the frame area, which is active, in relative coordinates.
@@ -78,6 +76,10 @@ void DrawTitleAndMark(const Window& w) {
 }
 
 }  // namespace
+
+WindowArea WholeArea(const Window& w) {
+  return WindowArea{w.X1 - w.ExtLeft, w.Y1 - w.ExtTop, w.X2 + w.ExtRight, w.Y2 + w.ExtBottom};
+}
 
 void CopyWindowSettings(const Window& from, Window& to) {
   if (to.IsOpen) {
@@ -128,7 +130,7 @@ void SetWindow(const Text& frame, std::uint8_t fill_char, ColorAttr attr, std::u
   w.ShadowWidth = shadow_width;
   SetAbsolute(true);
   ComputeExtents(w, f, shadow_flags);
-  const Area a = WholeArea(w);
+  const ScreenArea a = ScreenWholeArea(w);
   if (CheckArea(a.left, a.top, a.right, a.bottom, kMsgSetWindow)) {
     w.Frame = f;
     w.FillChar = fill_char;
@@ -168,7 +170,7 @@ void OpenWindow(Window& w) {
   PushScreenState();
   SetAbsolute(true);
   if (w.SaveMode == kSaveCells) {
-    const Area a = WholeArea(w);
+    const ScreenArea a = ScreenWholeArea(w);
     const std::uint16_t bytes = ScreenApi.Driver.SaveRectSize(a.left, a.top, a.right, a.bottom);
     void* block = nullptr;
     if (!GetMemory(block, bytes)) {
@@ -252,7 +254,7 @@ void CloseWindow(Window& w) {
       w.SavedBytes = 0;
     }
   } else if (w.SaveMode == kClearArea) {
-    const Area a = WholeArea(w);
+    const ScreenArea a = ScreenWholeArea(w);
     FillArea(a.left, a.top, a.right, a.bottom, w.FillChar, w.Attr);
   }
   PopScreenState();

@@ -101,6 +101,13 @@ extern WindowsRecord Windows;
 // refused with class 6 and left as it is.
 void CopyWindowSettings(const Window& from, Window& to);
 
+// The whole area: the interior with its frame and shadow, (X1 - ExtLeft, Y1 - ExtTop) to
+// (X2 + ExtRight, Y2 + ExtBottom), as plain numbers (a caller tests them against the screen).
+struct WindowArea {
+  int left, top, right, bottom;
+};
+WindowArea WholeArea(const Window& w);
+
 void InitWindow(Window& w);
 void SetWindowRect(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, Window& w);
 void SetWindow(const Text& frame, std::uint8_t fill_char, ColorAttr attr, std::uint8_t save_mode,

@@ -97,14 +97,6 @@ T PayloadOr(const MenuItem& item, T fallback) {
   return p != nullptr ? *p : fallback;
 }
 
-struct Area {
-  int left, top, right, bottom;
-};
-
-Area WholeArea(const Window& w) {
-  return Area{w.X1 - w.ExtLeft, w.Y1 - w.ExtTop, w.X2 + w.ExtRight, w.Y2 + w.ExtBottom};
-}
-
 // PlaceMenu's saved area must still hold the whole area, and that must lie on the screen.
 bool Runnable(const Menu& m) {
   const Window& w = m.Win;
@@ -112,7 +104,7 @@ bool Runnable(const Menu& m) {
     RegisterError(kErrorNotPossible, kMsgRunMenu);
     return false;
   }
-  const Area a = WholeArea(w);
+  const WindowArea a = WholeArea(w);
   if (a.left < 1 || a.top < 1 || a.right > GetMaxCols() || a.bottom > GetMaxRows() ||
       a.right < a.left || a.bottom < a.top ||
       ScreenApi.Driver.SaveRectSize(
@@ -283,7 +275,7 @@ void RunMenu(Menu& m) {
   ScreenApi.RowDelay = 0;
 
   // The area is put back where it was read, whatever an action does to the window meanwhile.
-  const Area a = WholeArea(m.Win);
+  const WindowArea a = WholeArea(m.Win);
   const auto left = static_cast<std::uint8_t>(a.left);
   const auto top = static_cast<std::uint8_t>(a.top);
   PushScreenState();
