@@ -48,10 +48,16 @@ bool CurrentDirFits(Text& dir) {
   return true;
 }
 
-// The part of a path after its last backslash.
-Text LastComponent(const Text& path) {
+// The position just after a path's last backslash, 0 when it has none.
+std::size_t AfterLastBackslash(const Text& path) {
   std::size_t i = path.size();
   while (i > 0 && path[i - 1] != '\\') --i;
+  return i;
+}
+
+// The part of a path after its last backslash.
+Text LastComponent(const Text& path) {
+  const std::size_t i = AfterLastBackslash(path);
   return Text(path.data() + i, path.size() - i);
 }
 
@@ -163,12 +169,11 @@ void SortChooserList(std::vector<ChooserEntry>& list) {
 }
 
 bool ChooseFile(Text& name) {
-  std::size_t i = name.size();
-  while (i > 0 && name[i - 1] != '\\') --i;
+  const std::size_t i = AfterLastBackslash(name);
   if (i > 0) platform::ChangeDir(Text(name.data(), i - 1));
 
   Chooser c;
-  c.remembered = Text(name.data() + i, name.size() - i);
+  c.remembered = LastComponent(name);
   InitWindow(c.window);
   SetWindowTitle(kTitle, Mark(), 0, kTitleColor, c.window);
   SetWindowRect(kInteriorLeft, kInteriorTop, kInteriorRight, kInteriorBottom, c.window);
