@@ -118,10 +118,7 @@ class ChooserTest : public vga_test::VgaScreen {
   static std::string CurrentDir() { return U(CurrentDirText()); }
 
   void ExpectGolden(const std::string& name) {
-    const std::string dump = platform::RenderScreenDump(*machine_, [](int column, int row) {
-      const ShadowCell& c = Vga.ShadowCells[column - 1][row - 1];
-      return platform::DumpCell{c.Character, c.Attribute, c.CellFlags};
-    });
+    const std::string dump = golden::Dump(*machine_);
     EXPECT_TRUE(test_support::MatchesGoldenText(
         test_support::SourcePath("tests/app/golden/chooser") / (name + ".txt"), dump));
   }

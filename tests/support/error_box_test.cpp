@@ -13,6 +13,7 @@
 #include "screen/lines.h"
 #include "support/strings.h"
 #include "tests/common/golden_files.h"
+#include "tests/common/golden_screen.h"
 #include "tests/common/vga_fixture.h"
 
 namespace {
@@ -41,12 +42,7 @@ class ErrorBoxTest : public vga_test::VgaScreen {
  protected:
   // The dump of what the display shows: the VGA driver's cells in mode 12h, the text memory
   // otherwise.
-  std::string Dump() {
-    return platform::RenderScreenDump(*machine_, [](int column, int row) {
-      const ShadowCell& c = Vga.ShadowCells[column - 1][row - 1];
-      return platform::DumpCell{c.Character, c.Attribute, c.CellFlags};
-    });
-  }
+  std::string Dump() { return golden::Dump(*machine_); }
 
   bool KeyboardEmpty() {
     return machine_->keyboard().BufferEmpty() && machine_->keyboard().pending() == 0;
