@@ -84,6 +84,12 @@ class TolvernWindow : public ::testing::Test {
     const auto until = std::chrono::steady_clock::now() + 10s;
     do {
       got = x_.Capture(window_);
+      // SDL may make the window anew when it sets up its renderer: look for it again.
+      if (got.width == 0) {
+        if (const std::optional<Window> again = x_.FindWindow("Tolvern", program_->pid(), 1s))
+          window_ = *again;
+        continue;
+      }
       if (got.width == want.width && got.height == want.height && got.pixels == want.pixels) return;
       std::this_thread::sleep_for(20ms);
     } while (std::chrono::steady_clock::now() < until);
