@@ -2,7 +2,7 @@
 // pull-down menus of the menu bar (the bar itself is the library's MainMenu).
 #pragma once
 
-#include "app/engine.h"
+#include "engine/engine.h"
 #include "ui/menus.h"
 
 struct ApplicationRecord {

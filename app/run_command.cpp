@@ -2,7 +2,7 @@
 
 #include "app/application.h"
 #include "app/dialogs.h"
-#include "app/engine.h"
+#include "engine/engine.h"
 #include "base/cp866.h"
 #include "screen/lines.h"
 #include "screen/windows.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine.h"
+#include "engine/engine.h"
 #include "base/cp866.h"
 #include "platform/machine.h"
 #include "platform/memory.h"

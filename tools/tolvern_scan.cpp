@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/engine.h"
+#include "engine/engine.h"
 #include "base/cp866.h"
 #include "launcher/command_line.h"
 #include "launcher/host_files.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/application.h"
-#include "app/engine.h"
+#include "engine/engine.h"
 #include "base/cp866.h"
 #include "screen/state_stack.h"
 #include "tests/common/dialog_fixture.h"

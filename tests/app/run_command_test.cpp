@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/engine.h"
+#include "engine/engine.h"
 #include "base/cp866.h"
 #include "tests/common/dialog_fixture.h"
 

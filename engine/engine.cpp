@@ -1,10 +1,10 @@
-#include "app/engine.h"
+#include "engine/engine.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "app/class_table.h"
+#include "engine/class_table.h"
 
 Text HexText(std::int32_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";

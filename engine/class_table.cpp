@@ -1,6 +1,6 @@
-#include "app/class_table.h"
+#include "engine/class_table.h"
 
-#include "app/engine.h"
+#include "engine/engine.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define TOLVERN_X86_VECTORS 1

@@ -1,4 +1,4 @@
-#include "app/engine.h"
+#include "engine/engine.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/class_table.h"
+#include "engine/class_table.h"
 #include "base/cp866.h"
 #include "platform/machine.h"
 #include "tests/common/host_files.h"
