@@ -2,8 +2,8 @@
 
 #include "app/application.h"
 #include "app/dialogs.h"
-#include "engine/engine.h"
 #include "base/cp866.h"
+#include "engine/engine.h"
 #include "screen/lines.h"
 #include "screen/windows.h"
 #include "support/strings.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
 #include "base/cp866.h"
+#include "engine/engine.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/engine.h"
 #include "base/cp866.h"
+#include "engine/engine.h"
 #include "launcher/command_line.h"
 #include "launcher/host_files.h"
 #include "launcher/host_paths.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/application.h"
-#include "engine/engine.h"
 #include "base/cp866.h"
+#include "engine/engine.h"
 #include "screen/state_stack.h"
 #include "tests/common/dialog_fixture.h"
 

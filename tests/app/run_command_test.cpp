@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/application.h"
-#include "engine/engine.h"
 #include "base/cp866.h"
+#include "engine/engine.h"
 #include "tests/common/dialog_fixture.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/class_table.h"
 #include "base/cp866.h"
+#include "engine/class_table.h"
 #include "platform/machine.h"
 #include "tests/common/host_files.h"
 
