@@ -1,10 +1,12 @@
 #include "launcher/tolvern_options.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "launcher/command_line.h"
 
@@ -28,7 +30,7 @@ const char* const kTolvernUsage =
     "  --adapter NAME       vga (default), mcga, ega, cga, mda or hercules\n"
     "  --heap BYTES         the DOS heap, 0 to 655360 bytes (default 524288)\n"
     "  --keys KEYS          keys typed first, e.g. '<Right><Enter>abc<Esc>' (<< is a '<')\n"
-    "  --keys-file FILE     the same, read from a file\n"
+    "  --keys-file FILE     the same, read from a file (at most 16 MiB)\n"
     "  --dump FILE          write the screen's cells as text when the run ends\n"
     "  --screenshot FILE    write the screen as a PNG when the run ends\n"
     "  --help, --version\n"
@@ -38,15 +40,34 @@ const char* const kTolvernUsage =
 
 namespace {
 
-bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "--keys-file: cannot read " + path + ": " + std::strerror(errno);
+// Reads at most one byte past the limit, so that a device that never ends (/dev/zero) or a
+// huge file is refused without being read whole.
+bool ReadKeyFile(const std::string& path, std::string& text, std::string& error) {
+  const auto fail = [&](int host_error) {
+    error = "--keys-file: cannot read " + path + ": " + std::strerror(host_error);
     return false;
+  };
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return fail(errno);
+  text.clear();
+  char buffer[64 * 1024];
+  while (text.size() <= kMaxKeyFileBytes) {
+    const std::size_t want = std::min(sizeof buffer, kMaxKeyFileBytes + 1 - text.size());
+    const ssize_t n = read(fd, buffer, want);
+    if (n > 0) {
+      text.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      const int host_error = errno;
+      close(fd);
+      return fail(host_error);
+    }
   }
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "--keys-file: cannot read " + path;
+  close(fd);
+  if (text.size() > kMaxKeyFileBytes) {
+    error = "--keys-file: " + path + " is larger than " + std::to_string(kMaxKeyFileBytes >> 20) +
+            " MiB";
     return false;
   }
   return true;
@@ -186,7 +207,7 @@ bool ParseTolvernOptions(int argc, char** argv, TolvernOptions& options, std::st
         error = "--keys-file: an empty file name";
         return false;
       }
-      if (!ReadWholeFile(value, source.text, error)) return false;
+      if (!ReadKeyFile(value, source.text, error)) return false;
       options.key_scripts.push_back(std::move(source));
     } else if (arg.name == "--dump" || arg.name == "--screenshot") {
       if (value.empty()) {

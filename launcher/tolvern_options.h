@@ -1,6 +1,7 @@
 // The host options of `tolvern` (the program itself takes no command line).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,9 +34,11 @@ struct TolvernOptions {
 
 // The largest --heap: a DOS program's conventional memory.
 inline constexpr std::uint32_t kMaxHeapBytes = 640 * 1024;
+// The largest --keys-file; a longer one is refused.
+inline constexpr std::size_t kMaxKeyFileBytes = std::size_t{16} << 20;
 
 // Reads the command line. False with a message (no program name, no line end) for a bad one.
-// Key-script files are read here; mounted directories must exist.
+// Key-script files are read here (at most kMaxKeyFileBytes); mounted directories must exist.
 bool ParseTolvernOptions(int argc, char** argv, TolvernOptions& options, std::string& error);
 
 extern const char* const kTolvernUsage;

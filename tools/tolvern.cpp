@@ -16,6 +16,7 @@
 #include "app/program.h"
 #include "base/cp866.h"
 #include "launcher/host_files.h"
+#include "launcher/terminal_text.h"
 #include "launcher/tolvern_options.h"
 #include "launcher/version.h"
 #include "platform/keyboard/key_script.h"
@@ -35,13 +36,15 @@ namespace {
 
 constexpr int kExitBadOptions = 2;
 
+// Messages name what the user gave: shown as text, so that no name can work the terminal.
 int BadOptions(const std::string& message) {
-  std::fprintf(stderr, "tolvern: %s\nTry 'tolvern --help'.\n", message.c_str());
+  std::fprintf(stderr, "tolvern: %s\nTry 'tolvern --help'.\n",
+               launcher::ShownOnTerminal(message).c_str());
   return kExitBadOptions;
 }
 
 int CannotStart(const std::string& message) {
-  std::fprintf(stderr, "tolvern: %s\n", message.c_str());
+  std::fprintf(stderr, "tolvern: %s\n", launcher::ShownOnTerminal(message).c_str());
   return kExitBadOptions;
 }
 
@@ -141,10 +144,12 @@ int main(int argc, char** argv) {
   config.heap_bytes = options.heap_bytes;
   config.character_rom = Font8x16;
   config.virtual_clock = front_end == launcher::FrontEndChoice::kHeadless;
+  config.error_output = launcher::WriteHostErrorLine;
+  int image_error = 0;
   if (!options.memory_image.empty() &&
-      !launcher::LoadMemoryImage(options.memory_image, config.memory_image))
+      !launcher::LoadMemoryImage(options.memory_image, config.memory_image, &image_error))
     return CannotStart("cannot read the memory image " + options.memory_image + ": " +
-                       std::strerror(errno));
+                       std::strerror(image_error));
 
   platform::Machine machine(config);
   platform::MachineScope scope(machine);
@@ -177,8 +182,11 @@ int main(int argc, char** argv) {
 
   // A dump or screenshot asked for and not written must not pass for a good run.
   const platform::DumpCellSource cells = VgaCell;
-  if (!options.dump_path.empty() && !platform::WriteScreenDump(machine, options.dump_path, cells))
-    return CannotStart("cannot write the screen dump " + options.dump_path);
+  int dump_error = 0;
+  if (!options.dump_path.empty() &&
+      !platform::WriteScreenDump(machine, options.dump_path, cells, &dump_error))
+    return CannotStart("cannot write the screen dump " + options.dump_path + ": " +
+                       std::strerror(dump_error));
   if (!options.screenshot_path.empty() &&
       !platform::WriteScreenshotPng(machine, options.screenshot_path))
     return CannotStart("cannot write the screenshot " + options.screenshot_path);

@@ -16,6 +16,7 @@
 #include "launcher/command_line.h"
 #include "launcher/host_files.h"
 #include "launcher/host_paths.h"
+#include "launcher/terminal_text.h"
 #include "launcher/version.h"
 #include "platform/dos/file_system.h"
 #include "platform/machine.h"
@@ -56,13 +57,15 @@ constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitBadOptions = 2;
 
+// Messages name what the user gave: shown as text, so that no name can work the terminal.
 [[noreturn]] void BadOptions(const std::string& message) {
-  std::fprintf(stderr, "tolvern-scan: %s\nTry 'tolvern-scan --help'.\n", message.c_str());
+  std::fprintf(stderr, "tolvern-scan: %s\nTry 'tolvern-scan --help'.\n",
+               launcher::ShownOnTerminal(message).c_str());
   std::exit(kExitBadOptions);
 }
 
 [[noreturn]] void Failed(const std::string& message) {
-  std::fprintf(stderr, "tolvern-scan: %s\n", message.c_str());
+  std::fprintf(stderr, "tolvern-scan: %s\n", launcher::ShownOnTerminal(message).c_str());
   std::exit(kExitFailed);
 }
 
@@ -404,6 +407,7 @@ int main(int argc, char** argv) {
   if (o.have_image && !launcher::LoadMemoryImage(o.image_path, config.memory_image, &image_error))
     Failed("cannot read the memory image " + o.image_path + ": " + std::strerror(image_error));
   config.console_device = WriteStandardOutput;
+  config.error_output = launcher::WriteHostErrorLine;
 
   platform::Machine machine(config);
   platform::MachineScope scope(machine);

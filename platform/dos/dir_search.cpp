@@ -70,8 +70,10 @@ std::uint16_t DosFileSystem::DirFindFirst(const Text& pattern, std::uint8_t attr
   dos::Location dir;
   if (drives_.ResolveDirectory(dir_text, dir) != 0) return kDosPathNotFound;
   const std::string dir_path = drives_.HostPath(dir);
+  // A directory the user may enter but not read still has its "." and "..", so that a
+  // program listing it finds its way back up.
   std::vector<dos::HostEntry> listing;
-  if (!drives_.List(dir_path, listing)) return kDosPathNotFound;
+  if (!drives_.List(dir_path, listing) && dir.dirs.empty()) return kDosPathNotFound;
 
   // Normal files always match; hidden, system and directory entries only when asked for.
   const auto wanted = [&](const DirEntry& e) {

@@ -75,6 +75,20 @@ bool IsHostDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A name that may be an alias this machine hands out (NAME~N.EXT): only the listing can tell
+// whether it names the file it was given to rather than a host file spelt that way.
+bool MayBeAlias(std::string_view component) {
+  return component.find('~') != std::string_view::npos && FitsShortName(DosNameUpper(component));
+}
+
+// The host name as it stands in code page 866, when it converts back to itself: a name that
+// resolves without listing its directory.
+bool OwnDosName(const std::string& host_name, std::string& dos_name) {
+  bool exact = false;
+  dos_name = HostToDos(host_name, '?', &exact);
+  return exact && DosToHost(dos_name) == host_name;
+}
+
 }  // namespace
 
 Drives::Drives(const MachineConfig& config) {
@@ -149,12 +163,23 @@ std::uint16_t Drives::Step(Location& location, const std::string& component) con
     return 0;
   }
   const std::string here = HostPath(location);
-  std::vector<HostEntry> entries;
-  if (!List(here, entries)) return kDosPathNotFound;
-  const HostEntry* e = FindEntry(entries, component);
-  if (e == nullptr || !IsHostDirectory(JoinHost(here, e->host_name))) return kDosPathNotFound;
-  location.dirs.push_back(e->host_name);
+  const std::string name = Lookup(here, component);
+  if (name.empty() || !IsHostDirectory(JoinHost(here, name))) return kDosPathNotFound;
+  location.dirs.push_back(name);
   return 0;
+}
+
+std::string Drives::Lookup(const std::string& host_dir, std::string_view component) const {
+  if (component.empty()) return {};
+  const std::string own = DosToHost(component);
+  struct stat st;
+  const bool exists =
+      own.find('\0') == std::string::npos && lstat(JoinHost(host_dir, own).c_str(), &st) == 0;
+  if (exists && !MayBeAlias(component)) return own;
+  std::vector<HostEntry> entries;
+  if (!List(host_dir, entries)) return exists ? own : std::string{};
+  const HostEntry* entry = FindEntry(entries, component);
+  return entry == nullptr ? std::string{} : entry->host_name;
 }
 
 std::uint16_t Drives::ResolveDirectory(std::string_view path, Location& dir) const {
@@ -180,10 +205,8 @@ std::uint16_t Drives::ResolveParent(std::string_view path, Location& dir, std::s
 
 std::string Drives::FindHost(const Location& dir, std::string_view leaf) const {
   const std::string dir_path = HostPath(dir);
-  std::vector<HostEntry> entries;
-  List(dir_path, entries);
-  const HostEntry* entry = FindEntry(entries, leaf);
-  return entry == nullptr ? std::string{} : JoinHost(dir_path, entry->host_name);
+  const std::string name = Lookup(dir_path, leaf);
+  return name.empty() ? std::string{} : JoinHost(dir_path, name);
 }
 
 Text Drives::DosPathOf(const std::string& host_path) const {
@@ -239,7 +262,8 @@ Text Drives::CurrentDir(std::uint8_t drive) const {
       for (const HostEntry& e : entries)
         if (e.host_name == name) shown = e.dos_name;
     }
-    if (shown.empty()) shown = DosNameUpper(HostToDos(name, '_'));
+    // A directory that cannot be listed: its own name, which resolves without a listing.
+    if (shown.empty() && !OwnDosName(name, shown)) shown = DosNameUpper(HostToDos(name, '_'));
     if (i > 0) out += '\\';
     out += shown;
     walk.dirs.push_back(name);

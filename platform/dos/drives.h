@@ -68,6 +68,11 @@ class Drives {
                       std::vector<std::string>& components) const;
   // Moves one component down (or up for ".."); 0 or 3.
   std::uint16_t Step(Location& location, const std::string& component) const;
+  // The host name of the entry a DOS path component names in a host directory (FindEntry's
+  // rules), empty when none. The component as a host name is tried first, so that a directory
+  // the user may search but not read still resolves below it; the directory is listed only
+  // when that finds nothing, or the name may be one of this machine's aliases.
+  std::string Lookup(const std::string& host_dir, std::string_view component) const;
 
   std::array<Drive, 26> drives_;
   int current_ = 2;

@@ -33,8 +33,8 @@ using DumpCellSource = std::function<DumpCell(int column, int row)>;
 
 std::string RenderScreenDump(const Video& video, const DumpCellSource& graphics_cells = {});
 std::string RenderScreenDump(Machine& machine, const DumpCellSource& graphics_cells = {});
-// False when the file cannot be written.
+// False when the file cannot be written whole, with the host's errno in `error`.
 bool WriteScreenDump(Machine& machine, const std::filesystem::path& path,
-                     const DumpCellSource& graphics_cells = {});
+                     const DumpCellSource& graphics_cells = {}, int* error = nullptr);
 
 }  // namespace platform

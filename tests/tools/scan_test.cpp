@@ -178,19 +178,6 @@ TEST_F(ScanTest, NamesThatCodePage866CannotTellApartAreRefused) {
   EXPECT_EQ(ReadHostFile(dir_ / "cafè.rep"), "kept");
 }
 
-// A directory that may be written but not listed: the report would go to another file there.
-TEST_F(ScanTest, ReportInADirectoryThatCannotBeListedIsRefused) {
-  if (geteuid() == 0) GTEST_SKIP() << "root lists every directory";
-  WriteHostFile(dir_ / "data.bin", "hello there");
-  fs::create_directory(dir_ / "drop");
-  fs::permissions(dir_ / "drop", fs::perms::owner_write | fs::perms::owner_exec);
-  const Outcome o = Run({"--report", "drop/out.txt", "data.bin"});
-  fs::permissions(dir_ / "drop", fs::perms::owner_all);
-  EXPECT_EQ(o.code, 1);
-  EXPECT_NE(o.err.find("Не могу открыть выходной файл (drop/out.txt"), std::string::npos) << o.err;
-  EXPECT_FALSE(fs::exists(dir_ / "drop" / "OUT.TXT"));
-}
-
 TEST_F(ScanTest, MemoryImageRanges) {
   std::string image(1 << 20, '\0');
   image.replace(0x400, 16, "0123456789ABCDEF");
