@@ -332,17 +332,24 @@ void CallProgress(const ExtractionHooks& hooks, std::uint64_t count, std::uint64
 
 }  // namespace
 
-ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHooks& hooks) {
+ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHooks& hooks,
+                               const ExtractionOptions& options) {
   platform::TakeIoError();
+  // A source the caller could not open leaves the report untouched.
+  if (options.source_already_open && !source.open) {
+    if (hooks.OnFailure) hooks.OnFailure(hooks.context, kNothingToReadText);
+    return ExtractionResult::kNotStarted;
+  }
   platform::DosTextFile report;
   // Creating a report that is the source itself would empty the source before it is read.
   const bool report_is_source = !settings.SourceName.empty() &&
                                 platform::SameDosFile(settings.ReportName, settings.SourceName);
   if (report_is_source || platform::TextFileCreate(report, settings.ReportName) != 0) {
+    CloseSource();
     if (hooks.OnFailure) hooks.OnFailure(hooks.context, kCannotOpenReportText);
     return ExtractionResult::kNotStarted;
   }
-  if (!OpenSource(settings)) {
+  if (!options.source_already_open && !OpenSource(settings)) {
     CloseSource();
     platform::TextFileClose(report);
     if (hooks.OnFailure) hooks.OnFailure(hooks.context, kNothingToReadText);

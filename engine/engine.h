@@ -71,7 +71,16 @@ enum class ExtractionResult {
 // kCompleted and for kNotStarted (whose message went to OnFailure).
 Text ExtractionResultMessage(ExtractionResult result);
 
+// How a run meets its source. The program's run creates the report first and then opens the
+// source, so that a source that cannot be opened leaves an empty report. A caller that must not
+// touch the report unless the source can be read opens the source itself first (OpenSource with
+// the same settings, which gave true) and says so here; the run then reads that source.
+struct ExtractionOptions {
+  bool source_already_open = false;
+};
+
 // One run: creates the report, reads the whole source and writes its runs, calling the hooks
 // (any of them may be null). Both files are closed on every path. A report that is the source
 // file itself, under whatever name, cannot be opened: the run fails before anything is created.
-ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHooks& hooks);
+ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHooks& hooks,
+                               const ExtractionOptions& options = {});

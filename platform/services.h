@@ -35,6 +35,7 @@ inline constexpr std::uint16_t kDosInvalidDrive = 15;
 inline constexpr std::uint16_t kDosNoMoreFiles = 18;
 inline constexpr std::uint16_t kDosWriteFault = 29;
 inline constexpr std::uint16_t kDosReadFault = 30;
+inline constexpr std::uint16_t kDosSharingViolation = 32;
 
 // Opens an existing file for reading only; 0 = open, else a DOS error code (also left pending
 // for TakeIoError). Names are not cut: a name that does not resolve fails cleanly.

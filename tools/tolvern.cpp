@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -105,6 +106,8 @@ bool CanWriteAtEnd(const std::string& path, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A report past the file-size limit is a failed write, shown as any other.
+  std::signal(SIGXFSZ, SIG_IGN);
   launcher::TolvernOptions options;
   std::string error;
   if (!launcher::ParseTolvernOptions(argc, argv, options, error)) return BadOptions(error);
@@ -150,6 +153,11 @@ int main(int argc, char** argv) {
       !launcher::LoadMemoryImage(options.memory_image, config.memory_image, &image_error))
     return CannotStart("cannot read the memory image " + options.memory_image + ": " +
                        std::strerror(image_error));
+  // The report may not overwrite the memory image, under whatever name it is typed.
+  if (!options.memory_image.empty()) config.never_written.push_back(options.memory_image);
+  // Nothing may wait where no key helps: a report pipe without a reader is refused, a source
+  // pipe without a writer is empty.
+  config.wait_for_pipe_ends = false;
 
   platform::Machine machine(config);
   platform::MachineScope scope(machine);

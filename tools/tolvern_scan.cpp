@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,11 +44,14 @@ constexpr const char* kUsage =
     "  --help               show this help\n"
     "  --version            show the version\n"
     "\n"
-    "The source is checked before the report is made, and a report (or standard output)\n"
-    "that is the source or the memory image is refused.\n"
+    "The source is checked and opened before the report is made or emptied, and a report\n"
+    "(or standard output) that is the source or the memory image is refused. A pipe is\n"
+    "waited for until its other end opens. A report file is locked for the run: a second\n"
+    "run writing it at the same time is refused and leaves it whole.\n"
     "\n"
     "Exit status: 0 done, 1 the run failed or the report or source was not written or read\n"
-    "whole, 2 bad options (among them a report that is the source, and --memory 0-0).\n";
+    "whole, 2 bad options (among them a report that is the source, a report locked by\n"
+    "another run, and --memory 0-0).\n";
 
 std::string Utf8(const Text& text) {
   return cp866::ToUtf8(text);
@@ -191,9 +195,12 @@ struct Options {
   bool have_source = false;
   bool have_memory = false;
   bool to_stdout = false;
-  // Found before the run: the host file the source is, and whether the host knows its size.
+  // Found before the run: the host file the source is, and whether the host knows its size;
+  // the report's host path, and whether a file is there yet.
   std::string source_host;
   bool source_size_known = true;
+  std::string report_host;
+  bool report_exists = false;
 };
 
 // Reads the command line; bad options, --help and --version end the program here.
@@ -316,13 +323,11 @@ void RefuseReportThatIsTheInput(const Options& o, const std::string& report_host
     BadOptions(what + " is the memory image itself (" + o.image_path + ")");
 }
 
-// Chooses the report's DOS name; a new report is made at its host path first, so that it keeps
-// the name's case. Nothing that exists is opened here: the run opens the report once (a pipe
-// there sees one writer).
-void PrepareReport(platform::Machine& machine, Options& o) {
+// Refuses a report that must not or cannot be written, before the source is opened and before
+// anything is made: the report's host path and whether it exists go to `o`.
+void CheckReport(Options& o) {
   if (o.to_stdout) {
     RefuseReportThatIsTheInput(o, "/dev/stdout", "standard output");
-    o.settings.ReportName = "CON"_cp866;
     return;
   }
   const std::string what = "the report " + o.report_path;
@@ -332,21 +337,47 @@ void PrepareReport(platform::Machine& machine, Options& o) {
   if (o.have_source && platform::SameDosFile(as_given, o.settings.SourceName))
     BadOptions(what + " is the source file itself (" + o.source_path + " by its DOS name)");
 
-  std::string resolved;
-  if (const int error = launcher::ResolveHostPath(o.report_path, resolved))
+  if (const int error = launcher::ResolveHostPath(o.report_path, o.report_host))
     CannotOpenReport(o, std::strerror(error));
   struct stat st;
-  bool created = false;
-  if (stat(resolved.c_str(), &st) == 0) {
+  if (stat(o.report_host.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) CannotOpenReport(o, std::strerror(EISDIR));
-    RefuseReportThatIsTheInput(o, resolved, what);
-    if (access(resolved.c_str(), W_OK) != 0) CannotOpenReport(o, std::strerror(errno));
-  } else {
-    if (lstat(resolved.c_str(), &st) == 0) CannotOpenReport(o, "a link to nothing");
+    RefuseReportThatIsTheInput(o, o.report_host, what);
+    if (access(o.report_host.c_str(), W_OK) != 0) CannotOpenReport(o, std::strerror(errno));
+    o.report_exists = true;
+    return;
+  }
+  // Only a missing file is made: a name the host cannot follow (a link loop, a directory it may
+  // not search) says why, and a link that leads nowhere is not followed to make one.
+  const int error = errno;
+  if (error != ENOENT) CannotOpenReport(o, std::strerror(error));
+  if (lstat(o.report_host.c_str(), &st) == 0) CannotOpenReport(o, "a link to nothing");
+}
+
+// Chooses the report's DOS name; a new report is made at its host path first, so that it keeps
+// the name's case. Nothing that exists is opened here: the run opens the report once (a pipe
+// there sees one writer). Called once the source is open, so that a source that cannot be read
+// leaves no new report.
+void PrepareReport(platform::Machine& machine, Options& o) {
+  if (o.to_stdout) {
+    o.settings.ReportName = "CON"_cp866;
+    return;
+  }
+  const std::string& resolved = o.report_host;
+  bool created = false;
+  if (!o.report_exists) {
     const int fd = open(resolved.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) CannotOpenReport(o, std::strerror(errno));
-    close(fd);
-    created = true;
+    if (fd >= 0) {
+      close(fd);
+      created = true;
+    } else if (errno == EEXIST) {
+      // Made meanwhile (another run's report, while this one waited for its source): checked
+      // as any existing report is, and the run's lock then tells whether it is still written.
+      CheckReport(o);
+      if (!o.report_exists) CannotOpenReport(o, std::strerror(EEXIST));
+    } else {
+      CannotOpenReport(o, std::strerror(errno));
+    }
   }
   launcher::DosNameChoice choice;
   const bool reached = launcher::DosNameReaching(machine.dos(), o.report_path, resolved, choice);
@@ -390,6 +421,9 @@ std::string HostReason(platform::Machine& machine) {
     if (o.have_source && platform::SameDosFile(o.settings.ReportName, o.settings.SourceName))
       BadOptions("the report " + o.report_path + " is the source file itself (" + o.source_path +
                  " by its DOS name)");
+    if (machine.dos().host_error() == EWOULDBLOCK)
+      BadOptions("the report " + o.report_path +
+                 " is being written by another run (it is locked); it is left as it was");
     Failed(failure + " (" + o.report_path + HostReason(machine) + ")");
   }
   if (o.have_source) Failed(failure + " (" + o.source_path + HostReason(machine) + ")");
@@ -399,6 +433,8 @@ std::string HostReason(platform::Machine& machine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A report past the file-size limit is a failed write with its reason, not the end.
+  std::signal(SIGXFSZ, SIG_IGN);
   Options o = ParseOptions(argc, argv);
 
   platform::MachineConfig config;
@@ -408,10 +444,20 @@ int main(int argc, char** argv) {
     Failed("cannot read the memory image " + o.image_path + ": " + std::strerror(image_error));
   config.console_device = WriteStandardOutput;
   config.error_output = launcher::WriteHostErrorLine;
+  if (o.have_image) config.never_written.push_back(o.image_path);
+  // As shell tools do: a pipe is waited for until its other end comes, and a report is locked
+  // for the run, so that two runs writing it at once cannot mix.
+  config.wait_for_pipe_ends = true;
+  config.lock_text_files = true;
 
   platform::Machine machine(config);
   platform::MachineScope scope(machine);
   FindSource(machine, o);
+  CheckReport(o);
+  // The source is opened before the report is made or emptied: a source that passes the checks
+  // and still cannot be opened (a socket, a terminal that is not there) leaves the report as it
+  // was.
+  if (!OpenSource(o.settings)) ExplainNotStarted(machine, o, Utf8(kNothingToReadText));
   PrepareReport(machine, o);
 
   Progress progress;
@@ -422,8 +468,8 @@ int main(int argc, char** argv) {
   // The engine reports nothing through the error box, but should the library end the program,
   // its exit code is passed on.
   ExtractionResult result = ExtractionResult::kNotStarted;
-  const int program_exit =
-      platform::RunProgram([&] { result = RunExtraction(o.settings, MakeHooks(view)); });
+  const int program_exit = platform::RunProgram(
+      [&] { result = RunExtraction(o.settings, MakeHooks(view), {.source_already_open = true}); });
   if (program_exit != 0) return program_exit;
   if (result == ExtractionResult::kCompleted && stdout_error != 0)
     result = ExtractionResult::kReportWriteFailed;
@@ -441,8 +487,11 @@ int main(int argc, char** argv) {
                       : o.report_path + HostReason(machine);
       Failed(Utf8(ExtractionResultMessage(result)) + " (" + where + ")");
     }
-    case ExtractionResult::kSourceReadFailed:
-      Failed(Utf8(ExtractionResultMessage(result)) + " (" + o.source_path + ")");
+    case ExtractionResult::kSourceReadFailed: {
+      const int error = machine.dos().host_read_error();
+      Failed(Utf8(ExtractionResultMessage(result)) + " (" + o.source_path +
+             (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) + ")");
+    }
   }
   return kExitFailed;
 }

@@ -10,7 +10,15 @@
 namespace platform {
 
 DosFileSystem::DosFileSystem(const MachineConfig& config)
-    : console_(config.console_device), drives_(config) {}
+    : console_(config.console_device),
+      drives_(config),
+      wait_for_pipe_ends_(config.wait_for_pipe_ends),
+      lock_text_files_(config.lock_text_files) {
+  for (const std::filesystem::path& path : config.never_written) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) never_written_.push_back({st.st_dev, st.st_ino});
+  }
+}
 
 // Files still open when the machine goes away are closed; text still buffered is written out
 // as a DOS program's end would.

@@ -12,9 +12,14 @@
 // - Errors: failed opens, creations, writes and directory changes leave a DOS code pending
 //   for TakeIoError; while one is pending, text-file writes are skipped. A failed read ends
 //   that file and shows in FileReadError. Directory searches leave nothing pending.
+// - Host policy (MachineConfig): whether opening a pipe waits for its other end, the host
+//   files no text file may be, and whether text files are locked while open.
 // - Handles: 0 is never open; a closed or unknown handle reads as at its end.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -77,6 +82,8 @@ class DosFileSystem {
   // The host's errno of the last failed open, creation, write or close; 0 when none failed or
   // the last failure was the DOS side's own (what a launcher tells besides the DOS code).
   int host_error() const { return host_error_; }
+  // The host's errno of the last failed read of a file, 0 when none failed.
+  int host_read_error() const { return host_read_error_; }
   // Bytes the host has handed to files open for reading so far (a launcher's progress).
   std::uint64_t bytes_read() const { return bytes_read_; }
 
@@ -104,9 +111,22 @@ class DosFileSystem {
     std::vector<DirEntry> entries;
     std::size_t next = 0;
   };
+  // A host file by the host's identity.
+  struct HostId {
+    dev_t device;
+    ino_t inode;
+  };
 
   // Refills the read buffer; false at the end or after a failed read.
   bool Refill(ReadFile& f);
+  // A read of the file failed with errno: it reads as at its end from now on.
+  void ReadFailed(ReadFile& f) {
+    f.error = kDosReadFault;
+    host_read_error_ = errno;
+  }
+  // Opens the host file of a new or emptied text file; 0, or the DOS code of the failure with
+  // the host's errno in `host_errno` (0 for the DOS side's own refusal).
+  std::uint16_t OpenTextHost(const std::string& host, int& fd, int& host_errno) const;
   // Writes out the text buffer; a failure leaves code 29 pending and drops the buffer.
   void Flush(TextFile& f);
   bool WriteOut(TextFile& f, const std::uint8_t* bytes, std::size_t count);
@@ -124,6 +144,10 @@ class DosFileSystem {
   std::uint32_t next_search_ = 1;
   std::uint16_t pending_ = 0;
   int host_error_ = 0;
+  int host_read_error_ = 0;
+  std::vector<HostId> never_written_;
+  bool wait_for_pipe_ends_ = false;
+  bool lock_text_files_ = false;
   std::uint64_t bytes_read_ = 0;
 };
 

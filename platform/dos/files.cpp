@@ -16,7 +16,9 @@ namespace platform {
 namespace {
 
 // Opens the host file a DOS name resolves to, for reading; 0, or the DOS code of the failure.
-std::uint16_t OpenHostFile(const dos::Drives& drives, const Text& name, int& fd, int& host_errno) {
+// A pipe without a writer is waited for only when `wait_for_writer` says so.
+std::uint16_t OpenHostFile(const dos::Drives& drives, const Text& name, bool wait_for_writer,
+                           int& fd, int& host_errno) {
   if (name.empty()) return kDosFileNotFound;
   dos::Location dir;
   std::string leaf;
@@ -24,8 +26,12 @@ std::uint16_t OpenHostFile(const dos::Drives& drives, const Text& name, int& fd,
   if (leaf.empty()) return kDosAccessDenied;  // a directory
   const std::string host = drives.FindHost(dir, leaf);
   if (host.empty()) return kDosFileNotFound;
-  // Non-blocking only for the open itself, so that a pipe without a writer cannot hang it.
-  fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  // Otherwise non-blocking only for the open itself, so that a pipe without a writer cannot
+  // hang it.
+  const int mode = O_RDONLY | O_CLOEXEC | O_NOCTTY | (wait_for_writer ? 0 : O_NONBLOCK);
+  do {
+    fd = open(host.c_str(), mode);
+  } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     host_errno = errno;
     return dos::DosCodeOfOpenError(errno, kDosFileNotFound);
@@ -37,8 +43,10 @@ std::uint16_t OpenHostFile(const dos::Drives& drives, const Text& name, int& fd,
     fd = -1;
     return kDosAccessDenied;
   }
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (!wait_for_writer) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
   return 0;
 }
 
@@ -51,7 +59,7 @@ std::uint16_t DosFileSystem::FileOpen(DosFile& file, const Text& name) {
   int fd = -1;
   if (!dos::SameName(name.view(), "NUL")) {
     int host_errno = 0;
-    const std::uint16_t code = OpenHostFile(drives_, name, fd, host_errno);
+    const std::uint16_t code = OpenHostFile(drives_, name, wait_for_pipe_ends_, fd, host_errno);
     if (code != 0) {
       FailHost(code, host_errno);
       return code;
@@ -85,7 +93,7 @@ bool DosFileSystem::Refill(ReadFile& f) {
     }
     if (n == 0) return false;
     if (errno == EINTR) continue;
-    f.error = kDosReadFault;
+    ReadFailed(f);
     return false;
   }
 }
@@ -120,7 +128,7 @@ std::size_t DosFileSystem::FileReadBlock(DosFile& file, std::uint8_t* buffer, st
       }
       if (n == 0) break;
       if (errno == EINTR) continue;
-      f->error = kDosReadFault;
+      ReadFailed(*f);
       break;
     }
     if (!Refill(*f)) break;

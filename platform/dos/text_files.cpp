@@ -1,5 +1,7 @@
 // Text files written through a buffer, and the DOS devices CON and NUL.
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,6 +28,44 @@ bool CanCreate(const std::string& name) {
 }
 
 }  // namespace
+
+// The file is opened without emptying it: it is emptied only once it is known not to be a file
+// that must never be written, and once it is locked, so that a refused run leaves it whole.
+std::uint16_t DosFileSystem::OpenTextHost(const std::string& host, int& fd, int& host_errno) const {
+  const int mode =
+      O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (wait_for_pipe_ends_ ? 0 : O_NONBLOCK);
+  do {
+    fd = open(host.c_str(), mode, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    // ENXIO: a pipe without a reader, or a device without its partner (a socket, a terminal
+    // that is not there).
+    host_errno = errno;
+    return dos::DosCodeOfOpenError(errno, kDosPathNotFound);
+  }
+  const auto refuse = [&](std::uint16_t code, int error) {
+    close(fd);
+    fd = -1;
+    host_errno = error;
+    return code;
+  };
+  struct stat st;
+  if (fstat(fd, &st) != 0) return refuse(kDosAccessDenied, errno);
+  for (const HostId& id : never_written_)
+    if (id.device == st.st_dev && id.inode == st.st_ino) return refuse(kDosAccessDenied, 0);
+  if (S_ISREG(st.st_mode)) {
+    // A file system that keeps no locks leaves the file unlocked rather than unwritable.
+    if (lock_text_files_ && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+      return refuse(kDosSharingViolation, EWOULDBLOCK);
+    if (ftruncate(fd, 0) != 0) return refuse(kDosAccessDenied, errno);
+  }
+  // Writes wait for a slow reader as any writer's do.
+  if (!wait_for_pipe_ends_) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  return 0;
+}
 
 // An existing file is found whatever the case of its host name and emptied; a new one takes
 // the name given, in upper case, and is not cut to 8.3.
@@ -54,13 +94,7 @@ std::uint16_t DosFileSystem::TextFileCreate(DosTextFile& file, const Text& name)
           code = kDosPathNotFound;
       }
     }
-    if (code == 0) {
-      fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-      if (fd < 0) {
-        host_errno = errno;
-        code = dos::DosCodeOfOpenError(errno, kDosPathNotFound);
-      }
-    }
+    if (code == 0) code = OpenTextHost(host, fd, host_errno);
     if (code != 0) {
       FailHost(code, host_errno);
       return code;

@@ -7,10 +7,13 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -247,8 +250,9 @@ TEST_F(ScanShellTest, ARunThatCannotStartLeavesTheReportAsItWas) {
   for (const ShellCase& c : cases) Expect(c, RunCase(c));
 }
 
-// Pipes: a report pipe is opened once, so its reader gets the whole report; a memory image pipe
-// without a writer reads as empty instead of waiting.
+// Pipes: a report pipe is opened once, so its reader gets the whole report; a source pipe and a
+// report pipe wait for their other end; a memory image pipe without a writer reads as empty
+// instead of waiting.
 TEST_F(ScanShellTest, PipesNeitherHangNorLoseTheReport) {
   std::vector<ShellCase> cases = {
       {"image_pipe_no_writer",
@@ -272,7 +276,26 @@ TEST_F(ScanShellTest, PipesNeitherHangNorLoseTheReport) {
        "",
        {},
        Header("p") + "piped words\r\n"},
-      {"source_pipe_no_writer", "mkfifo p", "$SCAN --report - p", 0, "", {}, Header("p")},
+      // A writer that comes after the run has started is waited for, as cat waits for it.
+      {"source_pipe_late_writer",
+       "mkfifo p",
+       "$SCAN --report r.rep p & s=$!; sleep 0.3; printf 'late words' > p; wait $s",
+       0,
+       "",
+       {{"r.rep", Header("p") + "late words\r\n"}}},
+      // Refused before the source is waited for.
+      {"report_is_the_source_pipe",
+       "mkfifo p",
+       "$SCAN --report p p",
+       2,
+       "the report p is the source file itself",
+       {}},
+      {"report_pipe_late_reader",
+       "printf 'hello world' > in.txt; mkfifo p",
+       "$SCAN --report p in.txt & s=$!; sleep 0.3; cat p > got; wait $s",
+       0,
+       "",
+       {{"got", Header("in.txt") + "hello world\r\n"}}},
   };
   // A report opened twice reaches a reader only when the second open comes before the reader
   // has seen the first one's end: a matter of timing, so the case is tried a few times.
@@ -384,6 +407,116 @@ TEST_F(ScanShellTest, MessagesSayWhatHappened) {
        1,
        "cannot read the memory image d: Is a directory",
        {{"TOLVERN.REP", kAbsent}}},
+  };
+  for (const ShellCase& c : cases) Expect(c, RunCase(c));
+}
+
+// A Unix socket bound at the path and left there: it passes for a file until it is opened.
+void MakeSocket(const fs::path& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.string().size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path.c_str());
+  EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+      << std::strerror(errno);
+  close(fd);
+}
+
+// A source that passes the checks and still cannot be opened (a socket; the terminal of a run
+// that has none) touches no report: the source is opened before the report is made or emptied.
+TEST_F(ScanShellTest, ASourceThatCannotBeOpenedTouchesNoReport) {
+  const std::string keep = "echo keep > keep.rep";
+  const std::string no_device = "Неоткуда читать (sock: No such device or address)";
+  const ShellCase cases[] = {
+      {"socket_keep", keep, "$SCAN --report keep.rep sock", 1, no_device, {{"keep.rep", "keep\n"}}},
+      {"socket_new", "", "$SCAN --report new.rep sock", 1, no_device, {{"new.rep", kAbsent}}},
+      {"socket_default", "", "$SCAN sock", 1, no_device, {{"TOLVERN.REP", kAbsent}}},
+      {"no_terminal",
+       keep,
+       "setsid -w $SCAN --report keep.rep /dev/tty",
+       1,
+       "Неоткуда читать (/dev/tty: No such device or address)",
+       {{"keep.rep", "keep\n"}}},
+  };
+  for (const ShellCase& c : cases) {
+    fs::create_directories(scratch_.path() / c.name);
+    MakeSocket(scratch_.path() / c.name / "sock");
+    Expect(c, RunCase(c));
+  }
+}
+
+// Two runs writing one report at once: the second is refused before it empties anything, and
+// the first's report is whole. The first reads a pipe whose writer gives it more than the
+// run's buffers hold (so that part of its report is on the disk) and then waits for the word
+// to go on; the second runs while it waits.
+TEST_F(ScanShellTest, ASecondRunWritingTheSameReportIsRefused) {
+  const std::string first_writer =
+      "{ head -c 1000000 /dev/zero | tr '\\0' a; echo; read x < go; printf 'the end'; } > p &\n";
+  const std::string while_first_writes =
+      "until [ \"$(stat -c %s r.rep 2>/dev/null)\" -gt 100000 ]; do sleep 0.01; done\n";
+  const ShellCase cases[] = {
+      {"locked",
+       "printf 'second words' > in.txt; echo old > r.rep; mkfifo p go",
+       first_writer + "$SCAN --report r.rep p & first=$!\n" + while_first_writes +
+           "$SCAN --report r.rep in.txt; second=$?\n"
+           "echo go > go; wait $first; exit $(($? * 10 + second))",
+       2,
+       "the report r.rep is being written by another run",
+       {}},
+      // Both start on a report not there yet, and wait for their sources; the first is made
+      // while the second waits.
+      {"locked_new",
+       "mkfifo p p2 go",
+       "$SCAN --report r.rep p & first=$!\n"
+       "$SCAN --report r.rep p2 & second=$!\n"
+       "sleep 0.3\n" +
+           first_writer + while_first_writes +
+           "printf 'second words' > p2; wait $second; second=$?\n"
+           "echo go > go; wait $first; exit $(($? * 10 + second))",
+       2,
+       "the report r.rep is being written by another run",
+       {}},
+  };
+  for (const ShellCase& c : cases) {
+    Expect(c, RunCase(c));
+    const std::string report = ReadHostFile(scratch_.path() / c.name / "r.rep");
+    const std::string whole = Header("p") + std::string(1000000, 'a') + "\r\nthe end\r\n";
+    EXPECT_EQ(report.size(), whole.size()) << c.name;
+    EXPECT_TRUE(report == whole) << c.name << ": the first run's report is not whole";
+  }
+}
+
+// Limits of the host are failures with the host's reason: a report past the file-size limit
+// ends nothing but the run, and a link loop is not a missing file.
+TEST_F(ScanShellTest, HostLimitsAreFailuresWithTheirReasons) {
+  const std::string big = "head -c 400000 /dev/zero | tr '\\0' a > big.txt";
+  const ShellCase cases[] = {
+      {"file_size_limit",
+       big,
+       "ulimit -f 64; $SCAN --report r.rep big.txt",
+       1,
+       "Ошибка записи в выходной файл (r.rep: File too large)",
+       {}},
+      {"file_size_limit_stdout",
+       big,
+       "ulimit -f 64; $SCAN --report - big.txt >r.rep",
+       1,
+       "Ошибка записи в выходной файл (standard output: File too large)",
+       {}},
+      {"report_link_loop",
+       "echo hello > in.txt; ln -s loop.rep loop.rep",
+       "$SCAN --report loop.rep in.txt",
+       1,
+       "Не могу открыть выходной файл (loop.rep: Too many levels of symbolic links)",
+       {}},
+      {"source_read_error",
+       "",
+       "$SCAN --report r.rep /proc/self/mem",
+       1,
+       "Ошибка чтения входного файла (/proc/self/mem: Input/output error)",
+       {}},
   };
   for (const ShellCase& c : cases) Expect(c, RunCase(c));
 }

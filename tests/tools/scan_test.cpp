@@ -227,7 +227,7 @@ TEST_F(ScanTest, FailuresAndBadOptionsGiveClearMessagesAndExitCodes) {
       {{"--memory", "0-0"}, 2, "names no source"},
       {{"--report", "nodir/x.rep", "data.bin"}, 1, "Не могу открыть выходной файл"},
       {{"--report", "full.rep", "data.bin"}, 1, "Ошибка записи в выходной файл"},
-      {{"/proc/self/mem"}, 1, "Ошибка чтения входного файла (/proc/self/mem)"},
+      {{"/proc/self/mem"}, 1, "Ошибка чтения входного файла (/proc/self/mem: Input/output error)"},
       {{"--memory-image", "missing.img", "--memory", "40-40"}, 1, "missing.img"},
       {{}, 2, "no source"},
       {{"a.bin", "b.bin"}, 2, "more than one SOURCE"},
