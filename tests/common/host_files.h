@@ -16,9 +16,12 @@ inline std::string ReadHostFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void WriteHostFile(const std::filesystem::path& path, std::string_view bytes) {
+// False when the file could not be written whole.
+inline bool WriteHostFile(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return static_cast<bool>(out);
 }
 
 // A new empty directory under the host's temporary directory, removed with all it holds
