@@ -195,8 +195,10 @@ int main(int argc, char** argv) {
       !platform::WriteScreenDump(machine, options.dump_path, cells, &dump_error))
     return CannotStart("cannot write the screen dump " + options.dump_path + ": " +
                        std::strerror(dump_error));
+  int screenshot_error = 0;
   if (!options.screenshot_path.empty() &&
-      !platform::WriteScreenshotPng(machine, options.screenshot_path))
-    return CannotStart("cannot write the screenshot " + options.screenshot_path);
+      !platform::WriteScreenshotPng(machine, options.screenshot_path, &screenshot_error))
+    return CannotStart("cannot write the screenshot " + options.screenshot_path + ": " +
+                       std::strerror(screenshot_error));
   return code;
 }

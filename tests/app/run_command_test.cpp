@@ -12,6 +12,7 @@
 #include "base/cp866.h"
 #include "engine/engine.h"
 #include "tests/common/dialog_fixture.h"
+#include "tests/common/full_device.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ TEST_F(RunCommandTest, IncompleteRunIsToldAfterTheWindowCloses) {
     Text message;
   };
   const Case cases[] = {
-      {"disk full", "FULL.REP", "/dev/full", true,
+      {"disk full", "FULL.REP", test_support::kFullDevice, true,
        ExtractionResultMessage(ExtractionResult::kReportWriteFailed)},
       {"source unreadable", "MEM.BIN", "/proc/self/mem", false,
        ExtractionResultMessage(ExtractionResult::kSourceReadFailed)},
@@ -236,7 +237,8 @@ TEST_F(RunCommandTest, IncompleteRunIsToldAfterTheWindowCloses) {
   std::string write_failure;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!fs::exists(c.link_target)) continue;
+    const bool full_device = c.link_target == std::string(test_support::kFullDevice);
+    if (full_device ? !test_support::FullDeviceIsThere() : !fs::exists(c.link_target)) continue;
     DrawLog::events.clear();
     DrawLog::screens.clear();
     fs::create_symlink(c.link_target, dir_ / c.link_name);
@@ -261,6 +263,7 @@ TEST_F(RunCommandTest, IncompleteRunIsToldAfterTheWindowCloses) {
     EXPECT_EQ(Current().dump, before.dump);
     if (c.link_is_report) write_failure = box.dump;
   }
+  if (write_failure.empty()) GTEST_SKIP() << test_support::kNoFullDevice;
   EXPECT_TRUE(MatchesGolden("app", "run_write_failure", write_failure));
 }
 

@@ -48,7 +48,7 @@ inline std::string FirstDifference(const std::string& a, const std::string& b) {
 inline ::testing::AssertionResult MatchesGoldenText(const std::filesystem::path& path,
                                                     const std::string& now) {
   if (UpdatingGolden()) {
-    WriteHostFile(path, now);
+    if (!WriteHostFile(path, now)) return ::testing::AssertionFailure() << path << " not written";
     return ::testing::AssertionSuccess();
   }
   if (!std::filesystem::exists(path))

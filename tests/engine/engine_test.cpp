@@ -15,6 +15,7 @@
 #include "base/cp866.h"
 #include "engine/class_table.h"
 #include "platform/machine.h"
+#include "tests/common/full_device.h"
 #include "tests/common/host_files.h"
 
 namespace {
@@ -503,7 +504,8 @@ TEST_F(EngineTest, PendingErrorIsDiscardedBeforeTheReportIsCreated) {
 }
 
 TEST_F(EngineTest, ReportLostToAFullDiskIsToldToTheCaller) {
-  fs::create_symlink("/dev/full", dir_ / "FULL.REP");
+  if (!test_support::FullDeviceIsThere()) GTEST_SKIP() << test_support::kNoFullDevice;
+  fs::create_symlink(test_support::kFullDevice, dir_ / "FULL.REP");
   WriteHostFile(dir_ / "SRC.BIN", std::string(100000, 'a') + "\n" + std::string(10, 'b'));
   ScanSettings s;
   s.SourceName = "SRC.BIN"_cp866;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/cp866.h"
+#include "tests/common/full_device.h"
 #include "tests/platform/dos_test_fixture.h"
 
 namespace dos_test {
@@ -269,7 +270,8 @@ TEST_F(DosFilesTest, CreateFailures) {
 }
 
 TEST_F(DosFilesTest, DiskFullIsLearntAfterClose) {
-  ASSERT_EQ(symlink("/dev/full", Host("full.rep").c_str()), 0);
+  if (!test_support::FullDeviceIsThere()) GTEST_SKIP() << test_support::kNoFullDevice;
+  ASSERT_EQ(symlink(test_support::kFullDevice, Host("full.rep").c_str()), 0);
   Boot();
   DosTextFile t;
   ASSERT_EQ(TextFileCreate(t, T("FULL.REP")), 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -112,7 +113,9 @@ TEST(Screenshot, MonochromeAttributesMeanWhatTheMonochromeDisplayShows) {
 
 TEST(Screenshot, UnwritablePathFails) {
   TestMachine m;
-  EXPECT_FALSE(platform::WriteScreenshotPng(m.machine(), "/nonexistent-dir/x/screen.png"));
+  int error = 0;
+  EXPECT_FALSE(platform::WriteScreenshotPng(m.machine(), "/nonexistent-dir/x/screen.png", &error));
+  EXPECT_EQ(error, ENOENT);
   platform::ScreenImage image;
   EXPECT_FALSE(platform::ReadPng("/nonexistent-dir/x/screen.png", image));
 }

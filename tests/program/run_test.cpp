@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/full_device.h"
 #include "tests/program/program_fixture.h"
 
 namespace program_test {
@@ -133,7 +134,12 @@ class MessageBox : public DriveTest {};
 TEST_F(MessageBox, ToldWhenARunCannotStartOrEndWell) {
   Put("data.bin", "some text to read\n");
   fs::create_directory(c_ / "sub");
-  fs::create_symlink("/dev/full", c_ / "full");
+  // Without the full device a plain file keeps the chooser's listing, and its case is left out.
+  const bool full_device = test_support::FullDeviceIsThere();
+  if (full_device)
+    fs::create_symlink(test_support::kFullDevice, c_ / "full");
+  else
+    Put("full", "");
   fs::create_symlink("/proc/self/mem", c_ / "mem.bin");  // opens, but fails to read
   // C:\ lists SUB, then data.bin, full, mem.bin.
   const std::string pick = kFromFile + "<Down><Enter><Esc>";
@@ -144,6 +150,7 @@ TEST_F(MessageBox, ToldWhenARunCannotStartOrEndWell) {
     std::string keys;  // before " Сделать "
     Text message;
     int column;
+    bool needs_full_device = false;
   };
   const Case cases[] = {
       {"", nothing, 33},                                   // no source
@@ -153,11 +160,12 @@ TEST_F(MessageBox, ToldWhenARunCannotStartOrEndWell) {
       {pick + report_name("Q:\\X.REP"), cannot_create, 26},  // no drive Q:
       {pick + report_name("C:\\NOPE\\X.REP"), cannot_create, 26},
       {pick + kReportName + "<Ctrl-Y><Enter>", cannot_create, 26},  // the empty name
-      {pick + report_name("FULL"), "Ошибка записи в выходной файл"_cp866, 26},
+      {pick + report_name("FULL"), "Ошибка записи в выходной файл"_cp866, 26, true},
       {kFromFile + "<Down><Down><Down><Enter><Esc>", "Ошибка чтения входного файла"_cp866, 26},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
+    if (c.needs_full_device && !full_device) continue;
     const TolvernRun before = Run(c.keys + kToRun);
     const TolvernRun shown = Run(c.keys + kRun);
     EXPECT_EQ(shown.exit_code, kExitKeysUsedUp);
@@ -171,6 +179,7 @@ TEST_F(MessageBox, ToldWhenARunCannotStartOrEndWell) {
   Put("TOLVERN.REP", "old");
   Run(kRun);
   EXPECT_EQ(Get("TOLVERN.REP"), "");
+  if (!full_device) GTEST_SKIP() << test_support::kNoFullDevice;
 }
 
 class ReportIsTheSource : public DriveTest {};

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/cp866.h"
+#include "tests/common/full_device.h"
 #include "tests/common/host_files.h"
 
 namespace {
@@ -115,6 +116,13 @@ void Expect(const ShellCase& c, const Outcome& o) {
   if (!c.out.empty()) {
     EXPECT_NE(o.out.find(c.out), std::string::npos) << c.name << ": " << o.out;
   }
+}
+
+// A case whose commands write to /dev/full runs only where that is the full device: the shell
+// would otherwise make a file there.
+bool AimsAtFullDevice(const ShellCase& c) {
+  const std::string device = test_support::kFullDevice;
+  return c.setup.find(device) != std::string::npos || c.command.find(device) != std::string::npos;
 }
 
 const std::string kKept = "Important\n";
@@ -408,7 +416,15 @@ TEST_F(ScanShellTest, MessagesSayWhatHappened) {
        "cannot read the memory image d: Is a directory",
        {{"TOLVERN.REP", kAbsent}}},
   };
-  for (const ShellCase& c : cases) Expect(c, RunCase(c));
+  bool skipped = false;
+  for (const ShellCase& c : cases) {
+    if (AimsAtFullDevice(c) && !test_support::FullDeviceIsThere()) {
+      skipped = true;
+      continue;
+    }
+    Expect(c, RunCase(c));
+  }
+  if (skipped) GTEST_SKIP() << test_support::kNoFullDevice;
 }
 
 // A Unix socket bound at the path and left there: it passes for a file until it is opened.

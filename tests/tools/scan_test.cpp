@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/cp866.h"
+#include "tests/common/full_device.h"
 #include "tests/common/host_files.h"
 
 namespace {
@@ -216,17 +217,19 @@ TEST_F(ScanTest, MemoryImageRanges) {
 
 TEST_F(ScanTest, FailuresAndBadOptionsGiveClearMessagesAndExitCodes) {
   WriteHostFile(dir_ / "data.bin", "hello there");
-  fs::create_symlink("/dev/full", dir_ / "full.rep");
+  const bool full_device = test_support::FullDeviceIsThere();
+  if (full_device) fs::create_symlink(test_support::kFullDevice, dir_ / "full.rep");
   struct Case {
     std::vector<std::string> args;
     int code;
     std::string message;  // part of standard error
+    bool needs_full_device = false;
   };
   const Case cases[] = {
       {{"missing.bin"}, 1, "Неоткуда читать (missing.bin: No such file or directory)"},
       {{"--memory", "0-0"}, 2, "names no source"},
       {{"--report", "nodir/x.rep", "data.bin"}, 1, "Не могу открыть выходной файл"},
-      {{"--report", "full.rep", "data.bin"}, 1, "Ошибка записи в выходной файл"},
+      {{"--report", "full.rep", "data.bin"}, 1, "Ошибка записи в выходной файл", true},
       {{"/proc/self/mem"}, 1, "Ошибка чтения входного файла (/proc/self/mem: Input/output error)"},
       {{"--memory-image", "missing.img", "--memory", "40-40"}, 1, "missing.img"},
       {{}, 2, "no source"},
@@ -249,6 +252,7 @@ TEST_F(ScanTest, FailuresAndBadOptionsGiveClearMessagesAndExitCodes) {
       {{"--report", "data.bin", "data.bin"}, 2, "is the source file itself"},
   };
   for (const Case& c : cases) {
+    if (c.needs_full_device && !full_device) continue;
     const Outcome o = Run(c.args);
     const std::string name = c.args.empty() ? "(none)" : c.args[0] + " ...";
     EXPECT_EQ(o.code, c.code) << name << ": " << o.err;
@@ -258,7 +262,8 @@ TEST_F(ScanTest, FailuresAndBadOptionsGiveClearMessagesAndExitCodes) {
   EXPECT_EQ(ReadHostFile(dir_ / "data.bin"), "hello there");
 
   // A report to standard output that cannot be written whole.
-  const Outcome full = Run({"--report", "-", "data.bin"}, "/dev/full");
+  if (!full_device) GTEST_SKIP() << test_support::kNoFullDevice;
+  const Outcome full = Run({"--report", "-", "data.bin"}, test_support::kFullDevice);
   EXPECT_EQ(full.code, 1);
   EXPECT_NE(full.err.find("Ошибка записи в выходной файл"), std::string::npos) << full.err;
 }

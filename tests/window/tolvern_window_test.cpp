@@ -121,9 +121,11 @@ TEST_F(TolvernWindow, ShowsWhatTheHeadlessScreenshotShowsAtScalesOneAndTwo) {
       if (!step.xdotool.empty()) Keys(step.xdotool);
       ExpectShown(window_test::Scaled(Headless(step.script), scale), "after " + step.script);
       // The README's picture of the window: as X shows it, with the "Что" menu open.
-      if (scale == 1 && step.script == "<Right><Right><Enter>" && UpdatingPictures())
-        platform::WritePng(x_.Capture(window_), std::filesystem::path(TOLVERN_SOURCE_DIR) / "docs" /
-                                                    "images" / "tolvern-window.png");
+      if (scale == 1 && step.script == "<Right><Right><Enter>" && UpdatingPictures()) {
+        EXPECT_TRUE(platform::WritePng(
+            x_.Capture(window_),
+            std::filesystem::path(TOLVERN_SOURCE_DIR) / "docs" / "images" / "tolvern-window.png"));
+      }
     }
     // Out of the chooser and the pull-down, then " Выход ".
     Keys({"Escape", "Escape", "End", "Return"});

@@ -1,0 +1,218 @@
+// `tolvern --headless --screenshot PATH` where the picture cannot be written: whatever PATH
+// named (a device, a read-only picture, a picture on a full disk, nothing) is left as it was,
+// and the message gives the host's reason. Where it can be written, it is written in place.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "tests/common/full_device.h"
+#include "tests/common/host_files.h"
+#include "tests/program/program_fixture.h"
+
+namespace program_test {
+namespace {
+
+// How the run is held back, so that a write fails as root too.
+struct Limits {
+  bool unprivileged = false;         // as nobody: root is not stopped by a file's mode
+  rlim_t file_size = RLIM_INFINITY;  // the largest file the run may write: a disk filling up
+};
+
+struct Outcome {
+  int exit_code = -1;  // -1: it did not end by itself in time and was killed
+  std::string errors;  // standard error
+};
+
+// `tolvern --headless --screenshot SHOT` without keys, started in `dir` in a process group of
+// its own and ended after 30 s: it stops at the main screen (exit 3) and writes the picture.
+Outcome TakeScreenshot(const fs::path& dir, const std::string& shot, const Limits& limits) {
+  test_support::ScratchDir out("shot-errors");
+  const fs::path errors = out.path() / "errors.txt";
+  const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const bool drop = limits.unprivileged && geteuid() == 0;
+  const passwd* nobody = getpwnam("nobody");
+  const group* nogroup = getgrnam("nogroup");
+  if (err < 0 || (drop && (nobody == nullptr || nogroup == nullptr))) return {};
+  const uid_t uid = nobody != nullptr ? nobody->pw_uid : 0;
+  const gid_t gid = nogroup != nullptr ? nogroup->gr_gid : 0;
+  std::string program = TOLVERN_PATH, headless = "--headless", option = "--screenshot",
+              target = shot;
+  char* argv[] = {program.data(), headless.data(), option.data(), target.data(), nullptr};
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(err, 2);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    if (limits.file_size != RLIM_INFINITY) {
+      signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the run
+      const rlimit limit{limits.file_size, limits.file_size};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
+    if (drop && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) _exit(124);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  close(err);
+  if (pid < 0) return {};
+  setpgid(pid, pid);
+  Outcome outcome;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool killed = false;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      killed = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(-pid, SIGKILL);
+  if (!killed && WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
+  outcome.errors = test_support::ReadHostFile(errors);
+  return outcome;
+}
+
+// What stands at a path, the path itself and not what a link there reaches: a file by its
+// inode, mode and bytes, so that one written anew or replaced reads differently.
+std::string Describe(const fs::path& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return "nothing";
+  if (S_ISCHR(st.st_mode))
+    return "character device " + std::to_string(major(st.st_rdev)) + "," +
+           std::to_string(minor(st.st_rdev));
+  if (S_ISLNK(st.st_mode)) return "link to " + fs::read_symlink(path).string();
+  char mode[16];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+  return "file " + std::to_string(st.st_ino) + " mode " + mode + ": " +
+         test_support::ReadHostFile(path);
+}
+
+constexpr rlim_t kFullDisk = 1024;  // bytes: less than any picture of the main screen
+
+class ScreenshotTarget : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir().empty());
+    // The unprivileged runs can enter it and read, but make nothing in it.
+    fs::permissions(dir(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    const Outcome run = TakeScreenshot(dir(), "reference.png", {});
+    ASSERT_EQ(run.exit_code, kExitKeysUsedUp) << run.errors;
+    reference_ = test_support::ReadHostFile(dir() / "reference.png");
+    ASSERT_GT(reference_.size(), kFullDisk);
+  }
+
+  const fs::path& dir() const { return scratch_.path(); }
+
+  test_support::ScratchDir scratch_{"screenshot"};
+  std::string reference_;  // the main screen's picture, written to a new file
+};
+
+// A full device made where the test may (its own node 1,7), true when it writes as one.
+bool MakeFullDeviceNode(const fs::path& path) {
+  if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) return false;
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);  // fails where devices may not open
+  if (fd < 0) return false;
+  const bool full = write(fd, "x", 1) < 0 && errno == ENOSPC;
+  close(fd);
+  return full;
+}
+
+TEST_F(ScreenshotTarget, AFailedScreenshotLeavesThePathAsItWas) {
+  const bool full_device_at_start = test_support::FullDeviceIsThere();
+  const std::string old_picture = "an older picture";
+  struct Case {
+    const char* name;                           // the path given, in the scratch directory
+    std::function<bool(const fs::path&)> make;  // false when this host cannot make it
+    Limits limits;
+    const char* reason;  // the host's, ending the message
+  };
+  const Case cases[] = {
+      {"node.png", MakeFullDeviceNode, {}, "No space left on device"},
+      {"full.png",
+       [](const fs::path& p) {
+         return test_support::FullDeviceIsThere() &&
+                symlink(test_support::kFullDevice, p.c_str()) == 0;
+       },
+       {},
+       "No space left on device"},
+      {"read-only.png",
+       [&](const fs::path& p) {
+         test_support::WriteHostFile(p, old_picture);
+         return chmod(p.c_str(), 0444) == 0;
+       },
+       {.unprivileged = true},
+       "Permission denied"},
+      {"old.png",
+       [&](const fs::path& p) {
+         test_support::WriteHostFile(p, old_picture);
+         return true;
+       },
+       {.file_size = kFullDisk},
+       "File too large"},
+      {"new.png", [](const fs::path&) { return true; }, {.file_size = kFullDisk}, "File too large"},
+  };
+  std::string skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir() / c.name;
+    if (!c.make(path)) {
+      skipped += std::string(" ") + c.name;
+      continue;
+    }
+    const std::string before = Describe(path);
+    const Outcome run = TakeScreenshot(dir(), c.name, c.limits);
+    EXPECT_EQ(run.exit_code, kExitBadOptions) << run.errors;
+    EXPECT_NE(run.errors.find(std::string(c.name) + ": " + c.reason + "\n"), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(Describe(path), before);
+  }
+  EXPECT_TRUE(!full_device_at_start || test_support::FullDeviceIsThere()) << "/dev/full is gone";
+  if (!skipped.empty()) GTEST_SKIP() << "could not make here:" << skipped;
+}
+
+// An existing picture is written over where it stands: through a link, the file it reaches
+// keeps its inode (a second name still sees it) and its mode, and a longer old file is cut to
+// the picture.
+TEST_F(ScreenshotTarget, AnExistingFileIsWrittenInPlace) {
+  const fs::path real = dir() / "real.png";
+  test_support::WriteHostFile(real, std::string(100000, 'x'));
+  ASSERT_EQ(chmod(real.c_str(), 0600), 0);
+  fs::create_hard_link(real, dir() / "second-name.png");
+  fs::create_symlink("real.png", dir() / "shot.png");
+  struct stat before;
+  ASSERT_EQ(stat(real.c_str(), &before), 0);
+
+  const Outcome run = TakeScreenshot(dir(), "shot.png", {});
+  EXPECT_EQ(run.exit_code, kExitKeysUsedUp) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(Describe(dir() / "shot.png"), "link to real.png");
+  struct stat after;
+  ASSERT_EQ(stat(real.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_TRUE(test_support::ReadHostFile(real) == reference_) << "not the picture alone";
+  EXPECT_TRUE(test_support::ReadHostFile(dir() / "second-name.png") == reference_);
+}
+
+}  // namespace
+}  // namespace program_test
