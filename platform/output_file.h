@@ -1,4 +1,4 @@
-// A file a run writes for the user at its end (the screenshot): the path given is written in
+// A file a run writes for the user at its end (the screenshot, the dump): the path given is written in
 // place, whatever it is, and never removed or replaced.
 #pragma once
 

@@ -1,15 +1,12 @@
 #include "platform/video/screen_dump.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
 #include "base/cp866.h"
 #include "platform/machine.h"
+#include "platform/output_file.h"
 #include "platform/video/screen_charset.h"
 #include "platform/video/video.h"
 
@@ -69,28 +66,10 @@ std::string RenderScreenDump(Machine& machine, const DumpCellSource& graphics_ce
 
 bool WriteScreenDump(Machine& machine, const std::filesystem::path& path,
                      const DumpCellSource& graphics_cells, int* error) {
-  const auto fail = [error](int host_error) {
-    if (error != nullptr) *error = host_error;
-    return false;
-  };
-  const std::string dump = RenderScreenDump(machine, graphics_cells);
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return fail(errno);
-  std::string_view rest = dump;
-  while (!rest.empty()) {
-    const ssize_t n = write(fd, rest.data(), rest.size());
-    if (n > 0) {
-      rest.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      const int host_error = n < 0 ? errno : EIO;
-      close(fd);
-      return fail(host_error);
-    }
-  }
-  if (close(fd) != 0 && errno != EINTR) return fail(errno);
-  return true;
+  // Written as the screenshot is: in place, and a failure never removes what was there.
+  const int host_error = WriteOutputFile(path, RenderScreenDump(machine, graphics_cells));
+  if (error != nullptr) *error = host_error;
+  return host_error == 0;
 }
 
 }  // namespace platform

@@ -38,7 +38,8 @@ struct Outcome {
 
 // `tolvern --headless --screenshot SHOT` without keys, started in `dir` in a process group of
 // its own and ended after 30 s: it stops at the main screen (exit 3) and writes the picture.
-Outcome TakeScreenshot(const fs::path& dir, const std::string& shot, const Limits& limits) {
+Outcome TakeScreenshot(const fs::path& dir, const std::string& shot, const Limits& limits,
+                       std::string option = "--screenshot") {
   test_support::ScratchDir out("shot-errors");
   const fs::path errors = out.path() / "errors.txt";
   const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -48,8 +49,7 @@ Outcome TakeScreenshot(const fs::path& dir, const std::string& shot, const Limit
   if (err < 0 || (drop && (nobody == nullptr || nogroup == nullptr))) return {};
   const uid_t uid = nobody != nullptr ? nobody->pw_uid : 0;
   const gid_t gid = nogroup != nullptr ? nogroup->gr_gid : 0;
-  std::string program = TOLVERN_PATH, headless = "--headless", option = "--screenshot",
-              target = shot;
+  std::string program = TOLVERN_PATH, headless = "--headless", target = shot;
   char* argv[] = {program.data(), headless.data(), option.data(), target.data(), nullptr};
 
   const pid_t pid = fork();
@@ -212,6 +212,24 @@ TEST_F(ScreenshotTarget, AnExistingFileIsWrittenInPlace) {
   EXPECT_EQ(after.st_mode, before.st_mode);
   EXPECT_TRUE(test_support::ReadHostFile(real) == reference_) << "not the picture alone";
   EXPECT_TRUE(test_support::ReadHostFile(dir() / "second-name.png") == reference_);
+}
+
+}  // namespace
+}  // namespace program_test
+
+namespace program_test {
+namespace {
+
+// The dump is written the same way: a dump that does not fit leaves the old file whole rather
+// than cut short.
+TEST_F(ScreenshotTarget, AFailedDumpLeavesTheOldFileWhole) {
+  const fs::path path = dir() / "old-dump.txt";
+  test_support::WriteHostFile(path, "an older dump");
+  const std::string before = Describe(path);
+  const Outcome run = TakeScreenshot(dir(), "old-dump.txt", {.file_size = kFullDisk}, "--dump");
+  EXPECT_EQ(run.exit_code, kExitBadOptions) << run.errors;
+  EXPECT_NE(run.errors.find("old-dump.txt: File too large\n"), std::string::npos) << run.errors;
+  EXPECT_EQ(Describe(path), before);
 }
 
 }  // namespace
