@@ -1,5 +1,5 @@
-// A file a run writes for the user at its end (the screenshot, the dump): the path given is written in
-// place, whatever it is, and never removed or replaced.
+// A file a run writes for the user at its end (the screenshot, the dump): the path given is
+// written in place, whatever it is, and never removed or replaced.
 #pragma once
 
 #include <filesystem>
