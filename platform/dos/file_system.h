@@ -15,6 +15,8 @@
 // - Handles: 0 is never open; a closed or unknown handle reads as at its end.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -80,6 +82,11 @@ class DosFileSystem {
   // Bytes the host has handed to files open for reading so far (a launcher's progress).
   std::uint64_t bytes_read() const { return bytes_read_; }
 
+  // Called between the short waits of a read from a pipe or a device that has nothing to give
+  // yet: the machine's idle point, so that the display still shows and a Ctrl-Break still ends
+  // the program while a writer keeps its end open and says nothing.
+  void SetWaitHook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
+
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
   static constexpr std::size_t kMaxOpenFiles = 64;
@@ -107,6 +114,9 @@ class DosFileSystem {
 
   // Refills the read buffer; false at the end or after a failed read.
   bool Refill(ReadFile& f);
+  // read(), but a pipe or a device that has nothing yet is waited for with the wait hook called
+  // meanwhile.
+  ssize_t ReadWaiting(const ReadFile& f, std::uint8_t* buffer, std::size_t count);
   // Writes out the text buffer; a failure leaves code 29 pending and drops the buffer.
   void Flush(TextFile& f);
   bool WriteOut(TextFile& f, const std::uint8_t* bytes, std::size_t count);
@@ -125,6 +135,7 @@ class DosFileSystem {
   std::uint16_t pending_ = 0;
   int host_error_ = 0;
   std::uint64_t bytes_read_ = 0;
+  std::function<void()> wait_hook_;
 };
 
 }  // namespace platform

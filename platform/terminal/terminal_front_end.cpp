@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/clock.h"
+#include "platform/keyboard/keyboard_device.h"
 #include "platform/machine.h"
 #include "platform/speaker.h"
 #include "platform/terminal/display_capture.h"
@@ -113,8 +114,15 @@ void TerminalFrontEnd::PresentIfDue() {
   if (NowMs() >= next_frame_ms_) Present();
 }
 
+// A frame's time at most apart, the keys typed meanwhile go to the keyboard as type-ahead, and
+// a Ctrl-Break among them ends the program at once (the machine sees the break flag).
 void TerminalFrontEnd::Idle() {
-  if (started_ && NowMs() >= next_frame_ms_) Present();
+  if (!started_ || NowMs() < next_frame_ms_) return;
+  Present();
+  ReadInput(0);
+  EscapeWait();
+  QueueDecoded();
+  machine_.keyboard().TypeAhead(keys_);
 }
 
 void TerminalFrontEnd::ReadInput(int timeout_ms) {
@@ -142,10 +150,14 @@ int TerminalFrontEnd::EscapeWait() {
   return static_cast<int>(timeout - waited);
 }
 
-bool TerminalFrontEnd::TakeKey(KeyStroke& key) {
+void TerminalFrontEnd::QueueDecoded() {
   for (const KeyStroke& k : decoded_)
     if (keys_.size() < kMaxWaitingKeys) keys_.push_back(k);
   decoded_.clear();
+}
+
+bool TerminalFrontEnd::TakeKey(KeyStroke& key) {
+  QueueDecoded();
   if (keys_.empty()) return false;
   key = keys_.front();
   keys_.pop_front();
