@@ -77,7 +77,7 @@ class TerminalFrontEnd : public FrontEnd {
  private:
   void PresentIfDue();
   // Reads what the terminal has sent, waiting at most timeout_ms (-1: until something
-  // comes); a resize is noted for the next frame.
+  // comes); a redraw (a resize, a continue) is noted for the next frame.
   void ReadInput(int timeout_ms);
   // A lone Esc whose time is up becomes a key; returns the milliseconds it may still wait
   // (-1 when nothing waits).
@@ -104,7 +104,7 @@ class TerminalFrontEnd : public FrontEnd {
   bool shown_valid_ = false;
   bool showing_message_ = false;
   TerminalSize size_;
-  bool resized_ = true;
+  bool redraw_ = true;  // the size is to be asked again and every cell drawn
 
   std::uint64_t next_frame_ms_ = 0;
   std::uint64_t last_input_ms_ = 0;
