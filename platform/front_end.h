@@ -1,10 +1,11 @@
 // The seam between the emulated PC and whoever sits in front of it.
 //
 // The machine calls its front end at the points where the program waits: a key read
-// (BiosReadKey, BiosKeyWaiting) and a pause (DelayMs). A front end sees only the machine's
-// hardware (display memory, video mode, speaker) and the cells the launcher hands it; it never
-// reaches into the program. The headless front end (platform/headless/) types nothing and lets
-// a virtual clock run; the terminal and window front ends show the display and take live keys.
+// (BiosReadKey, BiosKeyWaiting) and a pause (DelayMs), and now and then while it runs on (Idle).
+// A front end sees only the machine's hardware (display memory, video mode, keyboard, speaker)
+// and the cells the launcher hands it; it never reaches into the program. The headless front
+// end (platform/headless/) types nothing and lets a virtual clock run; the terminal and window
+// front ends show the display and take live keys.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +38,11 @@ class FrontEnd {
   // The program pauses for ms milliseconds: let that time pass on the clock (sleeping, or only
   // advancing a virtual clock), showing the display meanwhile.
   virtual void PassTime(Clock& clock, std::uint32_t ms) = 0;
-  // Called often while the program runs without waiting (it draws, it reads a file), so that
-  // a front end may show a long run's progress now and then. Must cost next to nothing.
+  // Called often while the program runs without waiting (it draws, it reads a file, a read
+  // waits for a pipe), so that a front end may show a long run's progress now and then, and
+  // take the keys typed meanwhile into the keyboard as type-ahead (KeyboardDevice::TypeAhead);
+  // a Ctrl-Break among them sets the break flag, and the machine then ends the program. Must
+  // cost next to nothing when nothing is due.
   virtual void Idle() {}
 };
 

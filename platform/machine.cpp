@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/dos/file_system.h"
 #include "platform/headless/headless_front_end.h"
+#include "platform/headless/interrupt_break.h"
 #include "platform/heap.h"
 #include "platform/keyboard/keyboard_device.h"
 #include "platform/memory.h"
@@ -13,6 +14,12 @@
 #include "platform/video/video.h"
 
 namespace platform {
+
+namespace {
+
+constexpr int kBreakExitCode = 255;
+
+}  // namespace
 
 Machine::Machine(const MachineConfig& config)
     : config_(config),
@@ -24,7 +31,9 @@ Machine::Machine(const MachineConfig& config)
       speaker_(std::make_unique<Speaker>(*clock_)),
       keyboard_(std::make_unique<KeyboardDevice>(*memory_)),
       headless_(std::make_unique<HeadlessFrontEnd>()),
-      front_end_(headless_.get()) {}
+      front_end_(headless_.get()) {
+  dos_->SetWaitHook([this] { Idle(); });
+}
 
 Machine::~Machine() = default;
 
@@ -38,6 +47,26 @@ void Machine::Type(const std::vector<KeyStroke>& keys) {
 
 void Machine::Terminate(int code) {
   throw ProgramExit{code};
+}
+
+void Machine::Idle() {
+  front_end_->Idle();
+  if (BreakPressed()) EndOnBreak();
+}
+
+bool Machine::BreakPressed() {
+  if (TakeInterrupt()) keyboard_->set_break_flag(true);
+  return keyboard_->break_flag();
+}
+
+void Machine::EndOnBreak() {
+  keyboard_->EmptyBuffer();
+  keyboard_->set_break_flag(false);
+  TextConsole& console = video_->console();
+  const std::uint8_t caret_c[] = {0x5E, 0x43};
+  console.Write(caret_c, sizeof caret_c);
+  console.NewLine();
+  Terminate(kBreakExitCode);
 }
 
 int RunProgram(const std::function<void()>& entry) {

@@ -104,6 +104,18 @@ class Machine {
   // (platform/program.h).
   [[noreturn]] void Terminate(int code);
 
+  // Where the program runs on without waiting (it draws, it reads a file, a read waits for a
+  // pipe): the front end may show the display and take the keys typed meanwhile, and a
+  // Ctrl-Break pressed by then ends the program here, as the next key read would. Costs next to
+  // nothing while no frame is due.
+  void Idle();
+  // Whether Ctrl-Break has been pressed since the last key read (a headless run's SIGINT
+  // included: platform/headless/interrupt_break.h).
+  bool BreakPressed();
+  // What the BIOS does with a pressed Ctrl-Break: the keys typed ahead are dropped, "^C" and a
+  // line end go to the console as its teletype writes them, and the program ends with 255.
+  [[noreturn]] void EndOnBreak();
+
   void WriteErrorLine(std::string_view utf8_line);
 
  private:

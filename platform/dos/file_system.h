@@ -87,6 +87,11 @@ class DosFileSystem {
   // Bytes the host has handed to files open for reading so far (a launcher's progress).
   std::uint64_t bytes_read() const { return bytes_read_; }
 
+  // Called between the short waits of a read from a pipe or a device that has nothing to give
+  // yet: the machine's idle point, so that the display still shows and a Ctrl-Break still ends
+  // the program while a writer keeps its end open and says nothing.
+  void SetWaitHook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
+
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
   static constexpr std::size_t kMaxOpenFiles = 64;
@@ -127,6 +132,9 @@ class DosFileSystem {
   // Opens the host file of a new or emptied text file; 0, or the DOS code of the failure with
   // the host's errno in `host_errno` (0 for the DOS side's own refusal).
   std::uint16_t OpenTextHost(const std::string& host, int& fd, int& host_errno) const;
+  // read(), but a pipe or a device that has nothing yet is waited for with the wait hook called
+  // meanwhile.
+  ssize_t ReadWaiting(const ReadFile& f, std::uint8_t* buffer, std::size_t count);
   // Writes out the text buffer; a failure leaves code 29 pending and drops the buffer.
   void Flush(TextFile& f);
   bool WriteOut(TextFile& f, const std::uint8_t* bytes, std::size_t count);
@@ -149,6 +157,7 @@ class DosFileSystem {
   bool wait_for_pipe_ends_ = false;
   bool lock_text_files_ = false;
   std::uint64_t bytes_read_ = 0;
+  std::function<void()> wait_hook_;
 };
 
 }  // namespace platform

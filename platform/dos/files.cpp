@@ -1,5 +1,6 @@
 // Binary files opened for reading: FileOpen, FileReadByte, FileReadBlock and the rest.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,9 @@ std::uint16_t OpenHostFile(const dos::Drives& drives, const Text& name, bool wai
   return 0;
 }
 
+// How long a read of a pipe or a device waits at a time before the machine's idle point.
+constexpr int kWaitSliceMs = 10;
+
 }  // namespace
 
 // Opens for reading only: nothing is ever written to a source, and asking for more would
@@ -81,11 +85,27 @@ std::uint16_t DosFileSystem::FileOpen(DosFile& file, const Text& name) {
   return 0;
 }
 
+// A pipe's writer may keep its end open and say nothing for good: the read waits in slices, with
+// the machine's idle point between them. It asks without waiting first, so that a pipe nobody
+// has opened for writing still reads as at its end at once. A regular file never keeps a read
+// waiting.
+ssize_t DosFileSystem::ReadWaiting(const ReadFile& f, std::uint8_t* buffer, std::size_t count) {
+  if (f.regular) return read(f.fd, buffer, count);
+  const int flags = fcntl(f.fd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(f.fd, F_SETFL, flags | O_NONBLOCK);
+  for (;;) {
+    const ssize_t n = read(f.fd, buffer, count);
+    if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return n;
+    pollfd input{f.fd, POLLIN, 0};
+    if (poll(&input, 1, kWaitSliceMs) <= 0 && wait_hook_) wait_hook_();  // nothing yet, a signal
+  }
+}
+
 bool DosFileSystem::Refill(ReadFile& f) {
   f.pos = f.len = 0;
   if (f.fd < 0 || f.error != 0) return false;
   for (;;) {
-    const ssize_t n = read(f.fd, f.buffer.get(), kBufferSize);
+    const ssize_t n = ReadWaiting(f, f.buffer.get(), kBufferSize);
     if (n > 0) {
       f.len = static_cast<std::size_t>(n);
       bytes_read_ += f.len;
@@ -117,7 +137,7 @@ std::size_t DosFileSystem::FileReadBlock(DosFile& file, std::uint8_t* buffer, st
     const std::size_t want = count - done;
     if (want >= kBufferSize) {
       // Large requests go straight to the caller's buffer.
-      const ssize_t n = read(f->fd, buffer + done, want);
+      const ssize_t n = ReadWaiting(*f, buffer + done, want);
       if (n > 0) {
         done += static_cast<std::size_t>(n);
         bytes_read_ += static_cast<std::size_t>(n);

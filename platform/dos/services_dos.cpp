@@ -1,6 +1,5 @@
 // The DOS file and directory services, acting on the current machine's file system.
 #include "platform/dos/file_system.h"
-#include "platform/front_end.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 
@@ -19,7 +18,7 @@ std::uint8_t FileReadByte(DosFile& file) {
   return Dos().FileReadByte(file);
 }
 std::size_t FileReadBlock(DosFile& file, std::uint8_t* buffer, std::size_t count) {
-  CurrentMachine().front_end().Idle();
+  CurrentMachine().Idle();
   return Dos().FileReadBlock(file, buffer, count);
 }
 std::uint64_t FileLength(DosFile& file) {

@@ -47,6 +47,17 @@ bool KeyboardDevice::Press(const KeyStroke& key) {
   return true;
 }
 
+void KeyboardDevice::TypeAhead(std::deque<KeyStroke>& keys) {
+  for (const KeyStroke& key : keys) {
+    if (!key.ctrl_break) continue;
+    set_break_flag(true);
+    keys.clear();
+    return;
+  }
+  // Live keys come after the script's.
+  while (!keys.empty() && pending_.empty() && Press(keys.front())) keys.pop_front();
+}
+
 std::size_t KeyboardDevice::BufferCount() const {
   const int size = BufferEnd() - BufferStart();
   const int used = Tail() - Head();

@@ -42,6 +42,13 @@ class KeyboardDevice {
   // as the BIOS drops it.
   bool Press(const KeyStroke& key);
 
+  // Keys typed while the program runs on without reading them (a front end's Idle): they enter
+  // the buffer as the keyboard interrupt stores them, behind the script's keys still waiting,
+  // and are taken from the front of `keys`; those that find no room stay there for later. A
+  // Ctrl-Break among them sets the break flag at once, and the keys are dropped with it, as the
+  // break drops what was typed ahead.
+  void TypeAhead(std::deque<KeyStroke>& keys);
+
   bool BufferEmpty() const { return Head() == Tail(); }
   bool BufferFull() const { return Advance(Tail()) == Head(); }
   // Keys in the buffer.

@@ -4,28 +4,8 @@
 #include "platform/keyboard/keyboard_device.h"
 #include "platform/machine.h"
 #include "platform/services.h"
-#include "platform/video/video.h"
 
 namespace platform {
-
-namespace {
-
-constexpr int kBreakExitCode = 255;
-
-// What a read finds after Ctrl-Break: the keys typed ahead are dropped, "^C" and a line end
-// go to the console as the BIOS teletype writes them, and the program ends.
-[[noreturn]] void EndOnBreak(Machine& machine) {
-  KeyboardDevice& keyboard = machine.keyboard();
-  keyboard.EmptyBuffer();
-  keyboard.set_break_flag(false);
-  TextConsole& console = machine.video().console();
-  const std::uint8_t caret_c[] = {0x5E, 0x43};
-  console.Write(caret_c, sizeof caret_c);
-  console.NewLine();
-  machine.Terminate(kBreakExitCode);
-}
-
-}  // namespace
 
 bool BiosKeyWaiting() {
   Machine& machine = CurrentMachine();
@@ -46,7 +26,7 @@ std::uint8_t BiosReadKey() {
   if (keyboard.scan_held()) return keyboard.ReleaseScan();
   for (;;) {
     keyboard.FeedPending();
-    if (keyboard.break_flag()) EndOnBreak(machine);
+    if (machine.BreakPressed()) machine.EndOnBreak();
     if (!keyboard.BufferEmpty()) break;
     KeyStroke key;
     if (!machine.front_end().WaitKey(key)) machine.Terminate(kExitNoMoreKeys);

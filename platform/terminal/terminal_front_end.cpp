@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/clock.h"
+#include "platform/keyboard/keyboard_device.h"
 #include "platform/machine.h"
 #include "platform/speaker.h"
 #include "platform/terminal/display_capture.h"
@@ -45,7 +46,7 @@ bool TerminalFrontEnd::Start(std::string* error) {
   started_ = true;
   shown_valid_ = false;
   showing_message_ = false;
-  resized_ = true;
+  redraw_ = true;
   next_frame_ms_ = 0;
   machine_.speaker().OnChange([this](std::uint16_t hz) {
     if (hz == 0 || !options_.bell) return;
@@ -78,10 +79,10 @@ void TerminalFrontEnd::Send(const std::string& bytes) {
 
 void TerminalFrontEnd::Present() {
   if (!started_) return;
-  if (tty_.TakeResize()) resized_ = true;
+  if (tty_.TakeRedraw()) redraw_ = true;
   const Video& video = machine_.video();
-  if (resized_) {
-    resized_ = false;
+  if (redraw_) {
+    redraw_ = false;
     size_ = tty_.Size({video.columns(), video.rows()});
     shown_valid_ = false;
     showing_message_ = false;
@@ -113,15 +114,22 @@ void TerminalFrontEnd::PresentIfDue() {
   if (NowMs() >= next_frame_ms_) Present();
 }
 
+// A frame's time at most apart, the keys typed meanwhile go to the keyboard as type-ahead, and
+// a Ctrl-Break among them ends the program at once (the machine sees the break flag).
 void TerminalFrontEnd::Idle() {
-  if (started_ && NowMs() >= next_frame_ms_) Present();
+  if (!started_ || NowMs() < next_frame_ms_) return;
+  Present();
+  ReadInput(0);
+  EscapeWait();
+  QueueDecoded();
+  machine_.keyboard().TypeAhead(keys_);
 }
 
 void TerminalFrontEnd::ReadInput(int timeout_ms) {
-  pollfd fds[2] = {{tty_.in_fd(), POLLIN, 0}, {tty_.resize_fd(), POLLIN, 0}};
+  pollfd fds[2] = {{tty_.in_fd(), POLLIN, 0}, {tty_.redraw_fd(), POLLIN, 0}};
   const int ready = poll(fds, 2, timeout_ms);
   if (ready <= 0) return;  // nothing, or a signal came first
-  if ((fds[1].revents & POLLIN) != 0 && tty_.TakeResize()) resized_ = true;
+  if ((fds[1].revents & POLLIN) != 0 && tty_.TakeRedraw()) redraw_ = true;
   if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return;
   char buffer[4096];
   const ssize_t n = read(tty_.in_fd(), buffer, sizeof buffer);
@@ -142,10 +150,14 @@ int TerminalFrontEnd::EscapeWait() {
   return static_cast<int>(timeout - waited);
 }
 
-bool TerminalFrontEnd::TakeKey(KeyStroke& key) {
+void TerminalFrontEnd::QueueDecoded() {
   for (const KeyStroke& k : decoded_)
     if (keys_.size() < kMaxWaitingKeys) keys_.push_back(k);
   decoded_.clear();
+}
+
+bool TerminalFrontEnd::TakeKey(KeyStroke& key) {
+  QueueDecoded();
   if (keys_.empty()) return false;
   key = keys_.front();
   keys_.pop_front();
@@ -168,7 +180,7 @@ bool TerminalFrontEnd::WaitKey(KeyStroke& key) {
     const int wait = EscapeWait();
     if (TakeKey(key)) return true;
     ReadInput(wait);
-    if (resized_) Present();
+    if (redraw_) Present();
   }
 }
 
@@ -179,16 +191,16 @@ void TerminalFrontEnd::PassTime(Clock& clock, std::uint32_t ms) {
     return;
   }
   // The wait, a frame's time at most at once, so that what was drawn before it shows and a
-  // resize is answered.
+  // redraw (a resize, a continue) is answered.
   const std::uint64_t end = NowMs() + ms;
   for (;;) {
     PresentIfDue();
     const std::uint64_t now = NowMs();
     if (now >= end) break;
     const std::uint64_t until = std::min(end, std::max(next_frame_ms_, now + 1));
-    pollfd resize{tty_.resize_fd(), POLLIN, 0};
-    if (poll(&resize, 1, static_cast<int>(until - now)) > 0 && tty_.TakeResize()) {
-      resized_ = true;
+    pollfd redraw{tty_.redraw_fd(), POLLIN, 0};
+    if (poll(&redraw, 1, static_cast<int>(until - now)) > 0 && tty_.TakeRedraw()) {
+      redraw_ = true;
       Present();
     }
   }

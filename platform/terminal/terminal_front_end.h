@@ -12,7 +12,9 @@
 // From Start() to Stop() the terminal is raw, on its alternate screen with the cursor hidden,
 // and restored on every way out (tty_session.h). Frames are sent when the program waits for a
 // key, and from Idle() and PollKey() at most about 60 times a second; a frame holds only the
-// cells that changed, in one write. A terminal smaller than the display shows a message until
+// cells that changed, in one write. Idle() also takes the keys typed while the program runs on
+// into the keyboard buffer, as type-ahead; Ctrl+C sets the break flag there, so that the
+// machine ends the program at once. A terminal smaller than the display shows a message until
 // it is resized. When the terminal goes away (a write or read fails), the program ends with
 // kExitTerminalClosed.
 #pragma once
@@ -75,11 +77,13 @@ class TerminalFrontEnd : public FrontEnd {
  private:
   void PresentIfDue();
   // Reads what the terminal has sent, waiting at most timeout_ms (-1: until something
-  // comes); a resize is noted for the next frame.
+  // comes); a redraw (a resize, a continue) is noted for the next frame.
   void ReadInput(int timeout_ms);
   // A lone Esc whose time is up becomes a key; returns the milliseconds it may still wait
   // (-1 when nothing waits).
   int EscapeWait();
+  // Moves the decoded keys to those waiting.
+  void QueueDecoded();
   bool TakeKey(KeyStroke& key);
   void Send(const std::string& bytes);
   // The terminal is gone: give it back as far as possible and end the run.
@@ -100,7 +104,7 @@ class TerminalFrontEnd : public FrontEnd {
   bool shown_valid_ = false;
   bool showing_message_ = false;
   TerminalSize size_;
-  bool resized_ = true;
+  bool redraw_ = true;  // the size is to be asked again and every cell drawn
 
   std::uint64_t next_frame_ms_ = 0;
   std::uint64_t last_input_ms_ = 0;

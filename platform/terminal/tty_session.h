@@ -1,10 +1,14 @@
 // Holding the host terminal: raw input, the alternate screen with a hidden cursor, and the
 // way back on every way out. Leave() (or the destructor) restores it when the program ends
 // normally; from the moment Enter() succeeds, SIGINT, SIGTERM and SIGHUP restore it and end
-// the process with 128 + the signal at once, and a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-// SIGABRT, and SIGQUIT, which asks for a core) restores it and goes on as the signal would have.
-// SIGPIPE is ignored: output to a closed terminal fails with EPIPE or EIO instead, which the caller
-// sees as closed().
+// the process with 128 + the signal at once, and every other signal whose default ends the
+// process (a crash, SIGQUIT, SIGUSR1, SIGALRM, the real-time signals, ...) restores it and then
+// takes its course, so the parent sees the status the signal gives. A stop from outside
+// (SIGTSTP, SIGTTIN, SIGTTOU) gives the terminal back before the process stops; SIGCONT puts it
+// into the program's mode again (unless the program goes on in the background) and asks for a
+// redraw. A signal the process was started with ignored, or that its main ignores, stays
+// ignored. SIGPIPE is ignored: output to a closed terminal fails with EPIPE or EIO instead,
+// which the caller sees as closed().
 //
 // One session at a time per process (the signal handlers have one terminal to restore).
 #pragma once
@@ -39,10 +43,11 @@ class TtySession {
 
   // The terminal's size now; when it cannot be told, the fallback.
   TerminalSize Size(TerminalSize fallback) const;
-  // Readable after each SIGWINCH; TakeResize() drains it.
-  int resize_fd() const;
-  // True once after one or more SIGWINCH since the last call.
-  bool TakeResize();
+  // Readable when the terminal must be drawn whole again: after each SIGWINCH, and after the
+  // program has taken the terminal back on a continue. TakeRedraw() drains it.
+  int redraw_fd() const;
+  // True once after one or more of those since the last call.
+  bool TakeRedraw();
 
   int in_fd() const { return in_fd_; }
 

@@ -1,5 +1,4 @@
 // The machine's video services: BIOS video, text console, VGA hardware and ports.
-#include "platform/front_end.h"
 #include "platform/hardware.h"
 #include "platform/machine.h"
 #include "platform/services.h"
@@ -70,7 +69,7 @@ void PortOut(std::uint16_t port, std::uint8_t value) {
 void VgaGraphicsRegister(std::uint8_t index, std::uint8_t value) {
   Machine& machine = CurrentMachine();
   machine.video().SetGraphicsRegister(index, value);
-  if (index == hardware::kGcMode) machine.front_end().Idle();
+  if (index == hardware::kGcMode) machine.Idle();
 }
 
 std::uint8_t VgaReadByte(std::uint16_t offset) {

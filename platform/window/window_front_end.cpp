@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/keyboard/keyboard_device.h"
 #include "platform/machine.h"
 #include "platform/video/screen_image.h"
 #include "platform/video/video.h"
@@ -197,9 +198,13 @@ void WindowFrontEnd::PresentIfDue() {
   if (dirty_ || HostMonotonicNs() >= next_frame_ns_) Present();
 }
 
+// A frame's time at most apart: the keys typed meanwhile go to the keyboard as type-ahead, and
+// Ctrl+C or a closed window sets the break flag there, so that the machine ends the program.
 void WindowFrontEnd::Idle() {
   if (HostMonotonicNs() < next_frame_ns_) return;
   HandleEvents();
+  if (closed_) keys_.assign(1, KeyStroke{0, 0, true});
+  machine_.keyboard().TypeAhead(keys_);
   Present();
 }
 

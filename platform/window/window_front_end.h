@@ -3,8 +3,9 @@
 //
 // The display is shown at an integer scale, centred with a black border when the window is
 // resized; it is presented when the program waits for a key or pauses, and from Idle at most
-// about 60 times a second. Closing the window is a Ctrl-Break: the program ends at its next
-// key read, as it does on the PC.
+// about 60 times a second; Idle also takes the keys typed meanwhile into the keyboard buffer,
+// as type-ahead. Closing the window is a Ctrl-Break, as Ctrl+C is: the program ends at its next
+// key read or, while it runs on, at once.
 #pragma once
 
 #include <cstdint>

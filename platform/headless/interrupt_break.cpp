@@ -1,0 +1,26 @@
+#include "platform/headless/interrupt_break.h"
+
+#include <signal.h>
+
+namespace platform {
+
+namespace {
+
+void OnInterrupt(int) {
+  detail::interrupt_pending = 1;
+}
+
+}  // namespace
+
+bool BreakOnInterrupt() {
+  struct sigaction previous {};
+  if (sigaction(SIGINT, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return false;
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  // A wait for a pipe (poll) still wakes at once; other calls go on as if nothing came.
+  action.sa_flags = SA_RESTART;
+  return sigaction(SIGINT, &action, nullptr) == 0;
+}
+
+}  // namespace platform
