@@ -1,6 +1,7 @@
 #include "platform/window/speaker_audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include "platform/speaker.h"
 
@@ -10,11 +11,32 @@ namespace {
 // About 12 ms a buffer at 44.1 kHz: a change of tone is heard that much later at most.
 constexpr Uint16 kBufferSamples = 512;
 constexpr int kWantedRate = 44100;
+
+extern "C" void IgnoreSoundLibraryMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// The sound library SDL opens prints its own messages on standard error when it finds no
+// device (a machine without a sound card gets eight lines of them). No device only means a
+// silent speaker, so its messages are turned off before SDL asks; a host without that library
+// has nothing to turn off.
+void QuietSoundLibrary() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  static const bool done = [] {
+    if (void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+      if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler")))
+        set(IgnoreSoundLibraryMessage);
+    }
+    return true;
+  }();
+  (void)done;
+}
+
 }  // namespace
 
 SpeakerAudio::SpeakerAudio(Speaker& speaker) : speaker_(speaker) {}
 
 std::unique_ptr<SpeakerAudio> SpeakerAudio::Open(Speaker& speaker) {
+  QuietSoundLibrary();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   std::unique_ptr<SpeakerAudio> audio(new SpeakerAudio(speaker));
   SDL_AudioSpec wanted{};

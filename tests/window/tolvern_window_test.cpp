@@ -140,6 +140,27 @@ TEST_F(TolvernWindow, ClosingTheWindowEndsTheProgramAsCtrlBreakDoes) {
   EXPECT_EQ(program_->Wait(10s), 255);
 }
 
+// A machine without a sound card: the speaker is silent and nothing is said of it, neither by
+// the program nor by the libraries below it.
+TEST_F(TolvernWindow, SaysNothingOnStandardErrorWithoutASoundCard) {
+  if (std::filesystem::exists("/dev/snd")) GTEST_SKIP() << "this machine has a sound card";
+  program_ = std::make_unique<ChildProcess>();
+  // Standard error joins standard output, which the test reads.
+  // The host's own audio set-up, not the tests' silent driver.
+  ASSERT_TRUE(program_->Start(
+      {"sh", "-c", "exec \"$0\" --window --scale 1 --mount \"$1\" 2>&1", TOLVERN_PATH, Drive()},
+      {x_.DisplayVariable(), "SDL_AUDIODRIVER"}));
+  const std::optional<Window> window = x_.FindWindow("Tolvern", program_->pid(), 15s);
+  ASSERT_TRUE(window.has_value()) << "no window titled Tolvern";
+  window_ = *window;
+  ExpectShown(Headless(""), "at start");
+  x_.RequestClose(window_);
+  std::string said;
+  while (const std::optional<std::string> line = program_->ReadLine(10s)) said += *line + "\n";
+  EXPECT_EQ(program_->Wait(10s), 255);
+  EXPECT_EQ(said, "");
+}
+
 // Without a display the launcher says so and names the other front ends, exit 2.
 TEST(TolvernWithoutDisplay, RefusesTheWindowWithExitCode2) {
   EXPECT_EQ(window_test::RunToEnd({TOLVERN_PATH, "--window"}, {"DISPLAY=", "WAYLAND_DISPLAY="}), 2);
