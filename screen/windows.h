@@ -7,8 +7,8 @@
 
 #include "base/text.h"
 #include "screen/screen_api.h"
+#include "support/key_codes.h"
 #include "support/memory_blocks.h"
-#include "ui/keyboard.h"
 
 struct Window;
 
