@@ -9,6 +9,7 @@
 #include "screen/windows.h"
 #include "support/error_registry.h"
 #include "support/memory_blocks.h"
+#include "ui/error_box.h"
 #include "ui/keyboard.h"
 #include "ui/menu_loop.h"
 #include "ui/menus.h"
@@ -21,6 +22,7 @@ void TolvernProgram() {
   // The library's units, in the order they build on each other.
   InitMemoryBlocks();
   InitKeyboard();
+  InitErrorBox();
   InitStateStack();
   InitScreenApi();
   InitErrorRegistry();

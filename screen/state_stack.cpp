@@ -5,7 +5,6 @@
 
 #include "base/cp866.h"
 #include "platform/services.h"
-#include "support/error_box.h"
 #include "support/strings.h"
 
 // Entries are copied in and out of the stack's block as bytes.

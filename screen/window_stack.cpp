@@ -3,7 +3,6 @@
 #include "screen/lines.h"
 #include "screen/state_stack.h"
 #include "screen/windows.h"
-#include "support/error_box.h"
 #include "support/error_registry.h"
 
 namespace {

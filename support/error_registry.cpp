@@ -2,13 +2,18 @@
 
 #include "base/cp866.h"
 #include "platform/services.h"
-#include "support/error_box.h"
 
 namespace {
 
 constexpr std::uint8_t kMonochromeMode = 7;
 constexpr std::uint8_t kMonochromeErrorColor = 112;  // black on light grey
 constexpr std::uint8_t kColorErrorColor = 79;        // white on red
+
+// The box of the class through its slot; the program ends even when the slot is empty.
+[[noreturn]] void EndInErrorBox(ErrorClass error_class) {
+  if (ErrorRegistry.ShowErrorBoxProc != nullptr) ErrorRegistry.ShowErrorBoxProc(error_class);
+  platform::TerminateProgram(kErrorExitCode);
+}
 
 void ForceBox() {
   ErrorRegistry.ErrorBoxEnabled = true;
@@ -43,9 +48,14 @@ void RegisterError(ErrorClass error_class, const Text& message) {
     error_class = hooked;
   }
 
-  if (ErrorRegistry.ErrorBoxEnabled) ShowErrorBox(error_class);
+  if (ErrorRegistry.ErrorBoxEnabled) EndInErrorBox(error_class);
 
   ErrorRegistry.InRegisterError = false;
+}
+
+void FatalError(const Text& message) {
+  if (ErrorRegistry.FatalErrorProc != nullptr) ErrorRegistry.FatalErrorProc(message);
+  platform::TerminateProgram(kErrorExitCode);
 }
 
 void SetErrorBox(bool on) {

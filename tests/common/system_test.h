@@ -22,6 +22,7 @@
 #include "screen/windows.h"
 #include "support/error_registry.h"
 #include "support/memory_blocks.h"
+#include "ui/error_box.h"
 #include "ui/keyboard.h"
 #include "ui/menus.h"
 
@@ -31,6 +32,7 @@ namespace test_support {
 enum class Unit {
   kMemoryBlocks,
   kKeyboard,
+  kErrorBox,
   kStateStack,
   kScreenApi,
   kErrorRegistry,
@@ -45,6 +47,7 @@ inline void StartUpTo(Unit last) {
   const auto started = [last](Unit u) { return static_cast<int>(u) <= static_cast<int>(last); };
   if (started(Unit::kMemoryBlocks)) InitMemoryBlocks();
   if (started(Unit::kKeyboard)) InitKeyboard();
+  if (started(Unit::kErrorBox)) InitErrorBox();
   if (started(Unit::kStateStack)) InitStateStack();
   if (started(Unit::kScreenApi)) InitScreenApi();
   if (started(Unit::kErrorRegistry)) InitErrorRegistry();
