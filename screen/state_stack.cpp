@@ -7,6 +7,8 @@
 #include "platform/services.h"
 #include "support/strings.h"
 
+StateStackRecord ScreenStates;
+
 // Entries are copied in and out of the stack's block as bytes.
 static_assert(std::is_trivially_copyable_v<ScreenState>);
 static_assert(sizeof(ScreenState) <= 128);
@@ -85,6 +87,10 @@ std::uint16_t StateStackDepth() {
 
 void SetStateStackSize(std::uint16_t capacity) {
   SetStackSize(capacity, sizeof(ScreenState), ScreenStates.StateStack);
+}
+
+void ResetStateStack() {
+  ScreenStates = {};
 }
 
 void InitStateStack() {

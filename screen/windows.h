@@ -138,4 +138,7 @@ bool IsOnWindowStack(const Window& w);
 // is empty.
 void ActivateTopWindow();
 
+// The record back to its start values. What it points to in the machine is dropped, not
+// freed: a test calls it for a new machine.
+void ResetWindows();
 void InitWindows();

@@ -50,7 +50,7 @@ struct ErrorRegistryRecord {
   Text LastErrorMessage;
   bool ErrorBoxEnabled = true;
   ErrorHookProc ErrorHook = nullptr;
-  std::uint8_t ErrorBoxColor = 79;
+  std::uint8_t ErrorBoxColor = 79;  // white on red; black on light grey (112) in mode 7
   bool InRegisterError = false;
   std::uint16_t BeepFrequency = 500;
   std::uint16_t BeepDuration = 200;
@@ -74,4 +74,6 @@ Text ErrorClassText(ErrorClass error_class);
 void SetErrorColor(std::uint8_t attr);
 std::uint8_t GetErrorColor();
 
+// The record back to its start values.
+void ResetErrorRegistry();
 void InitErrorRegistry();

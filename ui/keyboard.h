@@ -30,4 +30,6 @@ void WaitAnyKey();
 // The scan code of an extended key (1001..1255); class 4 "( такой клавиши нет )" and 0 otherwise.
 std::uint8_t ScanOf(KeyCode key);
 
+// The record back to its start values.
+void ResetKeyboard();
 void InitKeyboard();
