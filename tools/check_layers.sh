@@ -46,7 +46,8 @@ uses_of() {
     app) uses="base doors support screen ui engine" ;;
     launcher) uses="base doors platform engine" ;;
     scan_main) uses="base doors platform engine launcher" ;;
-    tolvern_main) uses="base doors platform terminal window headless support screen ui engine app launcher" ;;
+    tolvern_main)
+      uses="base doors platform terminal window headless support screen ui engine app launcher" ;;
     *) uses="" ;;
   esac
 }
