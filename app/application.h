@@ -16,6 +16,9 @@ struct ApplicationRecord {
   ApplicationRecord() { WhatMenu.CheckValue = static_cast<std::uint32_t>(Settings.ClassFlags); }
 };
 extern ApplicationRecord App;
+// The record back to its start values. What its menus hold in the heap is dropped, not freed:
+// a test calls it for a new machine.
+void ResetApplication();
 
 // The settings a run takes: App.Settings with the class flags the "Что" menu shows.
 ScanSettings SettingsForRun();

@@ -1,15 +1,8 @@
 #include "app/program.h"
 
-#include "app/start_up.h"
+#include "app/system_units.h"
 #include "platform/services.h"
-#include "screen/detection.h"
 #include "screen/screen_api.h"
-#include "screen/state_stack.h"
-#include "screen/vga_driver.h"
-#include "screen/windows.h"
-#include "support/error_registry.h"
-#include "support/memory_blocks.h"
-#include "ui/keyboard.h"
 #include "ui/menu_loop.h"
 #include "ui/menus.h"
 
@@ -18,18 +11,7 @@ constexpr std::uint16_t kColorTextMode = 3;
 }  // namespace
 
 void TolvernProgram() {
-  // The library's units, in the order they build on each other.
-  InitMemoryBlocks();
-  InitKeyboard();
-  InitStateStack();
-  InitScreenApi();
-  InitErrorRegistry();
-  InitDetection();
-  InitVgaDriver();
-  InitWindows();
-  InitMenus();
-
-  StartUp();
+  StartAllUnits();
   RunMenu(Menus.MainMenu);
 
   ScreenApi.Driver.SetVideoMode(kColorTextMode);

@@ -1,5 +1,7 @@
 #include "app/start_up.h"
 
+#include <memory>
+
 #include "app/application.h"
 #include "app/dialogs.h"
 #include "app/file_chooser.h"
@@ -11,6 +13,8 @@
 #include "screen/screen_api.h"
 #include "screen/windows.h"
 #include "ui/menus.h"
+
+ApplicationRecord App;
 
 namespace {
 
@@ -62,7 +66,7 @@ void BuildWhatMenu() {
   InitMenu(m);
   SetMenuVars(m, 7);
   SetCheckMarks(m, kCheckOn, kCheckOff, kCheckMarkPos, kIndependentChecks);
-  m.CheckValue = kClassLatin | kClassSpace;
+  m.CheckValue = static_cast<std::uint32_t>(App.Settings.ClassFlags);
   AddCheck(m, "   Латиница"_cp866, kClassLatin);
   AddCheck(m, "   Кириллица"_cp866, kClassCyrillic);
   AddCheck(m, "   Пробел"_cp866, kClassSpace);
@@ -106,6 +110,12 @@ void PaintBackground() {
 }
 
 }  // namespace
+
+void ResetApplication() {
+  // The menus hold windows: built anew in place.
+  std::destroy_at(&App);
+  std::construct_at(&App);
+}
 
 ScanSettings SettingsForRun() {
   ScanSettings settings = App.Settings;

@@ -2,7 +2,8 @@
 // the window and menu templates and builds the menu tree.
 #pragma once
 
-// The whole start-up, once, after the library's initialisers.
+// The whole start-up, once, after the library's initialisers: the application unit's
+// initialiser.
 void StartUp();
 
 // Step 7 of the start-up on its own: the house style of every window (double frame, blank fill,

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/system_state.h"
+#include "app/system_units.h"
 #include "support/error_registry.h"
 #include "support/strings.h"
 
@@ -281,7 +281,7 @@ void OneCall(FuzzedDataProvider& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ResetSystemState();
+  ResetAllUnits();
   SetErrorBox(false);
   FuzzedDataProvider in(data, size);
   while (in.remaining_bytes() > 0) OneCall(in);

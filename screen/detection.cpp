@@ -5,6 +5,8 @@
 #include "support/error_registry.h"
 #include "support/sound.h"
 
+DetectionRecord Detection;
+
 const VideoSubsystem DccTable[kDccTableSize] = {
     {kAdapterNone, kDisplayNone},          {kAdapterMda, kDisplayMonoTtl},
     {kAdapterCga, kDisplayColorTtl},       {kAdapterNone, kDisplayNone},
@@ -133,6 +135,10 @@ void DetectVideo() {
   if (Detection.VideoProbes.Cga) ProbeCga();
   if (Detection.VideoProbes.Mono) ProbeMono();
   OrderByActive();
+}
+
+void ResetDetection() {
+  Detection = {};
 }
 
 void InitDetection() {

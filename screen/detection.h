@@ -70,4 +70,6 @@ bool ProbeCrtc(std::uint16_t index_port);
 void OrderByActive();
 
 // Unit initialiser.
+// The record back to its start values.
+void ResetDetection();
 void InitDetection();

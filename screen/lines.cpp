@@ -5,6 +5,8 @@
 #include "support/error_registry.h"
 #include "support/strings.h"
 
+LinesRecord Lines;
+
 namespace {
 
 constexpr Text kMsgDrawLine = "( вызов DrawLine )"_cp866;
@@ -160,4 +162,8 @@ void Center(const Text& s, std::uint8_t y, ColorAttr attr, std::uint8_t mode) {
   } else {
     Print(s, static_cast<std::uint8_t>((width - s.size()) / 2 + 1), y, attr);
   }
+}
+
+void ResetLines() {
+  Lines = {};
 }

@@ -49,6 +49,8 @@ struct LinesRecord {
   bool RectangleFailed = false;
 };
 extern LinesRecord Lines;
+// The record back to its start values.
+void ResetLines();
 
 // A horizontal line from (x1, y) to (x2, y), joined with the box characters beneath it.
 void DrawLine(std::uint8_t x1, std::uint8_t x2, std::uint8_t y, ColorAttr attr,

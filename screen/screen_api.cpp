@@ -4,6 +4,8 @@
 #include "platform/services.h"
 #include "support/error_registry.h"
 
+ScreenApiRecord ScreenApi;
+
 namespace {
 
 constexpr Text kMsgGetChar = "( вызов GetChar )"_cp866;
@@ -186,20 +188,20 @@ void WriteScreen(std::uint8_t x, std::uint8_t y, const std::uint8_t* buffer) {
   ScreenApi.Driver.RestoreRect(x, y, buffer);
 }
 
+void ResetScreenApi() {
+  ScreenApi = {};
+}
+
 void InitScreenApi() {
   ClearErrorState();
   SetErrorBox(true);
 
+  ResetScreenApi();
   const bool mono = platform::BiosVideoMode() == 7;
   ScreenApi.CellMemory = platform::TextVideoMemory(mono) + platform::BiosPageOffset();
 
   // The console left its window on the whole text screen: that is the screen's size.
   ScreenApi.MaxRows = AreaBottom();
   ScreenApi.MaxCols = AreaRight();
-  ScreenApi.AbsoluteCoords = false;
-  ScreenApi.CharDelay = 0;
-  ScreenApi.RowDelay = 0;
-  ScreenApi.Underline = false;
-  ScreenApi.Overline = false;
   ScreenApi.Driver = TextModeDriver;
 }

@@ -86,4 +86,7 @@ bool CheckArea(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y
 // The driver that works on text display memory.
 extern const ScreenDriver TextModeDriver;
 
+// The record back to its start values. What it points to in the machine is dropped, not
+// freed: a test calls it for a new machine.
+void ResetScreenApi();
 void InitScreenApi();

@@ -5,8 +5,9 @@
 
 #include "base/cp866.h"
 #include "platform/services.h"
-#include "support/error_box.h"
 #include "support/strings.h"
+
+StateStackRecord ScreenStates;
 
 // Entries are copied in and out of the stack's block as bytes.
 static_assert(std::is_trivially_copyable_v<ScreenState>);
@@ -86,6 +87,10 @@ std::uint16_t StateStackDepth() {
 
 void SetStateStackSize(std::uint16_t capacity) {
   SetStackSize(capacity, sizeof(ScreenState), ScreenStates.StateStack);
+}
+
+void ResetStateStack() {
+  ScreenStates = {};
 }
 
 void InitStateStack() {

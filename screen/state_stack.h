@@ -45,4 +45,7 @@ std::uint16_t StateStackCapacity();
 std::uint16_t StateStackDepth();
 void SetStateStackSize(std::uint16_t capacity);
 
+// The record back to its start values. What it points to in the machine is dropped, not
+// freed: a test calls it for a new machine.
+void ResetStateStack();
 void InitStateStack();

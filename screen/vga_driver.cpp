@@ -7,6 +7,8 @@
 #include "screen/font8x16.h"
 #include "support/error_registry.h"
 
+VgaDriverRecord Vga;
+
 namespace {
 
 ShadowCell& Cell(std::uint8_t column, std::uint8_t row) {
@@ -239,6 +241,10 @@ void InstallVgaDriver() {
   ScreenApi.Driver = VgaDriver;
   for (auto& column : Vga.ShadowCells)
     for (auto& cell : column) cell = ShadowCell{};
+}
+
+void ResetVgaDriver() {
+  Vga = {};
 }
 
 void InitVgaDriver() {

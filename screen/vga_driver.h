@@ -71,4 +71,6 @@ std::uint8_t GetFlagsAt(std::uint8_t column, std::uint8_t row);
 // Puts the driver into the screen API's slots and clears ShadowCells.
 void InstallVgaDriver();
 // Unit initialiser: needs a VGA as the primary adapter; switches to mode 12h, 80x30.
+// The record back to its start values.
+void ResetVgaDriver();
 void InitVgaDriver();

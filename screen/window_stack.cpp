@@ -1,10 +1,13 @@
+#include <memory>
+
 #include "base/cp866.h"
 #include "platform/services.h"
 #include "screen/lines.h"
 #include "screen/state_stack.h"
 #include "screen/windows.h"
-#include "support/error_box.h"
 #include "support/error_registry.h"
+
+WindowsRecord Windows;
 
 namespace {
 
@@ -98,12 +101,18 @@ void SetWindowStackSize(std::uint16_t n) {
   Windows.WindowStackSize = Stack().Dim1;
 }
 
+void ResetWindows() {
+  // Windows are never copied (the window stack refers to them): built anew in place.
+  std::destroy_at(&Windows);
+  std::construct_at(&Windows);
+}
+
 void InitWindows() {
   ClearErrorState();
   SetErrorBox(false);
 
+  ResetWindows();
   Window& main = Windows.MainWindow;
-  main.IsOpen = false;
   main.Kind = kPlainWindowKind;
   SetWindowRect(4, 4, 5, 5, main);
   main.KeyHook = DefaultKeyHook;

@@ -7,8 +7,8 @@
 
 #include "base/text.h"
 #include "screen/screen_api.h"
+#include "support/key_codes.h"
 #include "support/memory_blocks.h"
-#include "ui/keyboard.h"
 
 struct Window;
 
@@ -138,4 +138,7 @@ bool IsOnWindowStack(const Window& w);
 // is empty.
 void ActivateTopWindow();
 
+// The record back to its start values. What it points to in the machine is dropped, not
+// freed: a test calls it for a new machine.
+void ResetWindows();
 void InitWindows();

@@ -2,13 +2,19 @@
 
 #include "base/cp866.h"
 #include "platform/services.h"
-#include "support/error_box.h"
+
+ErrorRegistryRecord ErrorRegistry;
 
 namespace {
 
 constexpr std::uint8_t kMonochromeMode = 7;
 constexpr std::uint8_t kMonochromeErrorColor = 112;  // black on light grey
-constexpr std::uint8_t kColorErrorColor = 79;        // white on red
+
+// The box of the class through its slot; the program ends even when the slot is empty.
+[[noreturn]] void EndInErrorBox(ErrorClass error_class) {
+  if (ErrorRegistry.ShowErrorBoxProc != nullptr) ErrorRegistry.ShowErrorBoxProc(error_class);
+  platform::TerminateProgram(kErrorExitCode);
+}
 
 void ForceBox() {
   ErrorRegistry.ErrorBoxEnabled = true;
@@ -43,9 +49,14 @@ void RegisterError(ErrorClass error_class, const Text& message) {
     error_class = hooked;
   }
 
-  if (ErrorRegistry.ErrorBoxEnabled) ShowErrorBox(error_class);
+  if (ErrorRegistry.ErrorBoxEnabled) EndInErrorBox(error_class);
 
   ErrorRegistry.InRegisterError = false;
+}
+
+void FatalError(const Text& message) {
+  if (ErrorRegistry.FatalErrorProc != nullptr) ErrorRegistry.FatalErrorProc(message);
+  platform::TerminateProgram(kErrorExitCode);
 }
 
 void SetErrorBox(bool on) {
@@ -117,12 +128,17 @@ std::uint8_t GetErrorColor() {
   return ErrorRegistry.ErrorBoxColor;
 }
 
+void ResetErrorRegistry() {
+  ErrorRegistry = {};
+}
+
 void InitErrorRegistry() {
-  ErrorRegistry.LastErrorClass = kErrorNone;
-  ErrorRegistry.LastErrorMessage.clear();
-  ErrorRegistry.ErrorBoxEnabled = true;
-  ErrorRegistry.ErrorHook = nullptr;
-  ErrorRegistry.InRegisterError = false;
-  ErrorRegistry.ErrorBoxColor =
-      platform::BiosVideoMode() == kMonochromeMode ? kMonochromeErrorColor : kColorErrorColor;
+  // The error box unit has filled the slots by now (it starts first): they stay.
+  const ErrorBoxRoutine box = ErrorRegistry.ShowErrorBoxProc;
+  const FatalErrorRoutine fatal = ErrorRegistry.FatalErrorProc;
+  ResetErrorRegistry();
+  ErrorRegistry.ShowErrorBoxProc = box;
+  ErrorRegistry.FatalErrorProc = fatal;
+  if (platform::BiosVideoMode() == kMonochromeMode)
+    ErrorRegistry.ErrorBoxColor = kMonochromeErrorColor;
 }

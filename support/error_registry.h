@@ -1,5 +1,10 @@
 // The error registry: every library failure is recorded here under a numbered class and a
 // message naming the failing call. By default the error box then ends the program.
+//
+// The box and the fatal message draw and wait for a key, which this layer cannot: the registry
+// calls them through two routine slots that the error box unit (ui/error_box.h) fills. With a
+// slot empty, as in a test that starts only the lower units, the program ends all the same,
+// with the box's exit code 20 and nothing drawn or read.
 #pragma once
 
 #include <cstdint>
@@ -32,22 +37,34 @@ enum ErrorClassName : ErrorClass {
 // Called by RegisterError before the box; may change the class and the message.
 using ErrorHookProc = void (*)(ErrorClass& error_class, Text& message);
 
+// The slots' routines; neither returns.
+using ErrorBoxRoutine = void (*)(ErrorClass error_class);
+using FatalErrorRoutine = void (*)(const Text& message);
+
 inline constexpr std::size_t kMaxErrorMessage = 38;
+// The exit code of the error box and of the fatal message.
+inline constexpr std::uint8_t kErrorExitCode = 20;
 
 struct ErrorRegistryRecord {
   ErrorClass LastErrorClass = kErrorNone;
   Text LastErrorMessage;
   bool ErrorBoxEnabled = true;
   ErrorHookProc ErrorHook = nullptr;
-  std::uint8_t ErrorBoxColor = 79;
+  std::uint8_t ErrorBoxColor = 79;  // white on red; black on light grey (112) in mode 7
   bool InRegisterError = false;
   std::uint16_t BeepFrequency = 500;
   std::uint16_t BeepDuration = 200;
+  // RegisterError's last step while the box is on, and FatalError's message.
+  ErrorBoxRoutine ShowErrorBoxProc = nullptr;
+  FatalErrorRoutine FatalErrorProc = nullptr;
 };
 
 extern ErrorRegistryRecord ErrorRegistry;
 
 void RegisterError(ErrorClass error_class, const Text& message);
+// The message on the text console, for when the screen or the memory cannot carry the box; any
+// key ends it. Through FatalErrorProc; never returns.
+[[noreturn]] void FatalError(const Text& message);
 void SetErrorBox(bool on);
 bool GetErrorBox();
 bool ErrorPending();
@@ -57,4 +74,6 @@ Text ErrorClassText(ErrorClass error_class);
 void SetErrorColor(std::uint8_t attr);
 std::uint8_t GetErrorColor();
 
+// The record back to its start values.
+void ResetErrorRegistry();
 void InitErrorRegistry();

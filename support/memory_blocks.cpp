@@ -6,6 +6,8 @@
 #include "platform/services.h"
 #include "support/error_registry.h"
 
+MemoryBlocksRecord MemoryBlocks;
+
 namespace {
 
 // The size checks GetMemory and ResizeMemory share; false after reporting.
@@ -150,8 +152,12 @@ bool StackEmpty(const DynStack& stack) {
   return stack.Depth == 0;
 }
 
+void ResetMemoryBlocks() {
+  MemoryBlocks = {};
+}
+
 void InitMemoryBlocks() {
   ClearErrorState();
   SetErrorBox(true);
-  MemoryBlocks.ClearPointerOnFailure = false;
+  ResetMemoryBlocks();
 }

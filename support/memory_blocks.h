@@ -36,4 +36,6 @@ void PeekStack(void* destination, DynStack& stack);
 bool StackFull(const DynStack& stack);
 bool StackEmpty(const DynStack& stack);
 
+// The record back to its start values.
+void ResetMemoryBlocks();
 void InitMemoryBlocks();

@@ -3,6 +3,8 @@
 #include "base/cp866.h"
 #include "support/error_registry.h"
 
+StringsRecord Strings;
+
 namespace {
 
 constexpr std::uint8_t kBlank = ' ';
@@ -253,4 +255,8 @@ Text StripBackslash(const Text& s) {
 Text AddBackslash(const Text& s) {
   if (!s.empty() && s.back() == kBackslash) return s;
   return s + kBackslash;
+}
+
+void ResetStrings() {
+  Strings = {};
 }

@@ -17,6 +17,8 @@ struct StringsRecord {
   Text RadixDigits = "0123456789ABCDEF"_cp866;    // digit of value D at position D + 1
 };
 extern StringsRecord Strings;
+// The record back to its start values.
+void ResetStrings();
 
 Text CurrentDirText();
 std::uint8_t UpCaseChar(std::uint8_t ch);

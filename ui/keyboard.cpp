@@ -5,6 +5,8 @@
 #include "support/error_registry.h"
 #include "support/strings.h"
 
+KeyboardRecord Keyboard;
+
 namespace {
 
 constexpr KeyCode kFirstExtendedKey = kExtendedKeyBase + 1;
@@ -68,6 +70,10 @@ std::uint8_t ScanOf(KeyCode key) {
     return 0;
   }
   return static_cast<std::uint8_t>(key - kExtendedKeyBase);
+}
+
+void ResetKeyboard() {
+  Keyboard = {};
 }
 
 void InitKeyboard() {

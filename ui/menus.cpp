@@ -10,6 +10,8 @@
 #include "support/memory_blocks.h"
 #include "support/strings.h"
 
+MenusRecord Menus;
+
 namespace {
 
 constexpr Text kMsgInitMenu = "( вызов InitMenu )"_cp866;
@@ -102,17 +104,19 @@ Text MenuItemText(const Menu& m, std::uint8_t i) {
   return CopyFT(m.ItemText, static_cast<std::uint8_t>(from + 1), static_cast<std::uint8_t>(to - 1));
 }
 
+void ResetMenus() {
+  // Menus hold windows: built anew in place.
+  std::destroy_at(&Menus);
+  std::construct_at(&Menus);
+}
+
 void InitMenus() {
   ClearErrorState();
   SetErrorBox(true);
+  ResetMenus();
   Menu& m = Menus.MainMenu;
   InitWindow(m.Win);
-  m.Capacity = 0;
-  m.Cursor = 0;
-  m.LastItem = 0;
-  m.CheckValue = 0;
   m.ItemText = kOneZero;
-  m.Items = nullptr;
   m.SelectedColor = MakeAttr(15, 0);
   m.NormalColor =
       platform::BiosVideoMode() == kMonochromeMode ? kMonochromeNormal : MakeAttr(15, 1);
@@ -120,11 +124,9 @@ void InitMenus() {
   m.LeftMargin = 1;
   m.RightMargin = 1;
   m.EscCloses = 1;
-  m.ArrowsStay = 0;
   m.OnMark = kDefaultOnMark;
   m.OffMark = ' ';
   m.MarkPos = 1;
-  m.CheckMode = 0;
   m.Orientation = 1;
 }
 

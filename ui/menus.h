@@ -84,6 +84,9 @@ struct MenusRecord {
 };
 extern MenusRecord Menus;
 
+// The record back to its start values. What it points to in the machine is dropped, not
+// freed: a test calls it for a new machine.
+void ResetMenus();
 void InitMenus();
 
 void InitMenu(Menu& m);

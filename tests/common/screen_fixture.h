@@ -22,7 +22,7 @@ class ScreenMachine : public test_support::SystemTest {
 
   void Start(platform::MachineConfig config) {
     Boot(config);
-    test_support::StartUpTo(test_support::Unit::kErrorRegistry);
+    test_support::StartUpTo(InitErrorRegistry);
     SetErrorBox(false);
   }
 

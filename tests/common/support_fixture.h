@@ -28,7 +28,7 @@ class EndingMachine : public SystemTest {
  protected:
   EndingMachine() {
     Boot();
-    StartUpTo(Unit::kErrorRegistry);
+    StartUpTo(InitErrorRegistry);
   }
 };
 

@@ -1,6 +1,6 @@
 // The base of every test that runs the system: a new machine of the test's own made current,
-// every record of the system back at its start values, and the units' initialisers run in
-// start-up order as far as the test needs.
+// every unit's record back at its start values, and the units' initialisers run in start-up
+// order as far as the test needs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/system_state.h"
+#include "app/system_units.h"
 #include "base/cp866.h"
 #include "platform/keyboard/key_script.h"
 #include "platform/machine.h"
@@ -22,36 +22,20 @@
 #include "screen/windows.h"
 #include "support/error_registry.h"
 #include "support/memory_blocks.h"
+#include "ui/error_box.h"
 #include "ui/keyboard.h"
 #include "ui/menus.h"
 
 namespace test_support {
 
-// The units' initialisers, in the order the program runs them at start-up.
-enum class Unit {
-  kMemoryBlocks,
-  kKeyboard,
-  kStateStack,
-  kScreenApi,
-  kErrorRegistry,
-  kDetection,
-  kVgaDriver,
-  kWindows,
-  kMenus,
-};
-
-// Runs the initialisers in start-up order, from the first through `last`.
-inline void StartUpTo(Unit last) {
-  const auto started = [last](Unit u) { return static_cast<int>(u) <= static_cast<int>(last); };
-  if (started(Unit::kMemoryBlocks)) InitMemoryBlocks();
-  if (started(Unit::kKeyboard)) InitKeyboard();
-  if (started(Unit::kStateStack)) InitStateStack();
-  if (started(Unit::kScreenApi)) InitScreenApi();
-  if (started(Unit::kErrorRegistry)) InitErrorRegistry();
-  if (started(Unit::kDetection)) InitDetection();
-  if (started(Unit::kVgaDriver)) InitVgaDriver();
-  if (started(Unit::kWindows)) InitWindows();
-  if (started(Unit::kMenus)) InitMenus();
+// Runs the units' initialisers in start-up order (app/system_units.h), from the first through
+// the unit whose initialiser is `last`.
+inline void StartUpTo(UnitRoutine last) {
+  for (const SystemUnit& unit : SystemUnits()) {
+    if (unit.Init != nullptr) unit.Init();
+    if (unit.Init == last) return;
+  }
+  ADD_FAILURE() << "no unit starts with that initialiser";
 }
 
 // UTF-8 of a code page 866 text, for messages and comparisons.
@@ -71,7 +55,7 @@ class SystemTest : public ::testing::Test {
     config.error_output = [this](std::string_view line) { host_errors_ += line; };
     machine_ = std::make_unique<platform::Machine>(config);
     scope_.emplace(*machine_);
-    ResetSystemState();
+    ResetAllUnits();
   }
 
   // The program's exit code when `body` ends it (TerminateProgram), or 0 when it returns.
@@ -138,7 +122,7 @@ class SystemTest : public ::testing::Test {
     scope_.reset();
     machine_.reset();
     // Nothing may point into the machine that is gone.
-    ResetSystemState();
+    ResetAllUnits();
   }
 };
 

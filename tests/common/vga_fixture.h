@@ -37,7 +37,7 @@ class VgaScreen : public test_support::SystemTest {
   // Without init_driver the start-up stops just before the driver's initialiser.
   void Start(platform::MachineConfig config, bool init_driver = true) {
     Boot(config);
-    test_support::StartUpTo(test_support::Unit::kDetection);
+    test_support::StartUpTo(InitDetection);
     if (!init_driver) return;
     InitVgaDriver();
     // Tests look at errors instead of ending in the box.

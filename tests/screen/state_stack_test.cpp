@@ -182,7 +182,7 @@ TEST_F(StateStackTest, NoMemoryForTheStackAtStartUpIsFatal) {
   small.heap_bytes = sizeof(ScreenState) * 5;  // room for fewer than ten saved states
   Boot(small);
   TypeKeys("x");
-  EXPECT_EQ(ExitCodeOf([] { test_support::StartUpTo(test_support::Unit::kErrorRegistry); }), 20);
+  EXPECT_EQ(ExitCodeOf([] { test_support::StartUpTo(InitErrorRegistry); }), 20);
   EXPECT_THAT(ConsoleScreen(), ::testing::HasSubstr("Не хватает памяти под системный стек"));
 }
 

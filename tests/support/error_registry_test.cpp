@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/clock.h"
+#include "platform/keyboard/keyboard_device.h"
 #include "platform/memory.h"
+#include "platform/services.h"
 #include "platform/speaker.h"
-#include "support/error_box.h"
 #include "support/sound.h"
 #include "tests/common/support_fixture.h"
 
@@ -216,6 +219,35 @@ TEST_F(ErrorRegistryEnding, FatalErrorEndsWithCode20) {
   TypeKeys("x");
   EXPECT_EQ(ExitCodeOf([] { FatalError("Не хватает памяти под системный стек"_cp866); }), 20);
   EXPECT_THAT(ConsoleScreen(), HasSubstr("Ошибка !!! Не хватает памяти под системный стек"));
+}
+
+// Started without the error box unit above it, the registry still ends the program with 20 on
+// its two ways out, drawing nothing and leaving the key that a box would have read.
+TEST_F(ErrorRegistryQuiet, WithoutTheErrorBoxUnitTheWaysOutEndWith20AndShowNothing) {
+  const struct {
+    const char* name;
+    void (*way_out)();
+  } cases[] = {
+      {"the box", [] { RegisterError(kErrorBadParameter, "( вызов X )"_cp866); }},
+      {"an overlong message", [] { RegisterError(kErrorBadParameter, Text::Repeat(39, 'x')); }},
+      {"an internal error", [] { RegisterError(kErrorInternal, Text{}); }},
+      {"the fatal message", [] { FatalError("( сообщение )"_cp866); }},
+  };
+  for (const auto& c : cases) {
+    Boot();
+    InitMemoryBlocks();
+    InitErrorRegistry();
+    ASSERT_EQ(ErrorRegistry.ShowErrorBoxProc, nullptr);
+    ASSERT_EQ(ErrorRegistry.FatalErrorProc, nullptr);
+    const std::uint8_t mode = platform::BiosVideoMode();
+    const std::string screen = ConsoleScreen();
+    TypeKeys("<Enter>");
+    EXPECT_EQ(ExitCodeOf(c.way_out), 20) << c.name;
+    EXPECT_EQ(platform::BiosVideoMode(), mode) << c.name;
+    EXPECT_EQ(ConsoleScreen(), screen) << c.name;
+    EXPECT_FALSE(machine().keyboard().BufferEmpty() && machine().keyboard().pending() == 0)
+        << c.name << ": a key was read";
+  }
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(InputLineMonochrome, ModeSevenGetsTheMonochromeColours) {
   platform::MachineConfig config;
   config.adapter = platform::Adapter::kMda;
   Boot(config);
-  test_support::StartUpTo(test_support::Unit::kDetection);
+  test_support::StartUpTo(InitDetection);
   InitWindows();
   ASSERT_EQ(platform::BiosVideoMode(), 7);
   InputWindow w;

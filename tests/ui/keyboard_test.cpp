@@ -13,14 +13,13 @@ namespace {
 
 using test_support::StartUpTo;
 using test_support::SystemTest;
-using test_support::Unit;
 
 // The library started as at start-up on the 80x25 text screen, errors recorded.
 class KeyboardLayer : public SystemTest {
  protected:
   void SetUp() override {
     Boot();
-    StartUpTo(Unit::kErrorRegistry);
+    StartUpTo(InitErrorRegistry);
     SetErrorBox(false);
   }
 

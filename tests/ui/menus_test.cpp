@@ -51,7 +51,7 @@ TEST_P(MainMenuAtStart, InitMenusSetsTheLibraryDefaults) {
   platform::MachineConfig config;
   config.adapter = GetParam().adapter;
   Boot(config);
-  test_support::StartUpTo(test_support::Unit::kDetection);
+  test_support::StartUpTo(InitDetection);
   if (GetParam().adapter == platform::Adapter::kVga) InitVgaDriver();
   InitWindows();
   SetErrorBox(false);

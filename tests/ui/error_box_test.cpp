@@ -1,4 +1,4 @@
-#include "support/error_box.h"
+#include "ui/error_box.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ std::string Repeat(const std::string& s, int n) {
 }
 
 fs::path GoldenPath(const std::string& name) {
-  return test_support::SourcePath("tests/support/golden") / (name + ".txt");
+  return test_support::SourcePath("tests/ui/golden") / (name + ".txt");
 }
 
 class ErrorBoxTest : public vga_test::VgaScreen {

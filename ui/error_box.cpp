@@ -1,4 +1,4 @@
-#include "support/error_box.h"
+#include "ui/error_box.h"
 
 #include "base/cp866.h"
 #include "platform/services.h"
@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr std::uint8_t kErrorBoxExitCode = 20;
 // Room for the states the box's own drawing saves, even when the error was a full stack.
 constexpr std::uint16_t kFreeStatesForTheBox = 3;
 constexpr ColorAttr kBrightBackgroundBit = 0x80;
@@ -51,10 +50,10 @@ void ShowErrorBox(ErrorClass error_class) {
   KeySet enter;
   enter.Add(kKeyEnter);
   WaitKeyFrom(enter, KeySet{});
-  platform::TerminateProgram(kErrorBoxExitCode);
+  platform::TerminateProgram(kErrorExitCode);
 }
 
-void FatalError(const Text& message) {
+void ShowFatalMessage(const Text& message) {
   if (platform::BiosVideoMode() >= 7) platform::ConsoleTextMode(3);
   // On a screen larger than the text screen these are ignored: the message then starts at the
   // top, where the mode switch left the cursor.
@@ -68,5 +67,10 @@ void FatalError(const Text& message) {
   platform::ConsoleNewLine();
   platform::ConsoleWrite("Нажмите любую клавишу."_cp866);
   WaitAnyKey();
-  platform::TerminateProgram(kErrorBoxExitCode);
+  platform::TerminateProgram(kErrorExitCode);
+}
+
+void InitErrorBox() {
+  ErrorRegistry.ShowErrorBoxProc = ShowErrorBox;
+  ErrorRegistry.FatalErrorProc = ShowFatalMessage;
 }
