@@ -4,11 +4,10 @@
 
 #include "platform/clock.h"
 #include "platform/dos/file_system.h"
-#include "platform/headless/headless_front_end.h"
-#include "platform/headless/interrupt_break.h"
 #include "platform/heap.h"
 #include "platform/keyboard/keyboard_device.h"
 #include "platform/memory.h"
+#include "platform/no_front_end.h"
 #include "platform/program.h"
 #include "platform/speaker.h"
 #include "platform/video/video.h"
@@ -30,15 +29,15 @@ Machine::Machine(const MachineConfig& config)
       clock_(std::make_unique<Clock>(config_.virtual_clock)),
       speaker_(std::make_unique<Speaker>(*clock_)),
       keyboard_(std::make_unique<KeyboardDevice>(*memory_)),
-      headless_(std::make_unique<HeadlessFrontEnd>()),
-      front_end_(headless_.get()) {
+      nobody_(std::make_unique<NoFrontEnd>()),
+      front_end_(nobody_.get()) {
   dos_->SetWaitHook([this] { Idle(); });
 }
 
 Machine::~Machine() = default;
 
 void Machine::SetFrontEnd(FrontEnd* front_end) {
-  front_end_ = front_end != nullptr ? front_end : headless_.get();
+  front_end_ = front_end != nullptr ? front_end : nobody_.get();
 }
 
 void Machine::Type(const std::vector<KeyStroke>& keys) {
@@ -55,7 +54,6 @@ void Machine::Idle() {
 }
 
 bool Machine::BreakPressed() {
-  if (TakeInterrupt()) keyboard_->set_break_flag(true);
   return keyboard_->break_flag();
 }
 

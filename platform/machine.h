@@ -94,10 +94,10 @@ class Machine {
   void Type(const std::vector<KeyStroke>& keys);
 
   // Who sits in front of the machine: called where the program waits (platform/front_end.h).
-  // Without one set, the machine is headless: no live key ever comes (only typed ones) and time
+  // Without one set, nobody sits at the machine (platform/no_front_end.h): no live key ever comes (only typed ones) and time
   // passes on its clock.
   FrontEnd& front_end() { return *front_end_; }
-  // The front end must outlive its use here; nullptr goes back to headless.
+  // The front end must outlive its use here; nullptr goes back to nobody.
   void SetFrontEnd(FrontEnd* front_end);
 
   // Ends the program with that exit code: throws ProgramExit back to RunProgram
@@ -110,7 +110,7 @@ class Machine {
   // nothing while no frame is due.
   void Idle();
   // Whether Ctrl-Break has been pressed since the last key read (a headless run's SIGINT
-  // included: platform/headless/interrupt_break.h).
+  // included: its front end presses it).
   bool BreakPressed();
   // What the BIOS does with a pressed Ctrl-Break: the keys typed ahead are dropped, "^C" and a
   // line end go to the console as its teletype writes them, and the program ends with 255.
@@ -127,7 +127,7 @@ class Machine {
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<Speaker> speaker_;
   std::unique_ptr<KeyboardDevice> keyboard_;
-  std::unique_ptr<FrontEnd> headless_;
+  std::unique_ptr<FrontEnd> nobody_;
   FrontEnd* front_end_;
 };
 

@@ -53,10 +53,7 @@ uses_of() {
 }
 
 # Includes allowed against the table for now, as "FILE HEADER", each with its reason.
-exceptions=(
-  # The machine starts the headless front end itself until the launcher picks it.
-  "platform/machine.cpp platform/headless/headless_front_end.h"
-)
+exceptions=()
 
 files=()
 for dir in base platform support screen ui engine app launcher; do

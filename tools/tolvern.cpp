@@ -20,6 +20,7 @@
 #include "launcher/terminal_text.h"
 #include "launcher/tolvern_options.h"
 #include "launcher/version.h"
+#include "platform/headless/headless_front_end.h"
 #include "platform/headless/interrupt_break.h"
 #include "platform/keyboard/key_script.h"
 #include "platform/machine.h"
@@ -164,7 +165,11 @@ int main(int argc, char** argv) {
   platform::MachineScope scope(machine);
   machine.Type(keys);
   // No live keys headless: SIGINT is its Ctrl-Break, so that the dump is still written.
-  if (front_end == launcher::FrontEndChoice::kHeadless) platform::BreakOnInterrupt();
+  platform::HeadlessFrontEnd headless(machine);
+  if (front_end == launcher::FrontEndChoice::kHeadless) {
+    platform::BreakOnInterrupt();
+    machine.SetFrontEnd(&headless);
+  }
 
   std::unique_ptr<platform::TerminalFrontEnd> terminal;
   if (front_end == launcher::FrontEndChoice::kTerminal) {

@@ -1,16 +1,27 @@
-// The front end of a machine nobody sits at: tests, and `tolvern --headless` once its key
-// script is used up. No key comes, nothing is shown, and a pause only moves the clock on.
+// The front end of `tolvern --headless`: nobody sits at the machine, so no live key comes and a
+// pause only moves the clock on; once BreakOnInterrupt() has taken SIGINT over, the signal is the
+// run's Ctrl-Break (platform/headless/interrupt_break.h).
 #pragma once
 
-#include "platform/front_end.h"
+#include "platform/no_front_end.h"
 
 namespace platform {
 
-class HeadlessFrontEnd : public FrontEnd {
+class Machine;
+
+class HeadlessFrontEnd : public NoFrontEnd {
  public:
-  bool PollKey(KeyStroke&) override { return false; }
-  bool WaitKey(KeyStroke&) override { return false; }
-  void PassTime(Clock& clock, std::uint32_t ms) override;
+  explicit HeadlessFrontEnd(Machine& machine) : machine_(machine) {}
+
+  bool PollKey(KeyStroke& key) override { return TakeBreak(key); }
+  bool WaitKey(KeyStroke& key) override { return TakeBreak(key); }
+  void Idle() override;
+
+ private:
+  // A SIGINT since the last look, as the Ctrl-Break key.
+  static bool TakeBreak(KeyStroke& key);
+
+  Machine& machine_;
 };
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/front_end.h"
+#include "platform/headless/headless_front_end.h"
 #include "platform/headless/interrupt_break.h"
 #include "platform/keyboard/key_script.h"
 #include "platform/keyboard/keyboard_device.h"
@@ -100,6 +101,8 @@ TEST_F(IdleTest, TheIdlePointEndsTheProgramOnceCtrlBreakIsPressed) {
 TEST_F(IdleTest, SigintTakenOverIsCtrlBreakAtTheNextIdlePointOrKeyRead) {
   struct sigaction original {};
   sigaction(SIGINT, nullptr, &original);
+  platform::HeadlessFrontEnd headless(machine());
+  machine().SetFrontEnd(&headless);
   ASSERT_TRUE(platform::BreakOnInterrupt());
   for (const bool at_key_read : {false, true}) {
     SCOPED_TRACE(at_key_read ? "key read" : "idle point");
@@ -122,6 +125,7 @@ TEST_F(IdleTest, SigintTakenOverIsCtrlBreakAtTheNextIdlePointOrKeyRead) {
   sigaction(SIGINT, nullptr, &now);
   EXPECT_EQ(now.sa_handler, SIG_IGN);
   sigaction(SIGINT, &original, nullptr);
+  machine().SetFrontEnd(nullptr);
 }
 
 // A front end that counts the idle calls and does something on the third.

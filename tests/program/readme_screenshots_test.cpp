@@ -102,7 +102,7 @@ TEST_F(ReadmeScreenshots, FileChooser) {
 class BarCatcher : public platform::HeadlessFrontEnd {
  public:
   BarCatcher(platform::Machine& machine, fs::path path)
-      : machine_(machine), path_(std::move(path)) {}
+      : HeadlessFrontEnd(machine), machine_(machine), path_(std::move(path)) {}
 
   void Idle() override {
     if (taken_ || FilledCells() < 20) return;

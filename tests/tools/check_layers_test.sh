@@ -58,7 +58,7 @@ cases=(
   "base/text.h support/strings.h fail"
   "platform/video/video.cpp support/strings.h fail"
   "platform/machine.cpp platform/terminal/terminal_front_end.h fail"
-  "platform/machine.cpp platform/headless/headless_front_end.h pass"
+  "platform/machine.cpp platform/headless/headless_front_end.h fail"
   "platform/video/video.cpp platform/headless/headless_front_end.h fail"
   "platform/terminal/screen_writer.cpp platform/video/screen_charset.h pass"
   "platform/terminal/screen_writer.cpp screen/vga_driver.h fail"
