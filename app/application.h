@@ -5,6 +5,8 @@
 #include "engine/engine.h"
 #include "ui/menus.h"
 
+namespace tolvern {
+
 struct ApplicationRecord {
   // The settings of the next run, but for its class flags: those are the "Что" menu's.
   ScanSettings Settings;
@@ -22,3 +24,5 @@ void ResetApplication();
 
 // The settings a run takes: App.Settings with the class flags the "Что" menu shows.
 ScanSettings SettingsForRun();
+
+}  // namespace tolvern

@@ -13,6 +13,8 @@
 #include "support/strings.h"
 #include "ui/keyboard.h"
 
+namespace tolvern {
+
 namespace {
 
 constexpr std::uint8_t kInteriorLeft = 20;
@@ -232,3 +234,5 @@ void ChooseFileCommand() {
   }
   RedrawStatusLine();
 }
+
+}  // namespace tolvern

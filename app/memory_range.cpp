@@ -9,6 +9,8 @@
 #include "support/strings.h"
 #include "ui/keyboard.h"
 
+namespace tolvern {
+
 namespace {
 
 constexpr ColorAttr kTextColor = 112;   // black on light grey
@@ -122,3 +124,5 @@ void MemoryRangeCommand() {
   CloseWindow(w);
   RedrawStatusLine();
 }
+
+}  // namespace tolvern

@@ -8,6 +8,8 @@
 #include "screen/windows.h"
 #include "support/strings.h"
 
+namespace tolvern {
+
 namespace {
 
 constexpr ColorAttr kBarColor = 112;  // black on light grey
@@ -70,3 +72,5 @@ void RunCommand() {
       result == ExtractionResult::kSourceReadFailed)
     ShowMessage(ExtractionResultMessage(result));
 }
+
+}  // namespace tolvern

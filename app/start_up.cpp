@@ -14,6 +14,8 @@
 #include "screen/windows.h"
 #include "ui/menus.h"
 
+namespace tolvern {
+
 ApplicationRecord App;
 
 namespace {
@@ -139,3 +141,5 @@ void StartUp() {
   BuildMenuBar();
   RedrawStatusLine();
 }
+
+}  // namespace tolvern

@@ -6,6 +6,8 @@
 #include "screen/screen_api.h"
 #include "screen/state_stack.h"
 
+namespace tolvern {
+
 namespace {
 
 constexpr std::uint8_t kStatusRow = 30;
@@ -32,3 +34,5 @@ void RedrawStatusLine() {
   }
   PopScreenState();
 }
+
+}  // namespace tolvern

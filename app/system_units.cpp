@@ -17,6 +17,8 @@
 #include "ui/keyboard.h"
 #include "ui/menus.h"
 
+namespace tolvern {
+
 namespace {
 
 // The error box comes right after the keyboard it reads, before any unit that may end in it
@@ -52,3 +54,5 @@ void ResetAllUnits() {
   for (auto unit = std::rbegin(kUnits); unit != std::rend(kUnits); ++unit)
     if (unit->Reset != nullptr) unit->Reset();
 }
+
+}  // namespace tolvern

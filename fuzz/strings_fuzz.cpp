@@ -281,7 +281,7 @@ void OneCall(FuzzedDataProvider& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ResetAllUnits();
+  tolvern::ResetAllUnits();
   SetErrorBox(false);
   FuzzedDataProvider in(data, size);
   while (in.remaining_bytes() > 0) OneCall(in);

@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
       return CannotStart("cannot open a window: " + error + "; give --terminal or --headless");
   }
 
-  const int code = platform::RunProgram(TolvernProgram);
+  const int code = platform::RunProgram(tolvern::TolvernProgram);
 
   window.reset();
   machine.SetFrontEnd(nullptr);

@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace tolvern;
 using dialog_test::Screen;
 using test_support::U;
 

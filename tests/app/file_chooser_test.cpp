@@ -29,6 +29,8 @@
 
 namespace {
 
+using namespace tolvern;
+
 namespace fs = std::filesystem;
 
 using test_support::U;

@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace tolvern;
+
 namespace fs = std::filesystem;
 
 using dialog_test::Screen;

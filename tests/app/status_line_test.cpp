@@ -9,6 +9,7 @@
 
 namespace {
 
+using namespace tolvern;
 using test_support::U;
 
 class StatusLineTest : public vga_test::VgaScreen {

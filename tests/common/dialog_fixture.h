@@ -94,9 +94,9 @@ class DialogScreen : public vga_test::VgaScreen {
     Start(config);
     InitWindows();
     SetErrorBox(false);
-    StyleMainWindow();
+    tolvern::StyleMainWindow();
     golden::PaintBackground();
-    RedrawStatusLine();
+    tolvern::RedrawStatusLine();
     ASSERT_FALSE(ErrorPending());
     typist_.emplace(*machine_);
     machine_->SetFrontEnd(&*typist_);

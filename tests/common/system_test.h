@@ -30,8 +30,8 @@ namespace test_support {
 
 // Runs the units' initialisers in start-up order (app/system_units.h), from the first through
 // the unit whose initialiser is `last`.
-inline void StartUpTo(UnitRoutine last) {
-  for (const SystemUnit& unit : SystemUnits()) {
+inline void StartUpTo(tolvern::UnitRoutine last) {
+  for (const tolvern::SystemUnit& unit : tolvern::SystemUnits()) {
     if (unit.Init != nullptr) unit.Init();
     if (unit.Init == last) return;
   }
@@ -55,7 +55,7 @@ class SystemTest : public ::testing::Test {
     config.error_output = [this](std::string_view line) { host_errors_ += line; };
     machine_ = std::make_unique<platform::Machine>(config);
     scope_.emplace(*machine_);
-    ResetAllUnits();
+    tolvern::ResetAllUnits();
   }
 
   // The program's exit code when `body` ends it (TerminateProgram), or 0 when it returns.
@@ -122,7 +122,7 @@ class SystemTest : public ::testing::Test {
     scope_.reset();
     machine_.reset();
     // Nothing may point into the machine that is gone.
-    ResetAllUnits();
+    tolvern::ResetAllUnits();
   }
 };
 

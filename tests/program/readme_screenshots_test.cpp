@@ -145,7 +145,7 @@ TEST_F(RunScreenshot, ProgressBarPartWay) {
   BarCatcher catcher(machine(), shot);
   machine().SetFrontEnd(&catcher);
   TypeKeys(kFromFile + kIntoSamples + kToMemoryDump + "<Enter><Esc>" + kRun);
-  EXPECT_EQ(ExitCodeOf(TolvernProgram), kExitKeysUsedUp);
+  EXPECT_EQ(ExitCodeOf(tolvern::TolvernProgram), kExitKeysUsedUp);
   machine().SetFrontEnd(nullptr);
 
   ASSERT_TRUE(catcher.taken_);
