@@ -12,6 +12,8 @@
 
 namespace tolvern {
 
+using namespace vantrel;
+
 namespace {
 
 constexpr ColorAttr kDialogColor = 112;  // black on light grey

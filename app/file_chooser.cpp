@@ -15,6 +15,8 @@
 
 namespace tolvern {
 
+using namespace vantrel;
+
 namespace {
 
 constexpr std::uint8_t kInteriorLeft = 20;

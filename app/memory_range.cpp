@@ -11,6 +11,8 @@
 
 namespace tolvern {
 
+using namespace vantrel;
+
 namespace {
 
 constexpr ColorAttr kTextColor = 112;   // black on light grey

@@ -8,6 +8,8 @@
 
 namespace tolvern {
 
+using namespace vantrel;
+
 namespace {
 constexpr std::uint16_t kColorTextMode = 3;
 }  // namespace

@@ -10,6 +10,8 @@
 
 namespace tolvern {
 
+using namespace vantrel;
+
 namespace {
 
 constexpr ColorAttr kBarColor = 112;  // black on light grey

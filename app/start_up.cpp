@@ -16,6 +16,8 @@
 
 namespace tolvern {
 
+using namespace vantrel;
+
 ApplicationRecord App;
 
 namespace {

@@ -8,6 +8,8 @@
 
 namespace tolvern {
 
+using namespace vantrel;
+
 namespace {
 
 constexpr std::uint8_t kStatusRow = 30;

@@ -19,6 +19,8 @@
 
 namespace tolvern {
 
+using namespace vantrel;
+
 namespace {
 
 // The error box comes right after the keyboard it reads, before any unit that may end in it

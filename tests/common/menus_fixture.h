@@ -30,11 +30,11 @@ inline const Text kMenuMark = Text{} + 0x7F + 0x07;
 // What the application sets on MainMenu before it builds the pull-downs: the window style with
 // SaveMode 2 and the arrow mark, pull-down orientation, its colours and Esc closing.
 inline void StyleMainMenu() {
-  Menu& main = Menus.MainMenu;
-  InitMenu(main);
+  vantrel::Menu& main = vantrel::Menus.MainMenu;
+  vantrel::InitMenu(main);
   SetWindowTitle(Text{}, kMenuMark, 0, window_test::kHouseTitleAttr, main.Win);
   main.Orientation = 1;
-  SetMenuColors(main, kSelected, kNormal, kDisabled);
+  vantrel::SetMenuColors(main, kSelected, kNormal, kDisabled);
   main.EscCloses = 1;
   SetWindow(FrameDouble, ' ', window_test::kHouseAttr, kLeaveArea, kDropShadow, 0,
             window_test::kHouseAttr, main.Win);
@@ -44,7 +44,7 @@ class MenuScreen : public window_test::WindowScreen {
  protected:
   void SetUp() override {
     WindowScreen::SetUp();
-    InitMenus();
+    vantrel::InitMenus();
     SetErrorBox(false);
     StyleMainMenu();
     seen_ = this;
@@ -55,9 +55,10 @@ class MenuScreen : public window_test::WindowScreen {
   }
 
   // Types the keys and runs the menu; it must close by itself with keys to spare (none).
-  void Run(Menu& m, std::string_view keys) {
+  void Run(vantrel::Menu& m, std::string_view keys) {
     TypeKeys(keys);
-    EXPECT_EQ(ExitCodeOf([&m] { RunMenu(m); }), 0) << "the keys ran out before the menu closed";
+    EXPECT_EQ(ExitCodeOf([&m] { vantrel::RunMenu(m); }), 0)
+        << "the keys ran out before the menu closed";
     EXPECT_TRUE(machine().keyboard().BufferEmpty() && machine().keyboard().pending() == 0)
         << "keys left over";
   }
@@ -65,13 +66,13 @@ class MenuScreen : public window_test::WindowScreen {
   // From now on every key read first calls `look` (the screen as the key is awaited).
   void LookBeforeEveryKey(std::function<void()> look) {
     look_ = std::move(look);
-    Keyboard.GetKeyProc = [] {
+    vantrel::Keyboard.GetKeyProc = [] {
       if (seen_ != nullptr && seen_->look_) seen_->look_();
-      return GetKey();
+      return vantrel::GetKey();
     };
   }
   // The highlighted item of a pull-down at each key read: the first interior row in `color`.
-  void RecordHighlightedRow(const Menu& m, std::vector<int>& rows) {
+  void RecordHighlightedRow(const vantrel::Menu& m, std::vector<int>& rows) {
     LookBeforeEveryKey([&m, &rows] {
       int row = 0;
       for (int y = m.Win.Y1; y <= m.Win.Y2 && row == 0; ++y)
@@ -105,12 +106,13 @@ class MenuScreen : public window_test::WindowScreen {
 };
 
 // A pull-down built from MainMenu: InitMenu, the table, the items, placed at (x, y).
-inline void BuildPullDown(Menu& m, std::uint8_t capacity, const std::function<void(Menu&)>& items,
-                          std::uint8_t x, std::uint8_t y) {
-  InitMenu(m);
-  SetMenuVars(m, capacity);
+inline void BuildPullDown(vantrel::Menu& m, std::uint8_t capacity,
+                          const std::function<void(vantrel::Menu&)>& items, std::uint8_t x,
+                          std::uint8_t y) {
+  vantrel::InitMenu(m);
+  vantrel::SetMenuVars(m, capacity);
   items(m);
-  PlaceMenu(m, x, y);
+  vantrel::PlaceMenu(m, x, y);
 }
 
 }  // namespace menu_test

@@ -18,6 +18,7 @@
 namespace menu_test {
 namespace {
 
+using namespace vantrel;
 using window_test::ScreenPicture;
 
 void Nothing() {}
