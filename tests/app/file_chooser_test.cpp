@@ -30,6 +30,7 @@
 namespace {
 
 using namespace tolvern;
+using namespace vantrel;
 
 namespace fs = std::filesystem;
 

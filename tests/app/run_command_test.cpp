@@ -17,6 +17,7 @@
 namespace {
 
 using namespace tolvern;
+using namespace vantrel;
 
 namespace fs = std::filesystem;
 

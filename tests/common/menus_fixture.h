@@ -22,9 +22,9 @@
 
 namespace menu_test {
 
-inline constexpr ColorAttr kSelected = 31;   // white on blue
-inline constexpr ColorAttr kNormal = 112;    // black on light grey
-inline constexpr ColorAttr kDisabled = 120;  // dark grey on light grey
+inline constexpr vantrel::ColorAttr kSelected = 31;   // white on blue
+inline constexpr vantrel::ColorAttr kNormal = 112;    // black on light grey
+inline constexpr vantrel::ColorAttr kDisabled = 120;  // dark grey on light grey
 inline const Text kMenuMark = Text{} + 0x7F + 0x07;
 
 // What the application sets on MainMenu before it builds the pull-downs: the window style with
@@ -32,12 +32,12 @@ inline const Text kMenuMark = Text{} + 0x7F + 0x07;
 inline void StyleMainMenu() {
   vantrel::Menu& main = vantrel::Menus.MainMenu;
   vantrel::InitMenu(main);
-  SetWindowTitle(Text{}, kMenuMark, 0, window_test::kHouseTitleAttr, main.Win);
+  vantrel::SetWindowTitle(Text{}, kMenuMark, 0, window_test::kHouseTitleAttr, main.Win);
   main.Orientation = 1;
   vantrel::SetMenuColors(main, kSelected, kNormal, kDisabled);
   main.EscCloses = 1;
-  SetWindow(FrameDouble, ' ', window_test::kHouseAttr, kLeaveArea, kDropShadow, 0,
-            window_test::kHouseAttr, main.Win);
+  vantrel::SetWindow(vantrel::FrameDouble, ' ', window_test::kHouseAttr, vantrel::kLeaveArea,
+                     vantrel::kDropShadow, 0, window_test::kHouseAttr, main.Win);
 }
 
 class MenuScreen : public window_test::WindowScreen {
@@ -95,7 +95,7 @@ class MenuScreen : public window_test::WindowScreen {
       cp866::AppendUtf8(s, platform::ScreenCharToUnicode(CellAt(x, y).Character));
     return s;
   }
-  static bool RowColored(int y, int x1, int x2, ColorAttr color) {
+  static bool RowColored(int y, int x1, int x2, vantrel::ColorAttr color) {
     for (int x = x1; x <= x2; ++x)
       if (CellAt(x, y).Attribute != color) return false;
     return true;

@@ -91,10 +91,10 @@ class SystemTest : public ::testing::Test {
   // The screen as the library's driver holds it: one UTF-8 line per row.
   static std::string DrawnScreen() {
     std::string screen;
-    for (std::uint8_t y = 1; y <= GetMaxRows(); ++y) {
+    for (std::uint8_t y = 1; y <= vantrel::GetMaxRows(); ++y) {
       Text row;
-      for (std::uint8_t x = 1; x <= GetMaxCols(); ++x)
-        row.push_back(ScreenApi.Driver.GetCharAt(x, y));
+      for (std::uint8_t x = 1; x <= vantrel::GetMaxCols(); ++x)
+        row.push_back(vantrel::ScreenApi.Driver.GetCharAt(x, y));
       screen += U(row) + "\n";
     }
     return screen;
