@@ -14,6 +14,7 @@
 
 namespace {
 
+using namespace vantrel;
 using Bytes = std::string;
 
 constexpr std::size_t kMax = Text::kMaxLength;
@@ -282,7 +283,7 @@ void OneCall(FuzzedDataProvider& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   tolvern::ResetAllUnits();
-  SetErrorBox(false);
+  vantrel::SetErrorBox(false);
   FuzzedDataProvider in(data, size);
   while (in.remaining_bytes() > 0) OneCall(in);
   return 0;

@@ -93,17 +93,18 @@ class DialogScreen : public vga_test::VgaScreen {
     config.start_dir = dir_;
     Start(config);
     vantrel::InitWindows();
-    SetErrorBox(false);
+    vantrel::SetErrorBox(false);
     tolvern::StyleMainWindow();
     golden::PaintBackground();
     tolvern::RedrawStatusLine();
-    ASSERT_FALSE(ErrorPending());
+    ASSERT_FALSE(vantrel::ErrorPending());
     typist_.emplace(*machine_);
     machine_->SetFrontEnd(&*typist_);
   }
   void TearDown() override {
-    EXPECT_FALSE(ErrorPending()) << ErrorRegistry.LastErrorClass << " "
-                                 << test_support::U(ErrorRegistry.LastErrorMessage);
+    EXPECT_FALSE(vantrel::ErrorPending())
+        << vantrel::ErrorRegistry.LastErrorClass << " "
+        << test_support::U(vantrel::ErrorRegistry.LastErrorMessage);
     machine_->SetFrontEnd(nullptr);
   }
 

@@ -45,7 +45,7 @@ class MenuScreen : public window_test::WindowScreen {
   void SetUp() override {
     WindowScreen::SetUp();
     vantrel::InitMenus();
-    SetErrorBox(false);
+    vantrel::SetErrorBox(false);
     StyleMainMenu();
     seen_ = this;
   }

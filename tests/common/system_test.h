@@ -63,21 +63,23 @@ class SystemTest : public ::testing::Test {
 
   // The error recorded since the last take, taken off the registry.
   struct Recorded {
-    ErrorClass error_class;
+    vantrel::ErrorClass error_class;
     std::string message;  // UTF-8
   };
   static Recorded TakeError() {
-    Recorded r{ErrorRegistry.LastErrorClass, U(ErrorRegistry.LastErrorMessage)};
-    TakeLastError();
+    Recorded r{vantrel::ErrorRegistry.LastErrorClass, U(vantrel::ErrorRegistry.LastErrorMessage)};
+    vantrel::TakeLastError();
     return r;
   }
   // Asserts that exactly the given error is pending, then takes it.
-  static void ExpectError(ErrorClass error_class, const Text& message) {
-    EXPECT_EQ(ErrorRegistry.LastErrorClass, error_class);
-    EXPECT_EQ(U(ErrorRegistry.LastErrorMessage), U(message));
-    TakeLastError();
+  static void ExpectError(vantrel::ErrorClass error_class, const Text& message) {
+    EXPECT_EQ(vantrel::ErrorRegistry.LastErrorClass, error_class);
+    EXPECT_EQ(U(vantrel::ErrorRegistry.LastErrorMessage), U(message));
+    vantrel::TakeLastError();
   }
-  static void ExpectNoError() { EXPECT_FALSE(ErrorPending()) << ErrorRegistry.LastErrorClass; }
+  static void ExpectNoError() {
+    EXPECT_FALSE(vantrel::ErrorPending()) << vantrel::ErrorRegistry.LastErrorClass;
+  }
 
   platform::Machine& machine() { return *machine_; }
 

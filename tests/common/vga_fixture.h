@@ -41,7 +41,7 @@ class VgaScreen : public test_support::SystemTest {
     if (!init_driver) return;
     vantrel::InitVgaDriver();
     // Tests look at errors instead of ending in the box.
-    SetErrorBox(false);
+    vantrel::SetErrorBox(false);
   }
 
   platform::Video& video() { return machine_->video(); }

@@ -56,7 +56,7 @@ class WindowScreen : public vga_test::VgaScreen {
   void SetUp() override {
     VgaScreen::SetUp();
     vantrel::InitWindows();
-    SetErrorBox(false);
+    vantrel::SetErrorBox(false);
     SetHouseStyle();
   }
   void TearDown() override { machine().SetFrontEnd(nullptr); }
