@@ -5,13 +5,15 @@
 #include "engine/engine.h"
 #include "ui/menus.h"
 
+namespace tolvern {
+
 struct ApplicationRecord {
   // The settings of the next run, but for its class flags: those are the "Что" menu's.
   ScanSettings Settings;
-  Menu WhereFromMenu;  // " Откуда "
+  vantrel::Menu WhereFromMenu;  // " Откуда "
   // " Что ": its CheckValue is the ClassFlags word the runs take; the check boxes toggle its
   // bits. It holds the settings' default word from the start.
-  Menu WhatMenu;
+  vantrel::Menu WhatMenu;
 
   ApplicationRecord() { WhatMenu.CheckValue = static_cast<std::uint32_t>(Settings.ClassFlags); }
 };
@@ -22,3 +24,5 @@ void ResetApplication();
 
 // The settings a run takes: App.Settings with the class flags the "Что" menu shows.
 ScanSettings SettingsForRun();
+
+}  // namespace tolvern

@@ -10,6 +10,10 @@
 #include "ui/input_line.h"
 #include "ui/keyboard.h"
 
+namespace tolvern {
+
+using namespace vantrel;
+
 namespace {
 
 constexpr ColorAttr kDialogColor = 112;  // black on light grey
@@ -111,3 +115,5 @@ void ReportNameCommand() {
   SetInputColors(input, kDialogColor, kDialogColor, kValueColor, kDialogColor, ' ');
   App.Settings.ReportName = InputLine(input, App.Settings.ReportName, kReportNameMax, kJustifyLeft);
 }
+
+}  // namespace tolvern

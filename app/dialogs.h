@@ -4,6 +4,8 @@
 
 #include "base/text.h"
 
+namespace tolvern {
+
 // The text (at most 41 characters) in a red box until a key is pressed.
 void ShowMessage(const Text& text);
 
@@ -13,3 +15,5 @@ void AboutCommand();
 void MinLengthCommand();
 // ReportName on one input line; Esc keeps the old name.
 void ReportNameCommand();
+
+}  // namespace tolvern

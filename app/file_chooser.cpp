@@ -13,6 +13,10 @@
 #include "support/strings.h"
 #include "ui/keyboard.h"
 
+namespace tolvern {
+
+using namespace vantrel;
+
 namespace {
 
 constexpr std::uint8_t kInteriorLeft = 20;
@@ -232,3 +236,5 @@ void ChooseFileCommand() {
   }
   RedrawStatusLine();
 }
+
+}  // namespace tolvern

@@ -9,6 +9,8 @@
 
 #include "base/text.h"
 
+namespace tolvern {
+
 inline constexpr std::size_t kChooserTextLength = 12;
 
 // One listed entry: its name left-justified to 12 characters with blanks (files in lower
@@ -38,3 +40,5 @@ bool ChooseFile(Text& name);
 // The menu action "Из файла...": a picked file becomes the source (the memory range is
 // cleared); the status line is redrawn in every case.
 void ChooseFileCommand();
+
+}  // namespace tolvern

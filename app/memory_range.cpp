@@ -9,6 +9,10 @@
 #include "support/strings.h"
 #include "ui/keyboard.h"
 
+namespace tolvern {
+
+using namespace vantrel;
+
 namespace {
 
 constexpr ColorAttr kTextColor = 112;   // black on light grey
@@ -122,3 +126,5 @@ void MemoryRangeCommand() {
   CloseWindow(w);
   RedrawStatusLine();
 }
+
+}  // namespace tolvern

@@ -6,6 +6,10 @@
 #include "ui/menu_loop.h"
 #include "ui/menus.h"
 
+namespace tolvern {
+
+using namespace vantrel;
+
 namespace {
 constexpr std::uint16_t kColorTextMode = 3;
 }  // namespace
@@ -17,3 +21,5 @@ void TolvernProgram() {
   ScreenApi.Driver.SetVideoMode(kColorTextMode);
   platform::TerminateProgram(0);
 }
+
+}  // namespace tolvern

@@ -2,4 +2,8 @@
 // with 0 after " Выход ".
 #pragma once
 
+namespace tolvern {
+
 [[noreturn]] void TolvernProgram();
+
+}  // namespace tolvern

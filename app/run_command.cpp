@@ -8,6 +8,10 @@
 #include "screen/windows.h"
 #include "support/strings.h"
 
+namespace tolvern {
+
+using namespace vantrel;
+
 namespace {
 
 constexpr ColorAttr kBarColor = 112;  // black on light grey
@@ -70,3 +74,5 @@ void RunCommand() {
       result == ExtractionResult::kSourceReadFailed)
     ShowMessage(ExtractionResultMessage(result));
 }
+
+}  // namespace tolvern

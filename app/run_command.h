@@ -5,8 +5,12 @@
 
 #include "base/text.h"
 
+namespace tolvern {
+
 // The 50-cell bar: `filled` full blocks, then dark shade.
 Text ProgressBarText(int filled);
 
 // Menu action.
 void RunCommand();
+
+}  // namespace tolvern

@@ -14,6 +14,10 @@
 #include "screen/windows.h"
 #include "ui/menus.h"
 
+namespace tolvern {
+
+using namespace vantrel;
+
 ApplicationRecord App;
 
 namespace {
@@ -139,3 +143,5 @@ void StartUp() {
   BuildMenuBar();
   RedrawStatusLine();
 }
+
+}  // namespace tolvern

@@ -2,6 +2,8 @@
 // the window and menu templates and builds the menu tree.
 #pragma once
 
+namespace tolvern {
+
 // The whole start-up, once, after the library's initialisers: the application unit's
 // initialiser.
 void StartUp();
@@ -10,3 +12,5 @@ void StartUp();
 // colour 112, background saved, drop shadow in colour 112, centred title in colour 122 with the
 // 0xFF mark). The dialogs' windows take it from MainWindow.
 void StyleMainWindow();
+
+}  // namespace tolvern

@@ -6,6 +6,10 @@
 #include "screen/screen_api.h"
 #include "screen/state_stack.h"
 
+namespace tolvern {
+
+using namespace vantrel;
+
 namespace {
 
 constexpr std::uint8_t kStatusRow = 30;
@@ -32,3 +36,5 @@ void RedrawStatusLine() {
   }
   PopScreenState();
 }
+
+}  // namespace tolvern

@@ -17,6 +17,10 @@
 #include "ui/keyboard.h"
 #include "ui/menus.h"
 
+namespace tolvern {
+
+using namespace vantrel;
+
 namespace {
 
 // The error box comes right after the keyboard it reads, before any unit that may end in it
@@ -52,3 +56,5 @@ void ResetAllUnits() {
   for (auto unit = std::rbegin(kUnits); unit != std::rend(kUnits); ++unit)
     if (unit->Reset != nullptr) unit->Reset();
 }
+
+}  // namespace tolvern

@@ -10,6 +10,8 @@
 
 #include <span>
 
+namespace tolvern {
+
 using UnitRoutine = void (*)();
 
 struct SystemUnit {
@@ -27,3 +29,5 @@ void StartAllUnits();
 // text-mode driver's cell memory, heap blocks of stacks and menus) are dropped, not freed: call
 // it after building a new machine, whose heap is fresh.
 void ResetAllUnits();
+
+}  // namespace tolvern

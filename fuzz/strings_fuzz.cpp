@@ -14,6 +14,7 @@
 
 namespace {
 
+using namespace vantrel;
 using Bytes = std::string;
 
 constexpr std::size_t kMax = Text::kMaxLength;
@@ -281,8 +282,8 @@ void OneCall(FuzzedDataProvider& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ResetAllUnits();
-  SetErrorBox(false);
+  tolvern::ResetAllUnits();
+  vantrel::SetErrorBox(false);
   FuzzedDataProvider in(data, size);
   while (in.remaining_bytes() > 0) OneCall(in);
   return 0;

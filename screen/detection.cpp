@@ -5,6 +5,8 @@
 #include "support/error_registry.h"
 #include "support/sound.h"
 
+namespace vantrel {
+
 DetectionRecord Detection;
 
 const VideoSubsystem DccTable[kDccTableSize] = {
@@ -146,3 +148,5 @@ void InitDetection() {
   SetErrorBox(true);
   DetectVideo();
 }
+
+}  // namespace vantrel

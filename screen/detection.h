@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace vantrel {
+
 using AdapterType = std::uint8_t;
 using DisplayType = std::uint8_t;
 
@@ -73,3 +75,5 @@ void OrderByActive();
 // The record back to its start values.
 void ResetDetection();
 void InitDetection();
+
+}  // namespace vantrel

@@ -12,6 +12,8 @@
 // generated; the symbols and icons at 0x01-0x1F, 0x7F and 0xF8-0xFF are our own.
 #include "screen/font8x16.h"
 
+namespace vantrel {
+
 // Glyph c is bytes 16c..16c+15, scanline 0 first; bit 7 is the leftmost pixel.
 // clang-format off
 const std::uint8_t Font8x16[4096] = {
@@ -273,3 +275,5 @@ const std::uint8_t Font8x16[4096] = {
     0x00, 0x00, 0x00, 0x00, 0x00, 0x18, 0x24, 0xC3, 0x00, 0xC3, 0x24, 0x18, 0x00, 0x00, 0x00, 0x00,  // 0xFF small diamond open at its middle: the main window's title glyph
 };
 // clang-format on
+
+}  // namespace vantrel

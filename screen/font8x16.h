@@ -9,4 +9,8 @@
 
 #include <cstdint>
 
+namespace vantrel {
+
 extern const std::uint8_t Font8x16[4096];
+
+}  // namespace vantrel

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace vantrel {
+
 // Two bits per direction: 0 no arm, 1 single, 3 double.
 inline constexpr std::uint8_t kArmUpShift = 0;
 inline constexpr std::uint8_t kArmRightShift = 2;
@@ -82,3 +84,5 @@ static_assert(
       return true;
     }(),
     "every combination of arms has a character");
+
+}  // namespace vantrel

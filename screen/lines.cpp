@@ -5,6 +5,8 @@
 #include "support/error_registry.h"
 #include "support/strings.h"
 
+namespace vantrel {
+
 LinesRecord Lines;
 
 namespace {
@@ -167,3 +169,5 @@ void Center(const Text& s, std::uint8_t y, ColorAttr attr, std::uint8_t mode) {
 void ResetLines() {
   Lines = {};
 }
+
+}  // namespace vantrel

@@ -9,6 +9,8 @@
 #include "screen/junctions.h"
 #include "screen/screen_api.h"
 
+namespace vantrel {
+
 namespace lines_detail {
 constexpr Text Chars(std::initializer_list<std::uint8_t> bytes) {
   return Text(bytes.begin(), bytes.size());
@@ -68,3 +70,5 @@ void FramedBox(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y
 // S centred on row y of the active area (of the screen in absolute mode); mode 1 also blanks
 // the rest of the row in attr.
 void Center(const Text& s, std::uint8_t y, ColorAttr attr, std::uint8_t mode);
+
+}  // namespace vantrel

@@ -4,6 +4,8 @@
 #include "platform/services.h"
 #include "support/error_registry.h"
 
+namespace vantrel {
+
 ScreenApiRecord ScreenApi;
 
 namespace {
@@ -205,3 +207,5 @@ void InitScreenApi() {
   ScreenApi.MaxCols = AreaRight();
   ScreenApi.Driver = TextModeDriver;
 }
+
+}  // namespace vantrel

@@ -7,6 +7,8 @@
 #include "base/text.h"
 #include "platform/services.h"
 
+namespace vantrel {
+
 using ColorAttr = std::uint8_t;
 
 inline constexpr std::uint8_t kMaxBackground = 7;
@@ -90,3 +92,5 @@ extern const ScreenDriver TextModeDriver;
 // freed: a test calls it for a new machine.
 void ResetScreenApi();
 void InitScreenApi();
+
+}  // namespace vantrel

@@ -7,6 +7,8 @@
 #include "platform/services.h"
 #include "support/strings.h"
 
+namespace vantrel {
+
 StateStackRecord ScreenStates;
 
 // Entries are copied in and out of the stack's block as bytes.
@@ -102,3 +104,5 @@ void InitStateStack() {
   ScreenStates.MaxStackDepth = kMaxStackDepth;
   SetErrorBox(true);
 }
+
+}  // namespace vantrel

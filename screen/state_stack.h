@@ -9,6 +9,8 @@
 #include "support/error_registry.h"
 #include "support/memory_blocks.h"
 
+namespace vantrel {
+
 // A radix table as saved: its 16 characters, kept compact so that a saved state stays small.
 struct SavedRadixTable {
   std::uint8_t length = 0;
@@ -49,3 +51,5 @@ void SetStateStackSize(std::uint16_t capacity);
 // freed: a test calls it for a new machine.
 void ResetStateStack();
 void InitStateStack();
+
+}  // namespace vantrel

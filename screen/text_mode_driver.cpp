@@ -8,6 +8,8 @@
 #include "support/error_registry.h"
 #include "support/sound.h"
 
+namespace vantrel {
+
 namespace {
 
 // Text memory is 32 KiB; cell offsets wrap inside it as the adapter's addressing does, so that
@@ -119,3 +121,5 @@ const ScreenDriver TextModeDriver = {
     TextGetCharAt,    TextGetAttrAt, TextWriteRow,    TextWriteColumn,  TextFillRect,
     TextSetVideoMode, TextSaveRect,  TextRestoreRect, TextSaveRectSize,
 };
+
+}  // namespace vantrel

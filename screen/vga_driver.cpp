@@ -7,6 +7,8 @@
 #include "screen/font8x16.h"
 #include "support/error_registry.h"
 
+namespace vantrel {
+
 VgaDriverRecord Vga;
 
 namespace {
@@ -261,3 +263,5 @@ void InitVgaDriver() {
   }
   SetMaxCoords(80, 30);
 }
+
+}  // namespace vantrel

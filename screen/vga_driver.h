@@ -8,6 +8,8 @@
 #include "base/text.h"
 #include "screen/screen_api.h"
 
+namespace vantrel {
+
 // Line flags of a cell (CellFlags).
 inline constexpr std::uint8_t kCellUnderline = 0x01;
 inline constexpr std::uint8_t kCellOverline = 0x02;
@@ -74,3 +76,5 @@ void InstallVgaDriver();
 // The record back to its start values.
 void ResetVgaDriver();
 void InitVgaDriver();
+
+}  // namespace vantrel

@@ -2,6 +2,8 @@
 
 #include "screen/screen_api.h"
 
+namespace vantrel {
+
 namespace {
 
 std::uint8_t At(int v) {
@@ -63,3 +65,5 @@ void DrawShadowPiece(std::uint8_t piece, const Window& w) {
       break;
   }
 }
+
+}  // namespace vantrel

@@ -7,6 +7,8 @@
 #include "screen/windows.h"
 #include "support/error_registry.h"
 
+namespace vantrel {
+
 WindowsRecord Windows;
 
 namespace {
@@ -132,3 +134,5 @@ void InitWindows() {
   if (TakeLastError() == kErrorNoMemory) FatalError(kMsgNoStackAtStart);
   SetErrorBox(true);
 }
+
+}  // namespace vantrel

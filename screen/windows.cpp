@@ -9,6 +9,8 @@
 #include "screen/window_shadow.h"
 #include "support/error_registry.h"
 
+namespace vantrel {
+
 static_assert(std::is_standard_layout_v<Window>, "menus and lists begin with a Window");
 
 namespace {
@@ -271,3 +273,5 @@ void CloseWindow(Window& w) {
 bool DefaultKeyHook(KeyCode, Window&) {
   return false;
 }
+
+}  // namespace vantrel

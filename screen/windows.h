@@ -10,6 +10,8 @@
 #include "support/key_codes.h"
 #include "support/memory_blocks.h"
 
+namespace vantrel {
+
 struct Window;
 
 // Offered the keys a menu or list running in the window does not handle; true ends the run.
@@ -142,3 +144,5 @@ void ActivateTopWindow();
 // freed: a test calls it for a new machine.
 void ResetWindows();
 void InitWindows();
+
+}  // namespace vantrel

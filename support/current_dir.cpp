@@ -3,6 +3,10 @@
 #include "platform/services.h"
 #include "support/strings.h"
 
+namespace vantrel {
+
 Text CurrentDirText() {
   return AddBackslash(platform::GetCurrentDir(0));
 }
+
+}  // namespace vantrel

@@ -3,6 +3,8 @@
 #include "base/cp866.h"
 #include "platform/services.h"
 
+namespace vantrel {
+
 ErrorRegistryRecord ErrorRegistry;
 
 namespace {
@@ -142,3 +144,5 @@ void InitErrorRegistry() {
   if (platform::BiosVideoMode() == kMonochromeMode)
     ErrorRegistry.ErrorBoxColor = kMonochromeErrorColor;
 }
+
+}  // namespace vantrel

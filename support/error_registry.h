@@ -11,6 +11,8 @@
 
 #include "base/text.h"
 
+namespace vantrel {
+
 using ErrorClass = std::uint16_t;
 
 // The classes the library reports under (ErrorClassText gives their texts); any other number
@@ -77,3 +79,5 @@ std::uint8_t GetErrorColor();
 // The record back to its start values.
 void ResetErrorRegistry();
 void InitErrorRegistry();
+
+}  // namespace vantrel

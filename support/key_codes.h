@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace vantrel {
+
 // 1..255: the character code (code page 866) the key produced; 1001..1255: a key without a
 // character, 1000 plus its scan code. 0 and 256..1000 are never produced by GetKey.
 using KeyCode = std::uint16_t;
@@ -35,3 +37,5 @@ struct KeySet {
   constexpr void Add(std::uint8_t n) { bits[n / 8] |= static_cast<std::uint8_t>(1u << (n % 8)); }
   constexpr bool Has(std::uint8_t n) const { return (bits[n / 8] >> (n % 8)) & 1u; }
 };
+
+}  // namespace vantrel

@@ -6,6 +6,8 @@
 #include "platform/services.h"
 #include "support/error_registry.h"
 
+namespace vantrel {
+
 MemoryBlocksRecord MemoryBlocks;
 
 namespace {
@@ -161,3 +163,5 @@ void InitMemoryBlocks() {
   SetErrorBox(true);
   ResetMemoryBlocks();
 }
+
+}  // namespace vantrel

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace vantrel {
+
 inline constexpr std::int32_t kMaxBlockSize = 65520;
 
 struct DynArray {
@@ -39,3 +41,5 @@ bool StackEmpty(const DynStack& stack);
 // The record back to its start values.
 void ResetMemoryBlocks();
 void InitMemoryBlocks();
+
+}  // namespace vantrel

@@ -3,6 +3,8 @@
 #include "platform/services.h"
 #include "support/error_registry.h"
 
+namespace vantrel {
+
 namespace sound {
 
 void Beep() {
@@ -24,3 +26,5 @@ void SpeakerOff() {
 }
 
 }  // namespace sound
+
+}  // namespace vantrel

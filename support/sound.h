@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace vantrel {
+
 namespace sound {
 
 // A tone of the registry's BeepFrequency for BeepDuration milliseconds.
@@ -14,3 +16,5 @@ void SpeakerTone(std::uint16_t hz);
 void SpeakerOff();
 
 }  // namespace sound
+
+}  // namespace vantrel

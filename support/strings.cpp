@@ -3,6 +3,8 @@
 #include "base/cp866.h"
 #include "support/error_registry.h"
 
+namespace vantrel {
+
 StringsRecord Strings;
 
 namespace {
@@ -260,3 +262,5 @@ Text AddBackslash(const Text& s) {
 void ResetStrings() {
   Strings = {};
 }
+
+}  // namespace vantrel

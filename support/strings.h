@@ -6,6 +6,8 @@
 #include "base/cp866.h"
 #include "base/text.h"
 
+namespace vantrel {
+
 // Justification modes of StrJustify and the input line.
 inline constexpr std::int8_t kJustifyRight = -1;
 inline constexpr std::int8_t kJustifyLeft = -2;
@@ -43,3 +45,5 @@ Text NumberText(std::int32_t value);
 Text RadixText(std::int32_t value, std::uint8_t base);
 Text StripBackslash(const Text& s);
 Text AddBackslash(const Text& s);
+
+}  // namespace vantrel

@@ -1,14 +1,21 @@
-#!/usr/bin/env python3
-"""Builds screen/font8x16.cpp, the 8x16 screen font, from a console font and our own glyphs.
+#!/ usr / bin / env python3
+""
+            "Builds screen/font8x16.cpp, the 8x16 screen font, from a console font and our own glyphs.
 
-    python3 tools/make_font8x16.py /usr/share/consolefonts/Uni2-Fixed16.psf.gz > screen/font8x16.cpp
+            python3 tools /
+            make_font8x16.py / usr / share / consolefonts / Uni2 -
+        Fixed16.psf.gz >
+    screen / font8x16.cpp
 
-The letters, digits, punctuation and the few mathematical signs come from the PSF font (v1 or
-v2, gzipped or not) through its Unicode table and are refitted to our cell layout:
+                 The letters,
+    digits,
+    punctuation and the few mathematical signs come from the PSF font(
+        v1 or v2, gzipped or not ) through its Unicode table and are refitted to our cell layout :
 
-    scanline  0        overline only (box drawing, blocks and the integral halves excepted)
-    scanline  1        top of brackets and the like
-    scanlines 2..11    capitals, digits, ascenders; small letters on 5..11
+    scanline 0 overline only(box drawing, blocks and the integral halves excepted) scanline
+    1 top of brackets and the like scanlines 2..11 capitals,
+    digits,
+    ascenders; small letters on 5..11
     scanline 11        the underscore (and the baseline)
     scanlines 12..13   descenders (capitals' tails on 12 only)
     scanline 15        underline only
@@ -32,8 +39,8 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 FONT_DIR = HERE / "font"
 
-# ---------------------------------------------------------------------------------------------
-# Reading the source font
+#-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -
+#Reading the source font
 
 
 def read_psf(path):
@@ -115,9 +122,8 @@ def read_art(path):
         sys.exit(f"{path}: glyph 0x{code:02X} has fewer than 16 rows")
     return glyphs, names
 
-
-# ---------------------------------------------------------------------------------------------
-# Code page 866 with our own signs at 0xF0-0xF7, 0xF9 and 0xFA
+#-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -
+#Code page 866 with our own signs at 0xF0 - 0xF7, 0xF9 and 0xFA
 
 OWN_SIGNS = {
     0xF0: "\u2261",  # ≡
@@ -136,14 +142,13 @@ OWN_SIGNS = {
 def unicode_of(code):
     return OWN_SIGNS.get(code) or bytes([code]).decode("cp866")
 
-
-# ---------------------------------------------------------------------------------------------
-# Refitting a source glyph to our scanlines
+#-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -
+#Refitting a source glyph to our scanlines
 #
-# The source font has capitals on 4..13, small letters on 6..13, ascenders from 3 and
-# descenders on 14..15. Capitals move up by two scanlines; small letters lose one scanline
-# of their x-height, preferably a repeated one, so that stems get shorter and bowls keep their
-# shape.
+#The source font has capitals on 4..13, small letters on 6..13, ascenders from 3 and
+#descenders on 14..15. Capitals move up by two scanlines; small letters lose one scanline
+#of their x - height, preferably a repeated one, so that stems get shorter and bowls keep their
+#shape.
 
 
 def squeeze(rows, n):
@@ -153,8 +158,8 @@ def squeeze(rows, n):
         middle = (len(rows) - 1) / 2
         repeats = [i for i in range(1, len(rows)) if rows[i] == rows[i - 1]]
         if repeats:
-            # Of two equally central repeats, drop the lower one: bowls above the middle
-            # (e, a) keep their height.
+#Of two equally central repeats, drop the lower one : bowls above the middle
+#(e, a) keep their height.
             i = min(repeats, key=lambda i: (abs(i - 0.5 - middle), -i))
             del rows[i]
         else:
@@ -201,8 +206,7 @@ def fit_small(src):
     place(out, src, 14, 15, 12, 13, "top")
     return out
 
-
-# Signs that belong to the x-height rather than to the capitals.
+#Signs that belong to the x - height rather than to the capitals.
 SMALL_SIGNS = "+-=~*:;\u2261\u00b1\u2265\u2264\u00f7\u2248\u2219\u00b7"
 
 
@@ -220,11 +224,10 @@ def fitted(code, src):
         return fit_small(src)
     return fit_capital(src, tail_to=12 if unicode_of(code).isupper() else 14)
 
-
-# ---------------------------------------------------------------------------------------------
-# Box drawing from arms
+#-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -
+#Box drawing from arms
 #
-# Two bits per arm: up 0-1, right 2-3, down 4-5, left 6-7; 1 single, 3 double.
+#Two bits per arm : up 0 - 1, right 2 - 3, down 4 - 5, left 6 - 7; 1 single, 3 double.
 
 ARM_MASKS = {
     0xB3: 17, 0xB4: 81, 0xB5: 209, 0xB6: 115, 0xB7: 112, 0xB8: 208, 0xB9: 243, 0xBA: 51,
@@ -234,8 +237,8 @@ ARM_MASKS = {
     0xD3: 7, 0xD4: 13, 0xD5: 28, 0xD6: 52, 0xD7: 119, 0xD8: 221, 0xD9: 65, 0xDA: 20,
 }  # fmt: skip
 
-# Stroke positions: a single vertical line is column 3, a double one columns 2 and 4; a
-# single horizontal line is scanline 8, a double one scanlines 7 and 9.
+#Stroke positions : a single vertical line is column 3, a double one columns 2 and 4; a
+#single horizontal line is scanline 8, a double one scanlines 7 and 9.
 V_SINGLE, V_DOUBLE = (3,), (2, 4)
 H_SINGLE, H_DOUBLE = (8,), (7, 9)
 
@@ -271,10 +274,10 @@ def box_glyph(mask):
         if right:
             hline(8, 3, 7)
     elif v_weight != h_weight:
-        # A single line meets a double pair. The single line stops at the pair's near line
-        # when the pair runs through and nothing continues on the other side; otherwise it
-        # reaches the far line (a corner or a crossing). The pair's lines end on the single
-        # line.
+#A single line meets a double pair.The single line stops at the pair's near line
+#when the pair runs through and nothing continues on the other side; otherwise it
+#reaches the far line(a corner or a crossing).The pair's lines end on the single
+#line.
         if v_weight == 1:  # single vertical, double horizontal
             through = bool(left and right)
             if up:
@@ -298,9 +301,9 @@ def box_glyph(mask):
                 if down:
                     vline(x, 8, 15)
     else:
-        # Double lines meet double lines. Each line of an arm turns into the neighbouring
-        # arm's nearer line when that arm exists, runs on into the opposite arm when that one
-        # exists, and otherwise turns at the far line of the perpendicular pair.
+#Double lines meet double lines.Each line of an arm turns into the neighbouring
+#arm's nearer line when that arm exists, runs on into the opposite arm when that one
+#exists, and otherwise turns at the far line of the perpendicular pair.
         def end(side_arm, opposite_arm, near, far, centre):
             if side_arm:
                 return near
@@ -341,10 +344,11 @@ GENERATED = {
     0xDE: [0x0F] * 16,
     0xDF: [0xFF] * 8 + [0x00] * 8,
 }
-GENERATED.update({code: box_glyph(mask) for code, mask in ARM_MASKS.items()})
+GENERATED.update({
+code: box_glyph(mask) for code, mask in ARM_MASKS.items()})
 
-# ---------------------------------------------------------------------------------------------
-# Assembling and checking
+#-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -
+#Assembling and checking
 
 
 def build(psf):
@@ -359,7 +363,7 @@ def build(psf):
     notes = ["blank"] * 256
     for code in range(256):
         ch = unicode_of(code)
-        # A backslash ending a line comment would continue it onto the next line.
+#A backslash ending a line comment would continue it onto the next line.
         name = f"U+{ord(ch):04X} {'backslash' if ch == chr(0x5C) else ch}" if code > 0x20 else ""
         if code in (0x00, 0x20):
             continue
@@ -405,9 +409,8 @@ def check(font):
     if problems:
         sys.exit("font layout violated:\n  " + "\n  ".join(problems))
 
-
-# ---------------------------------------------------------------------------------------------
-# Output
+#-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -
+#Output
 
 HEADER = """\
 // The 8x16 screen font. Generated by tools/make_font8x16.py from {source}
@@ -429,6 +432,7 @@ def emit(font, notes, psf, out):
     digest = hashlib.sha256(Path(psf).read_bytes()).hexdigest()
     out.write(HEADER.format(source=Path(psf).name, digest=digest))
     out.write('#include "screen/font8x16.h"\n\n')
+    out.write("namespace vantrel {\n\n")
     out.write("// Glyph c is bytes 16c..16c+15, scanline 0 first; bit 7 is the leftmost pixel.\n")
     out.write("// clang-format off\n")
     out.write("const std::uint8_t Font8x16[4096] = {\n")
@@ -437,6 +441,7 @@ def emit(font, notes, psf, out):
         out.write(f"    {data},  // 0x{code:02X} {notes[code]}\n")
     out.write("};\n")
     out.write("// clang-format on\n")
+    out.write("\n}  // namespace vantrel\n")
 
 
 def write_png(path, font):

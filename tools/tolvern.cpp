@@ -54,7 +54,7 @@ int CannotStart(const std::string& message) {
 // The cells the VGA driver shows in mode 12h: the machine sees only pixels, the driver keeps
 // every cell it drew.
 platform::DumpCell VgaCell(int column, int row) {
-  const ShadowCell& cell = Vga.ShadowCells[column - 1][row - 1];
+  const vantrel::ShadowCell& cell = vantrel::Vga.ShadowCells[column - 1][row - 1];
   return platform::DumpCell{cell.Character, cell.Attribute, cell.CellFlags};
 }
 
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
   config.mounts = options.mounts;
   config.adapter = options.adapter;
   config.heap_bytes = options.heap_bytes;
-  config.character_rom = Font8x16;
+  config.character_rom = vantrel::Font8x16;
   config.virtual_clock = front_end == launcher::FrontEndChoice::kHeadless;
   config.error_output = launcher::WriteHostErrorLine;
   int image_error = 0;
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
       return CannotStart("cannot open a window: " + error + "; give --terminal or --headless");
   }
 
-  const int code = platform::RunProgram(TolvernProgram);
+  const int code = platform::RunProgram(tolvern::TolvernProgram);
 
   window.reset();
   machine.SetFrontEnd(nullptr);

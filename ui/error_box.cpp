@@ -7,6 +7,8 @@
 #include "screen/state_stack.h"
 #include "ui/keyboard.h"
 
+namespace vantrel {
+
 namespace {
 
 // Room for the states the box's own drawing saves, even when the error was a full stack.
@@ -74,3 +76,5 @@ void InitErrorBox() {
   ErrorRegistry.ShowErrorBoxProc = ShowErrorBox;
   ErrorRegistry.FatalErrorProc = ShowFatalMessage;
 }
+
+}  // namespace vantrel

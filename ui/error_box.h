@@ -7,6 +7,8 @@
 #include "base/text.h"
 #include "support/error_registry.h"
 
+namespace vantrel {
+
 // The framed box in the middle of the screen, drawn over whatever is shown: the failing call,
 // its class text and a hint for Enter, the only key that ends it. RegisterError's last step.
 [[noreturn]] void ShowErrorBox(ErrorClass error_class);
@@ -16,3 +18,5 @@
 
 // Unit initialiser: puts both into the registry's slots.
 void InitErrorBox();
+
+}  // namespace vantrel

@@ -7,6 +7,8 @@
 #include "support/strings.h"
 #include "ui/keyboard.h"
 
+namespace vantrel {
+
 namespace {
 
 constexpr Text kMsgTooNarrow = "( окно ввода слишком узко )"_cp866;
@@ -237,3 +239,5 @@ Text InputLine(InputWindow& w, const Text& initial, std::uint8_t max_len, std::i
   PopScreenState();
   return s.text;
 }
+
+}  // namespace vantrel

@@ -8,6 +8,8 @@
 #include "screen/screen_api.h"
 #include "screen/windows.h"
 
+namespace vantrel {
+
 inline constexpr std::uint8_t kInputWindowKind = 6;
 
 // Called after every key with the text, the cursor and the done flag; may change all three.
@@ -34,3 +36,5 @@ void SetInputColors(InputWindow& w, ColorAttr unchanged, ColorAttr edited, Color
 void SetInputHook(InputWindow& w, InputHook hook);
 // Opens the window, edits, closes it; Enter gives the edited text, Esc the initial one.
 Text InputLine(InputWindow& w, const Text& initial, std::uint8_t max_len, std::int8_t just);
+
+}  // namespace vantrel

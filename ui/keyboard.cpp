@@ -5,6 +5,8 @@
 #include "support/error_registry.h"
 #include "support/strings.h"
 
+namespace vantrel {
+
 KeyboardRecord Keyboard;
 
 namespace {
@@ -82,3 +84,5 @@ void InitKeyboard() {
   Keyboard.GetKeyProc = GetKey;
   Keyboard.KeyPressedProc = KeyPressed;
 }
+
+}  // namespace vantrel

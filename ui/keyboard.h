@@ -6,6 +6,8 @@
 
 #include "support/key_codes.h"
 
+namespace vantrel {
+
 using GetKeyRoutine = KeyCode (*)();
 using KeyPressedRoutine = bool (*)();
 
@@ -33,3 +35,5 @@ std::uint8_t ScanOf(KeyCode key);
 // The record back to its start values.
 void ResetKeyboard();
 void InitKeyboard();
+
+}  // namespace vantrel

@@ -11,6 +11,8 @@
 #include "ui/keyboard.h"
 #include "ui/scroll_menu.h"
 
+namespace vantrel {
+
 namespace {
 
 constexpr Text kMsgNothingToChoose = "(В меню нет работоспособных вариантов)"_cp866;
@@ -310,3 +312,5 @@ void RunMenu(Menu& m) {
   PopScreenState();
   if (m.Cursor != 0) m.LastItem = m.Cursor;
 }
+
+}  // namespace vantrel

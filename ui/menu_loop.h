@@ -3,6 +3,10 @@
 
 #include "ui/menus.h"
 
+namespace vantrel {
+
 // Runs m (placed by PlaceMenu, SaveMode 2) until it closes; Cursor, LastItem, ExitDir and
 // CheckValue tell what happened.
 void RunMenu(Menu& m);
+
+}  // namespace vantrel

@@ -10,6 +10,8 @@
 #include "support/memory_blocks.h"
 #include "support/strings.h"
 
+namespace vantrel {
+
 MenusRecord Menus;
 
 namespace {
@@ -266,3 +268,5 @@ void PlaceMenu(Menu& m, std::uint8_t x, std::uint8_t y) {
   m.Win.SavedCells = static_cast<std::uint8_t*>(block);
   m.Win.SavedBytes = bytes;
 }
+
+}  // namespace vantrel

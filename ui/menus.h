@@ -10,6 +10,8 @@
 #include "screen/screen_api.h"
 #include "screen/windows.h"
 
+namespace vantrel {
+
 inline constexpr std::uint8_t kMenuKind = 2;
 
 // Item kinds; an item is selectable exactly when bit 7 of its kind is clear.
@@ -113,3 +115,5 @@ Text MenuItemText(const Menu& m, std::uint8_t i);
 inline bool IsBar(const Menu& m) {
   return m.Orientation == 0;
 }
+
+}  // namespace vantrel

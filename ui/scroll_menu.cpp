@@ -7,6 +7,8 @@
 #include "ui/keyboard.h"
 #include "ui/menus.h"
 
+namespace vantrel {
+
 namespace {
 
 constexpr Text kMsgNotSetUp = "( не настроены параметры ScrollMenu )"_cp866;
@@ -135,3 +137,5 @@ std::int16_t ScrollMenu(ScrollList& l) {
   PopScreenState();
   return l.Current;
 }
+
+}  // namespace vantrel

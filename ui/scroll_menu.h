@@ -9,6 +9,8 @@
 #include "screen/screen_api.h"
 #include "screen/windows.h"
 
+namespace vantrel {
+
 inline constexpr std::uint8_t kScrollListKind = 4;
 
 using ScrollItemText = Text (*)(std::int16_t n);
@@ -40,3 +42,5 @@ void InitScrollList(ScrollList& l);
 
 // Current when the list closes, 0 after Esc (and, without meaning, on the refused paths).
 std::int16_t ScrollMenu(ScrollList& l);
+
+}  // namespace vantrel

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace tolvern;
+using namespace vantrel;
 using dialog_test::Screen;
 using test_support::U;
 

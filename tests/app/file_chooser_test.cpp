@@ -29,6 +29,9 @@
 
 namespace {
 
+using namespace tolvern;
+using namespace vantrel;
+
 namespace fs = std::filesystem;
 
 using test_support::U;

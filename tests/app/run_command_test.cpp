@@ -16,6 +16,9 @@
 
 namespace {
 
+using namespace tolvern;
+using namespace vantrel;
+
 namespace fs = std::filesystem;
 
 using dialog_test::Screen;

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace tolvern;
+using namespace vantrel;
 using test_support::U;
 
 class StatusLineTest : public vga_test::VgaScreen {

@@ -31,17 +31,17 @@ namespace dialog_test {
 
 // The driver's cells at one moment.
 struct Screen {
-  std::array<std::array<ShadowCell, 30>, 80> cells{};  // [column - 1][row - 1]
-  std::string dump;                                    // the screen dump of the same moment
+  std::array<std::array<vantrel::ShadowCell, 30>, 80> cells{};  // [column - 1][row - 1]
+  std::string dump;  // the screen dump of the same moment
 
   static Screen Now(platform::Machine& machine) {
     Screen s;
     for (int x = 0; x < 80; ++x)
-      for (int y = 0; y < 30; ++y) s.cells[x][y] = Vga.ShadowCells[x][y];
+      for (int y = 0; y < 30; ++y) s.cells[x][y] = vantrel::Vga.ShadowCells[x][y];
     s.dump = golden::Dump(machine);
     return s;
   }
-  const ShadowCell& At(int x, int y) const { return cells[x - 1][y - 1]; }
+  const vantrel::ShadowCell& At(int x, int y) const { return cells[x - 1][y - 1]; }
   // The characters of row y from column x1 to x2, UTF-8.
   std::string Row(int x1, int x2, int y) const {
     Text t;
@@ -49,7 +49,7 @@ struct Screen {
     return test_support::U(t);
   }
   std::uint8_t Char(int x, int y) const { return At(x, y).Character; }
-  ColorAttr Attr(int x, int y) const { return At(x, y).Attribute; }
+  vantrel::ColorAttr Attr(int x, int y) const { return At(x, y).Attribute; }
   std::uint8_t Flags(int x, int y) const { return At(x, y).CellFlags; }
 };
 
@@ -92,18 +92,19 @@ class DialogScreen : public vga_test::VgaScreen {
     config.mounts = {{'C', dir_}};
     config.start_dir = dir_;
     Start(config);
-    InitWindows();
-    SetErrorBox(false);
-    StyleMainWindow();
+    vantrel::InitWindows();
+    vantrel::SetErrorBox(false);
+    tolvern::StyleMainWindow();
     golden::PaintBackground();
-    RedrawStatusLine();
-    ASSERT_FALSE(ErrorPending());
+    tolvern::RedrawStatusLine();
+    ASSERT_FALSE(vantrel::ErrorPending());
     typist_.emplace(*machine_);
     machine_->SetFrontEnd(&*typist_);
   }
   void TearDown() override {
-    EXPECT_FALSE(ErrorPending()) << ErrorRegistry.LastErrorClass << " "
-                                 << test_support::U(ErrorRegistry.LastErrorMessage);
+    EXPECT_FALSE(vantrel::ErrorPending())
+        << vantrel::ErrorRegistry.LastErrorClass << " "
+        << test_support::U(vantrel::ErrorRegistry.LastErrorMessage);
     machine_->SetFrontEnd(nullptr);
   }
 

@@ -42,7 +42,7 @@ using test_support::BuildDir;
 // The screen dump of the VGA driver's cells.
 inline std::string Dump(platform::Machine& machine) {
   return platform::RenderScreenDump(machine, [](int column, int row) {
-    const ShadowCell& c = Vga.ShadowCells[column - 1][row - 1];
+    const vantrel::ShadowCell& c = vantrel::Vga.ShadowCells[column - 1][row - 1];
     return platform::DumpCell{c.Character, c.Attribute, c.CellFlags};
   });
 }
@@ -80,16 +80,17 @@ inline void WriteDocsPicture(platform::Machine& machine, const std::string& file
 // The program's background: light shade everywhere, a line under the menu bar row and one
 // above the status row, blank first and last rows and the banner.
 inline void PaintBackground() {
-  FillArea(1, 1, 80, 30, 0xB1, 120);
-  ScreenApi.Overline = true;
-  FillArea(1, 2, 80, 2, 0, 120);
-  ScreenApi.Overline = false;
-  ScreenApi.Underline = true;
-  FillArea(1, 29, 80, 29, 0, 120);
-  ScreenApi.Underline = false;
-  Center(Text{}, 1, 120, 1);
-  Center(Text{}, 30, 120, 1);
-  Print(Text{} + 0xB3 + " Tolvern "_cp866 + 0xFC + 0xFD + " вывод текста"_cp866, 49, 1, 112);
+  vantrel::FillArea(1, 1, 80, 30, 0xB1, 120);
+  vantrel::ScreenApi.Overline = true;
+  vantrel::FillArea(1, 2, 80, 2, 0, 120);
+  vantrel::ScreenApi.Overline = false;
+  vantrel::ScreenApi.Underline = true;
+  vantrel::FillArea(1, 29, 80, 29, 0, 120);
+  vantrel::ScreenApi.Underline = false;
+  vantrel::Center(Text{}, 1, 120, 1);
+  vantrel::Center(Text{}, 30, 120, 1);
+  vantrel::Print(Text{} + 0xB3 + " Tolvern "_cp866 + 0xFC + 0xFD + " вывод текста"_cp866, 49, 1,
+                 112);
 }
 
 }  // namespace golden

@@ -22,30 +22,30 @@
 
 namespace menu_test {
 
-inline constexpr ColorAttr kSelected = 31;   // white on blue
-inline constexpr ColorAttr kNormal = 112;    // black on light grey
-inline constexpr ColorAttr kDisabled = 120;  // dark grey on light grey
+inline constexpr vantrel::ColorAttr kSelected = 31;   // white on blue
+inline constexpr vantrel::ColorAttr kNormal = 112;    // black on light grey
+inline constexpr vantrel::ColorAttr kDisabled = 120;  // dark grey on light grey
 inline const Text kMenuMark = Text{} + 0x7F + 0x07;
 
 // What the application sets on MainMenu before it builds the pull-downs: the window style with
 // SaveMode 2 and the arrow mark, pull-down orientation, its colours and Esc closing.
 inline void StyleMainMenu() {
-  Menu& main = Menus.MainMenu;
-  InitMenu(main);
-  SetWindowTitle(Text{}, kMenuMark, 0, window_test::kHouseTitleAttr, main.Win);
+  vantrel::Menu& main = vantrel::Menus.MainMenu;
+  vantrel::InitMenu(main);
+  vantrel::SetWindowTitle(Text{}, kMenuMark, 0, window_test::kHouseTitleAttr, main.Win);
   main.Orientation = 1;
-  SetMenuColors(main, kSelected, kNormal, kDisabled);
+  vantrel::SetMenuColors(main, kSelected, kNormal, kDisabled);
   main.EscCloses = 1;
-  SetWindow(FrameDouble, ' ', window_test::kHouseAttr, kLeaveArea, kDropShadow, 0,
-            window_test::kHouseAttr, main.Win);
+  vantrel::SetWindow(vantrel::FrameDouble, ' ', window_test::kHouseAttr, vantrel::kLeaveArea,
+                     vantrel::kDropShadow, 0, window_test::kHouseAttr, main.Win);
 }
 
 class MenuScreen : public window_test::WindowScreen {
  protected:
   void SetUp() override {
     WindowScreen::SetUp();
-    InitMenus();
-    SetErrorBox(false);
+    vantrel::InitMenus();
+    vantrel::SetErrorBox(false);
     StyleMainMenu();
     seen_ = this;
   }
@@ -55,9 +55,10 @@ class MenuScreen : public window_test::WindowScreen {
   }
 
   // Types the keys and runs the menu; it must close by itself with keys to spare (none).
-  void Run(Menu& m, std::string_view keys) {
+  void Run(vantrel::Menu& m, std::string_view keys) {
     TypeKeys(keys);
-    EXPECT_EQ(ExitCodeOf([&m] { RunMenu(m); }), 0) << "the keys ran out before the menu closed";
+    EXPECT_EQ(ExitCodeOf([&m] { vantrel::RunMenu(m); }), 0)
+        << "the keys ran out before the menu closed";
     EXPECT_TRUE(machine().keyboard().BufferEmpty() && machine().keyboard().pending() == 0)
         << "keys left over";
   }
@@ -65,13 +66,13 @@ class MenuScreen : public window_test::WindowScreen {
   // From now on every key read first calls `look` (the screen as the key is awaited).
   void LookBeforeEveryKey(std::function<void()> look) {
     look_ = std::move(look);
-    Keyboard.GetKeyProc = [] {
+    vantrel::Keyboard.GetKeyProc = [] {
       if (seen_ != nullptr && seen_->look_) seen_->look_();
-      return GetKey();
+      return vantrel::GetKey();
     };
   }
   // The highlighted item of a pull-down at each key read: the first interior row in `color`.
-  void RecordHighlightedRow(const Menu& m, std::vector<int>& rows) {
+  void RecordHighlightedRow(const vantrel::Menu& m, std::vector<int>& rows) {
     LookBeforeEveryKey([&m, &rows] {
       int row = 0;
       for (int y = m.Win.Y1; y <= m.Win.Y2 && row == 0; ++y)
@@ -94,7 +95,7 @@ class MenuScreen : public window_test::WindowScreen {
       cp866::AppendUtf8(s, platform::ScreenCharToUnicode(CellAt(x, y).Character));
     return s;
   }
-  static bool RowColored(int y, int x1, int x2, ColorAttr color) {
+  static bool RowColored(int y, int x1, int x2, vantrel::ColorAttr color) {
     for (int x = x1; x <= x2; ++x)
       if (CellAt(x, y).Attribute != color) return false;
     return true;
@@ -105,12 +106,13 @@ class MenuScreen : public window_test::WindowScreen {
 };
 
 // A pull-down built from MainMenu: InitMenu, the table, the items, placed at (x, y).
-inline void BuildPullDown(Menu& m, std::uint8_t capacity, const std::function<void(Menu&)>& items,
-                          std::uint8_t x, std::uint8_t y) {
-  InitMenu(m);
-  SetMenuVars(m, capacity);
+inline void BuildPullDown(vantrel::Menu& m, std::uint8_t capacity,
+                          const std::function<void(vantrel::Menu&)>& items, std::uint8_t x,
+                          std::uint8_t y) {
+  vantrel::InitMenu(m);
+  vantrel::SetMenuVars(m, capacity);
   items(m);
-  PlaceMenu(m, x, y);
+  vantrel::PlaceMenu(m, x, y);
 }
 
 }  // namespace menu_test

@@ -22,8 +22,8 @@ class ScreenMachine : public test_support::SystemTest {
 
   void Start(platform::MachineConfig config) {
     Boot(config);
-    test_support::StartUpTo(InitErrorRegistry);
-    SetErrorBox(false);
+    test_support::StartUpTo(vantrel::InitErrorRegistry);
+    vantrel::SetErrorBox(false);
   }
 
   static std::uint8_t* Memory() { return platform::TextVideoMemory(false); }

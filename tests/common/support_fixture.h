@@ -15,9 +15,9 @@ class QuietMachine : public SystemTest {
     platform::MachineConfig config;
     config.heap_bytes = heap_bytes;
     Boot(config);
-    InitMemoryBlocks();
-    InitErrorRegistry();
-    SetErrorBox(false);
+    vantrel::InitMemoryBlocks();
+    vantrel::InitErrorRegistry();
+    vantrel::SetErrorBox(false);
   }
 };
 
@@ -28,7 +28,7 @@ class EndingMachine : public SystemTest {
  protected:
   EndingMachine() {
     Boot();
-    StartUpTo(InitErrorRegistry);
+    StartUpTo(vantrel::InitErrorRegistry);
   }
 };
 

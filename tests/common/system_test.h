@@ -30,8 +30,8 @@ namespace test_support {
 
 // Runs the units' initialisers in start-up order (app/system_units.h), from the first through
 // the unit whose initialiser is `last`.
-inline void StartUpTo(UnitRoutine last) {
-  for (const SystemUnit& unit : SystemUnits()) {
+inline void StartUpTo(tolvern::UnitRoutine last) {
+  for (const tolvern::SystemUnit& unit : tolvern::SystemUnits()) {
     if (unit.Init != nullptr) unit.Init();
     if (unit.Init == last) return;
   }
@@ -55,7 +55,7 @@ class SystemTest : public ::testing::Test {
     config.error_output = [this](std::string_view line) { host_errors_ += line; };
     machine_ = std::make_unique<platform::Machine>(config);
     scope_.emplace(*machine_);
-    ResetAllUnits();
+    tolvern::ResetAllUnits();
   }
 
   // The program's exit code when `body` ends it (TerminateProgram), or 0 when it returns.
@@ -63,21 +63,23 @@ class SystemTest : public ::testing::Test {
 
   // The error recorded since the last take, taken off the registry.
   struct Recorded {
-    ErrorClass error_class;
+    vantrel::ErrorClass error_class;
     std::string message;  // UTF-8
   };
   static Recorded TakeError() {
-    Recorded r{ErrorRegistry.LastErrorClass, U(ErrorRegistry.LastErrorMessage)};
-    TakeLastError();
+    Recorded r{vantrel::ErrorRegistry.LastErrorClass, U(vantrel::ErrorRegistry.LastErrorMessage)};
+    vantrel::TakeLastError();
     return r;
   }
   // Asserts that exactly the given error is pending, then takes it.
-  static void ExpectError(ErrorClass error_class, const Text& message) {
-    EXPECT_EQ(ErrorRegistry.LastErrorClass, error_class);
-    EXPECT_EQ(U(ErrorRegistry.LastErrorMessage), U(message));
-    TakeLastError();
+  static void ExpectError(vantrel::ErrorClass error_class, const Text& message) {
+    EXPECT_EQ(vantrel::ErrorRegistry.LastErrorClass, error_class);
+    EXPECT_EQ(U(vantrel::ErrorRegistry.LastErrorMessage), U(message));
+    vantrel::TakeLastError();
   }
-  static void ExpectNoError() { EXPECT_FALSE(ErrorPending()) << ErrorRegistry.LastErrorClass; }
+  static void ExpectNoError() {
+    EXPECT_FALSE(vantrel::ErrorPending()) << vantrel::ErrorRegistry.LastErrorClass;
+  }
 
   platform::Machine& machine() { return *machine_; }
 
@@ -91,10 +93,10 @@ class SystemTest : public ::testing::Test {
   // The screen as the library's driver holds it: one UTF-8 line per row.
   static std::string DrawnScreen() {
     std::string screen;
-    for (std::uint8_t y = 1; y <= GetMaxRows(); ++y) {
+    for (std::uint8_t y = 1; y <= vantrel::GetMaxRows(); ++y) {
       Text row;
-      for (std::uint8_t x = 1; x <= GetMaxCols(); ++x)
-        row.push_back(ScreenApi.Driver.GetCharAt(x, y));
+      for (std::uint8_t x = 1; x <= vantrel::GetMaxCols(); ++x)
+        row.push_back(vantrel::ScreenApi.Driver.GetCharAt(x, y));
       screen += U(row) + "\n";
     }
     return screen;
@@ -122,7 +124,7 @@ class SystemTest : public ::testing::Test {
     scope_.reset();
     machine_.reset();
     // Nothing may point into the machine that is gone.
-    ResetAllUnits();
+    tolvern::ResetAllUnits();
   }
 };
 

@@ -15,11 +15,11 @@ namespace vga_test {
 // The colour a pixel of the 80x30 screen must show: cell character and attribute, the font and
 // the cell's line flags, worked out from the cells alone.
 inline std::uint8_t ReferencePixel(int x, int y) {
-  const ShadowCell& cell = Vga.ShadowCells[x / 8][y / 16];
+  const vantrel::ShadowCell& cell = vantrel::Vga.ShadowCells[x / 8][y / 16];
   const int scanline = y % 16;
-  std::uint8_t g = Font8x16[cell.Character * 16 + scanline];
-  if (scanline == 0 && (cell.CellFlags & kCellOverline)) g = 0xFF;
-  if (scanline == 15 && (cell.CellFlags & kCellUnderline)) g = 0xFF;
+  std::uint8_t g = vantrel::Font8x16[cell.Character * 16 + scanline];
+  if (scanline == 0 && (cell.CellFlags & vantrel::kCellOverline)) g = 0xFF;
+  if (scanline == 15 && (cell.CellFlags & vantrel::kCellUnderline)) g = 0xFF;
   const bool lit = (g >> (7 - x % 8)) & 1;
   return lit ? (cell.Attribute & 0x0F) : (cell.Attribute >> 4);
 }
@@ -37,11 +37,11 @@ class VgaScreen : public test_support::SystemTest {
   // Without init_driver the start-up stops just before the driver's initialiser.
   void Start(platform::MachineConfig config, bool init_driver = true) {
     Boot(config);
-    test_support::StartUpTo(InitDetection);
+    test_support::StartUpTo(vantrel::InitDetection);
     if (!init_driver) return;
-    InitVgaDriver();
+    vantrel::InitVgaDriver();
     // Tests look at errors instead of ending in the box.
-    SetErrorBox(false);
+    vantrel::SetErrorBox(false);
   }
 
   platform::Video& video() { return machine_->video(); }

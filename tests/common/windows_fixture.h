@@ -20,16 +20,17 @@
 
 namespace window_test {
 
-inline constexpr ColorAttr kHouseAttr = 112;
-inline constexpr ColorAttr kHouseTitleAttr = 122;
+inline constexpr vantrel::ColorAttr kHouseAttr = 112;
+inline constexpr vantrel::ColorAttr kHouseTitleAttr = 122;
 inline constexpr std::uint8_t kHouseMark = 0xFF;
 
 // What the application sets on MainWindow at start-up: double frame, blank fill, colour 112,
 // saved background, drop shadow that only recolours, a centred title in 122 and the mark 0xFF.
 inline void SetHouseStyle() {
-  SetWindow(FrameDouble, ' ', kHouseAttr, kSaveCells, kDropShadow, 0, kHouseAttr,
-            Windows.MainWindow);
-  SetWindowTitle(Text{}, Text{} + kHouseMark, 0, kHouseTitleAttr, Windows.MainWindow);
+  vantrel::SetWindow(vantrel::FrameDouble, ' ', kHouseAttr, vantrel::kSaveCells,
+                     vantrel::kDropShadow, 0, kHouseAttr, vantrel::Windows.MainWindow);
+  vantrel::SetWindowTitle(Text{}, Text{} + kHouseMark, 0, kHouseTitleAttr,
+                          vantrel::Windows.MainWindow);
 }
 
 // Everything the screen shows: the driver's cells and the four planes.
@@ -54,8 +55,8 @@ class WindowScreen : public vga_test::VgaScreen {
  protected:
   void SetUp() override {
     VgaScreen::SetUp();
-    InitWindows();
-    SetErrorBox(false);
+    vantrel::InitWindows();
+    vantrel::SetErrorBox(false);
     SetHouseStyle();
   }
   void TearDown() override { machine().SetFrontEnd(nullptr); }
@@ -67,11 +68,11 @@ class WindowScreen : public vga_test::VgaScreen {
     ScreenPicture p;
     for (int y = 0; y < 30; ++y)
       for (int x = 0; x < 80; ++x) {
-        const ShadowCell& c = Vga.ShadowCells[x][y];
+        const vantrel::ShadowCell& c = vantrel::Vga.ShadowCells[x][y];
         p.cells.push_back({c.Character, c.Attribute, c.CellFlags});
       }
     for (int plane = 0; plane < 4; ++plane)
-      for (std::uint32_t offset = 0; offset < 480u * kBytesPerScanline; ++offset)
+      for (std::uint32_t offset = 0; offset < 480u * vantrel::kBytesPerScanline; ++offset)
         p.planes.push_back(video().planes().PlaneByte(plane, offset));
     return p;
   }
@@ -79,25 +80,27 @@ class WindowScreen : public vga_test::VgaScreen {
   // A different character, colour and pair of line flags in nearly every cell, so that any
   // cell a window leaves changed shows.
   static void PaintBusyScreen() {
-    const bool absolute = GetAbsolute();
-    SetAbsolute(true);
+    const bool absolute = vantrel::GetAbsolute();
+    vantrel::SetAbsolute(true);
     for (int y = 1; y <= 30; ++y)
       for (int x = 1; x <= 80; ++x) {
-        ScreenApi.Underline = (x + y) % 5 == 0;
-        ScreenApi.Overline = (x * y) % 7 == 0;
-        PutChar(static_cast<std::uint8_t>(33 + (x * 7 + y * 13) % 222),
-                static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
-                static_cast<ColorAttr>((x + y * 3) % 256));
+        vantrel::ScreenApi.Underline = (x + y) % 5 == 0;
+        vantrel::ScreenApi.Overline = (x * y) % 7 == 0;
+        vantrel::PutChar(static_cast<std::uint8_t>(33 + (x * 7 + y * 13) % 222),
+                         static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                         static_cast<vantrel::ColorAttr>((x + y * 3) % 256));
       }
-    ScreenApi.Underline = false;
-    ScreenApi.Overline = false;
-    SetAbsolute(absolute);
+    vantrel::ScreenApi.Underline = false;
+    vantrel::ScreenApi.Overline = false;
+    vantrel::SetAbsolute(absolute);
   }
 
-  static const ShadowCell& CellAt(int x, int y) { return Vga.ShadowCells[x - 1][y - 1]; }
+  static const vantrel::ShadowCell& CellAt(int x, int y) {
+    return vantrel::Vga.ShadowCells[x - 1][y - 1];
+  }
 
   static ::testing::AssertionResult ActiveAreaIs(int left, int top, int right, int bottom) {
-    const ScreenArea a = GetActiveArea();
+    const vantrel::ScreenArea a = vantrel::GetActiveArea();
     if (a.left == left && a.top == top && a.right == right && a.bottom == bottom)
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "active area (" << int{a.left} << ", " << int{a.top}

@@ -115,7 +115,7 @@ class BarCatcher : public platform::HeadlessFrontEnd {
   // Full blocks in the bar's 50 cells (screen columns 15-64 of row 10).
   static int FilledCells() {
     int n = 0;
-    for (int x = 15; x <= 64; ++x) n += Vga.ShadowCells[x - 1][10 - 1].Character == 0xDB;
+    for (int x = 15; x <= 64; ++x) n += vantrel::Vga.ShadowCells[x - 1][10 - 1].Character == 0xDB;
     return n;
   }
 
@@ -139,13 +139,13 @@ TEST_F(RunScreenshot, ProgressBarPartWay) {
   platform::MachineConfig config;
   config.mounts = {{'C', c}};
   config.start_dir = c;
-  config.character_rom = Font8x16;
+  config.character_rom = vantrel::Font8x16;
   Boot(config);
   const fs::path shot = scratch_.path() / "tolvern-run.png";
   BarCatcher catcher(machine(), shot);
   machine().SetFrontEnd(&catcher);
   TypeKeys(kFromFile + kIntoSamples + kToMemoryDump + "<Enter><Esc>" + kRun);
-  EXPECT_EQ(ExitCodeOf(TolvernProgram), kExitKeysUsedUp);
+  EXPECT_EQ(ExitCodeOf(tolvern::TolvernProgram), kExitKeysUsedUp);
   machine().SetFrontEnd(nullptr);
 
   ASSERT_TRUE(catcher.taken_);

@@ -11,13 +11,18 @@
 #include "platform/video/video.h"
 #include "support/error_registry.h"
 
-// How gtest shows a record: (adapter, display).
+namespace vantrel {
+
+// How gtest shows a record: (adapter, display). Beside the record, where gtest looks for it.
 static void PrintTo(const VideoSubsystem& v, std::ostream* os) {
   *os << "(" << int{v.adapter} << ", " << int{v.display} << ")";
 }
 
+}  // namespace vantrel
+
 namespace {
 
+using namespace vantrel;
 using platform::Adapter;
 
 struct MachineSetup {

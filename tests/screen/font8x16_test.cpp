@@ -13,6 +13,7 @@
 
 namespace {
 
+using namespace vantrel;
 using Glyph = std::array<std::uint8_t, 16>;
 
 Glyph GlyphOf(int code) {

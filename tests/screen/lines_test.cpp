@@ -15,6 +15,7 @@
 
 namespace {
 
+using namespace vantrel;
 using screen_test::ScreenMachine;
 
 Text Bytes(std::initializer_list<std::uint8_t> bytes) {

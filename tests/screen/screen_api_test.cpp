@@ -15,6 +15,7 @@
 
 namespace {
 
+using namespace vantrel;
 using screen_test::ScreenMachine;
 
 class ScreenApiTest : public ScreenMachine {};

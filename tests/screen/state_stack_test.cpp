@@ -11,6 +11,7 @@
 
 namespace {
 
+using namespace vantrel;
 using screen_test::ScreenMachine;
 
 class StateStackTest : public ScreenMachine {};

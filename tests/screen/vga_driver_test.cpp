@@ -13,6 +13,7 @@
 namespace vga_test {
 namespace {
 
+using namespace vantrel;
 using platform::Adapter;
 
 class VgaDriverTest : public VgaScreen {

@@ -13,6 +13,8 @@
 namespace vga_test {
 namespace {
 
+using namespace vantrel;
+
 class VgaGolden : public VgaScreen {
  protected:
   void ExpectDump(const std::string& name) { golden::ExpectDump(*machine_, name); }

@@ -11,6 +11,8 @@
 namespace vga_test {
 namespace {
 
+using namespace vantrel;
+
 struct ModelCell {
   std::uint8_t ch = 0, attr = 0, flags = 0;
 };

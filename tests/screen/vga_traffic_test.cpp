@@ -10,6 +10,7 @@
 namespace vga_test {
 namespace {
 
+using namespace vantrel;
 using Kind = platform::VideoEvent::Kind;
 
 // An expected access; a read's value and the value of a write-mode-1 write do not matter.

@@ -16,6 +16,8 @@
 namespace window_test {
 namespace {
 
+using namespace vantrel;
+
 // One FillRect the driver was asked for.
 struct Fill {
   int x1, y1, x2, y2;

@@ -16,6 +16,7 @@
 namespace window_test {
 namespace {
 
+using namespace vantrel;
 using test_support::U;
 
 class WindowStack : public WindowScreen {

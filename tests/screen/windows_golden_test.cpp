@@ -11,6 +11,8 @@
 namespace window_test {
 namespace {
 
+using namespace vantrel;
+
 class WindowGolden : public WindowScreen {};
 
 TEST_F(WindowGolden, HouseStyleWindowOverTheBackground) {

@@ -16,6 +16,7 @@
 namespace window_test {
 namespace {
 
+using namespace vantrel;
 using test_support::U;
 
 static_assert(!std::is_copy_constructible_v<Window> && !std::is_copy_assignable_v<Window> &&

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace vantrel;
+
 namespace fs = std::filesystem;
 
 class CurrentDir : public ::testing::Test {

@@ -15,6 +15,7 @@
 
 namespace {
 
+using namespace vantrel;
 using test_support::EndingMachine;
 using test_support::QuietMachine;
 using test_support::U;

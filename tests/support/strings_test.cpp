@@ -9,6 +9,7 @@
 
 namespace {
 
+using namespace vantrel;
 using test_support::QuietMachine;
 using test_support::U;
 

@@ -18,6 +18,8 @@
 
 namespace {
 
+using namespace vantrel;
+
 namespace fs = std::filesystem;
 
 using test_support::MatchesGoldenText;

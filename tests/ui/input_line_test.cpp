@@ -13,6 +13,7 @@
 
 namespace {
 
+using namespace vantrel;
 using dialog_test::Screen;
 using test_support::U;
 

@@ -11,6 +11,7 @@
 
 namespace {
 
+using namespace vantrel;
 using test_support::StartUpTo;
 using test_support::SystemTest;
 

@@ -18,6 +18,7 @@
 namespace menu_test {
 namespace {
 
+using namespace vantrel;
 using window_test::ScreenPicture;
 
 void Nothing() {}
@@ -115,8 +116,8 @@ TEST_F(MenuGolden, ASmallMenuTreeStepByStep) {
 // the start-up flags 5 (Латиница and Пробел on).
 TEST_F(MenuGolden, TheProgramsWhatMenu) {
   golden::PaintBackground();
-  App.Settings.SourceName = "C:\\DOS\\COMMAND.COM"_cp866;
-  RedrawStatusLine();
+  tolvern::App.Settings.SourceName = "C:\\DOS\\COMMAND.COM"_cp866;
+  tolvern::RedrawStatusLine();
 
   Menu from, what;
   BuildPullDown(

@@ -21,6 +21,7 @@
 namespace menu_test {
 namespace {
 
+using namespace vantrel;
 using window_test::ScreenPicture;
 
 constexpr std::uint8_t kOn = 0xFE;

@@ -16,6 +16,7 @@
 namespace menu_test {
 namespace {
 
+using namespace vantrel;
 using test_support::U;
 
 class MenuBuilding : public MenuScreen {

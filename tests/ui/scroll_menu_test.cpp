@@ -16,6 +16,7 @@
 namespace menu_test {
 namespace {
 
+using namespace vantrel;
 using window_test::ScreenPicture;
 
 Text Entry(std::int16_t n) {

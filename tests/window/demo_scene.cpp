@@ -34,7 +34,7 @@ void FillCell(int column, int row, std::uint8_t color) {
 void DrawGlyph(int column, int row, std::uint8_t character, std::uint8_t color) {
   platform::VgaGraphicsRegister(5, 2);
   for (int line = 0; line < 16; ++line) {
-    const std::uint8_t bits = Font8x16[character * 16 + line];
+    const std::uint8_t bits = vantrel::Font8x16[character * 16 + line];
     if (bits == 0) continue;
     const auto offset = static_cast<std::uint16_t>((row * 16 + line) * 80 + column);
     platform::VgaGraphicsRegister(8, bits);
@@ -167,7 +167,7 @@ void DrawProgressStep(int step) {
 
 platform::MachineConfig DemoConfig() {
   platform::MachineConfig config;
-  config.character_rom = Font8x16;
+  config.character_rom = vantrel::Font8x16;
   return config;
 }
 
