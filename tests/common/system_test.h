@@ -38,6 +38,13 @@ inline void StartUpTo(UnitRoutine last) {
   ADD_FAILURE() << "no unit starts with that initialiser";
 }
 
+// The VGA driver's cells, handed to the test's machine as the launcher hands them to the
+// program's (tools/tolvern.cpp), so that dumps and front ends show what the driver drew.
+inline platform::DisplayCell VgaDriverCell(int column, int row) {
+  const ShadowCell& cell = Vga.ShadowCells[column - 1][row - 1];
+  return platform::DisplayCell{cell.Character, cell.Attribute, cell.CellFlags};
+}
+
 // UTF-8 of a code page 866 text, for messages and comparisons.
 inline std::string U(const Text& text) {
   return cp866::ToUtf8(text);
@@ -47,11 +54,13 @@ class SystemTest : public ::testing::Test {
  protected:
   ~SystemTest() override { Shutdown(); }
 
-  // Replaces the test's machine by a new one with a virtual clock, made current, and puts every
-  // record of the system back at its start values. Host diagnostics go to host_errors_.
+  // Replaces the test's machine by a new one with a virtual clock and the VGA driver's cells,
+  // made current, and puts every record of the system back at its start values. Host
+  // diagnostics go to host_errors_.
   void Boot(platform::MachineConfig config = {}) {
     Shutdown();
     config.virtual_clock = true;
+    if (!config.graphics_cells) config.graphics_cells = VgaDriverCell;
     config.error_output = [this](std::string_view line) { host_errors_ += line; };
     machine_ = std::make_unique<platform::Machine>(config);
     scope_.emplace(*machine_);
