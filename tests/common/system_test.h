@@ -14,6 +14,7 @@
 #include "platform/keyboard/key_script.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/video/display_snapshot.h"
 #include "platform/video/video.h"
 #include "screen/detection.h"
 #include "screen/screen_api.h"
@@ -111,12 +112,11 @@ class SystemTest : public ::testing::Test {
 
   // The text screen of the active text mode, where the console writes: one UTF-8 line per row.
   std::string ConsoleScreen() {
-    const platform::Video& video = machine_->video();
-    const std::uint8_t* cells = video.ActiveTextMemory();
+    const platform::DisplaySnapshot display = platform::TakeDisplaySnapshot(*machine_);
     std::string screen;
-    for (int y = 0; y < 25; ++y) {
+    for (int y = 0; y < display.rows; ++y) {
       Text row;
-      for (int x = 0; x < 80; ++x) row.push_back(cells[(y * 80 + x) * 2]);
+      for (int x = 0; x < display.columns; ++x) row.push_back(display.At(x, y).character);
       screen += U(row) + "\n";
     }
     return screen;
