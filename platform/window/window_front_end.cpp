@@ -22,6 +22,10 @@
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\n";
 }
+// Nor does the checker count that block on standard error, which is the program's to speak on.
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
 
 namespace platform {
 
