@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/front_end.h"
+#include "platform/video/display_cell.h"
 
 namespace platform {
 
@@ -51,6 +52,9 @@ struct MachineConfig {
   // The adapter's character generator: 256 glyphs of 16 bytes (bit 7 leftmost), used to render
   // text modes. The launcher gives it the program's font; nullptr renders text modes blank.
   const std::uint8_t* character_rom = nullptr;
+  // The cells mode 12h shows (platform/video/display_cell.h): the launcher gives it the VGA
+  // driver's; empty leaves them unknown (dumped as 00h, shown blank).
+  GraphicsCellSource graphics_cells;
   // True (headless runs, tests): DelayMs only advances a virtual clock.
   bool virtual_clock = false;
   // The program's DOS path, as the environment block names it.
@@ -94,8 +98,8 @@ class Machine {
   void Type(const std::vector<KeyStroke>& keys);
 
   // Who sits in front of the machine: called where the program waits (platform/front_end.h).
-  // Without one set, nobody sits at the machine (platform/no_front_end.h): no live key ever comes (only typed ones) and time
-  // passes on its clock.
+  // Without one set, nobody sits at the machine (platform/no_front_end.h): no live key ever comes
+  // (only typed ones) and time passes on its clock.
   FrontEnd& front_end() { return *front_end_; }
   // The front end must outlive its use here; nullptr goes back to nobody.
   void SetFrontEnd(FrontEnd* front_end);

@@ -27,10 +27,10 @@
 #include "platform/program.h"
 #include "platform/terminal/terminal_front_end.h"
 #include "platform/terminal/tty_session.h"
+#include "platform/video/display_snapshot.h"
 #include "platform/video/screen_charset.h"
 #include "platform/video/screen_dump.h"
 #include "platform/video/screenshot.h"
-#include "platform/video/video.h"
 #include "platform/window/window_front_end.h"
 #include "screen/font8x16.h"
 #include "screen/vga_driver.h"
@@ -51,32 +51,30 @@ int CannotStart(const std::string& message) {
   return kExitBadOptions;
 }
 
-// The cells the VGA driver shows in mode 12h: the machine sees only pixels, the driver keeps
-// every cell it drew.
-platform::DumpCell VgaCell(int column, int row) {
+// The cells the VGA driver shows in mode 12h, for the dump and the front ends: the machine sees
+// only pixels, the driver keeps every cell it drew.
+platform::DisplayCell VgaCell(int column, int row) {
   const vantrel::ShadowCell& cell = vantrel::Vga.ShadowCells[column - 1][row - 1];
-  return platform::DumpCell{cell.Character, cell.Attribute, cell.CellFlags};
+  return platform::DisplayCell{cell.Character, cell.Attribute, cell.CellFlags};
 }
 
 // What a DOS user sees after the program ends in a text mode (a fatal message, "^C"): the
 // text screen's rows down to the last one holding something, printed on the host terminal
 // once its own screen is back.
 void PrintFinalTextScreen(platform::Machine& machine) {
-  const platform::Video& video = machine.video();
-  if (video.graphics()) return;
-  const std::uint8_t* cells = video.ActiveTextMemory();
+  const platform::DisplaySnapshot display = platform::TakeDisplaySnapshot(machine);
+  if (display.graphics) return;
   int last_row = -1;
-  for (int row = 0; row < video.rows(); ++row)
-    for (int column = 0; column < video.columns(); ++column) {
-      const std::uint8_t ch = cells[(row * video.columns() + column) * 2];
+  for (int row = 0; row < display.rows; ++row)
+    for (int column = 0; column < display.columns; ++column) {
+      const std::uint8_t ch = display.At(column, row).character;
       if (ch != ' ' && ch != 0) last_row = row;
     }
   std::string out;
   for (int row = 0; row <= last_row; ++row) {
     std::string line;
-    for (int column = 0; column < video.columns(); ++column)
-      cp866::AppendUtf8(line,
-                        platform::ScreenCharToUnicode(cells[(row * video.columns() + column) * 2]));
+    for (int column = 0; column < display.columns; ++column)
+      cp866::AppendUtf8(line, platform::ScreenCharToUnicode(display.At(column, row).character));
     while (!line.empty() && line.back() == ' ') line.pop_back();
     out += line + "\n";
   }
@@ -148,6 +146,7 @@ int main(int argc, char** argv) {
   config.adapter = options.adapter;
   config.heap_bytes = options.heap_bytes;
   config.character_rom = vantrel::Font8x16;
+  config.graphics_cells = VgaCell;
   config.virtual_clock = front_end == launcher::FrontEndChoice::kHeadless;
   config.error_output = launcher::WriteHostErrorLine;
   int image_error = 0;
@@ -173,8 +172,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<platform::TerminalFrontEnd> terminal;
   if (front_end == launcher::FrontEndChoice::kTerminal) {
-    terminal =
-        std::make_unique<platform::TerminalFrontEnd>(machine, VgaCell, STDIN_FILENO, STDOUT_FILENO);
+    terminal = std::make_unique<platform::TerminalFrontEnd>(machine, STDIN_FILENO, STDOUT_FILENO);
     if (!terminal->Start(&error))
       return CannotStart(error + ": give --window or --headless to run without a terminal");
     machine.SetFrontEnd(terminal.get());
@@ -197,10 +195,9 @@ int main(int argc, char** argv) {
   }
 
   // A dump or screenshot asked for and not written must not pass for a good run.
-  const platform::DumpCellSource cells = VgaCell;
   int dump_error = 0;
   if (!options.dump_path.empty() &&
-      !platform::WriteScreenDump(machine, options.dump_path, cells, &dump_error))
+      !platform::WriteScreenDump(machine, options.dump_path, &dump_error))
     return CannotStart("cannot write the screen dump " + options.dump_path + ": " +
                        std::strerror(dump_error));
   int screenshot_error = 0;

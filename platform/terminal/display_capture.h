@@ -1,19 +1,14 @@
-// What the emulated display shows, as terminal cells: in mode 12h the cells the VGA driver
-// reports (the machine itself sees only pixels), in text modes the text memory with the
-// adapter's reading of the attribute byte.
+// What the emulated display shows, as terminal cells: the cells on the display now
+// (platform/video/display_snapshot.h) in the colours the adapter gives them.
 #pragma once
 
 #include "platform/terminal/terminal_frame.h"
-#include "platform/video/screen_dump.h"
+#include "platform/video/display_snapshot.h"
 
 namespace platform {
 
-class Video;
-
-// Colour text: foreground the low nibble, background bits 4-6 (bit 7 is blink, shown steady).
-// Monochrome: 00h, 08h, 80h, 88h black; x70h reverse; otherwise light grey on black, white
-// with bit 3, underlined when the low three bits are 001b. Mode 12h: both nibbles are
-// colours. Without a cell source mode 12h shows blank black cells.
-void CaptureDisplay(const Video& video, const DumpCellSource& graphics_cells, TerminalFrame& frame);
+// Each cell's code, its two colours and lines by DisplaySnapshot::Look. Mode 12h with its
+// cells unknown shows blank black cells.
+void CaptureDisplay(const DisplaySnapshot& display, TerminalFrame& frame);
 
 }  // namespace platform

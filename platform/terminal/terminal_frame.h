@@ -5,19 +5,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/video/display_cell.h"
+
 namespace platform {
 
 struct TerminalCell {
   std::uint8_t code = 0x20;
   std::uint8_t foreground = 7;  // VGA colour 0-15
   std::uint8_t background = 0;
-  std::uint8_t lines = 0;  // bit 0 underline, bit 1 overline
+  std::uint8_t lines = 0;  // kUnderline, kOverline
 
   friend bool operator==(const TerminalCell&, const TerminalCell&) = default;
 };
-
-inline constexpr std::uint8_t kUnderline = 1;
-inline constexpr std::uint8_t kOverline = 2;
 
 struct TerminalFrame {
   int columns = 0;

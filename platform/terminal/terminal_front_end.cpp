@@ -28,10 +28,8 @@ constexpr std::size_t kMaxWaitingKeys = 4096;
 
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(Machine& machine, DumpCellSource graphics_cells, int in_fd,
-                                   int out_fd, TerminalOptions options)
+TerminalFrontEnd::TerminalFrontEnd(Machine& machine, int in_fd, int out_fd, TerminalOptions options)
     : machine_(machine),
-      graphics_cells_(std::move(graphics_cells)),
       options_(options),
       color_mode_(options.color_mode ? *options.color_mode : ColorModeFromEnvironment()),
       tty_(in_fd, out_fd) {}
@@ -87,7 +85,8 @@ void TerminalFrontEnd::Present() {
     shown_valid_ = false;
     showing_message_ = false;
   }
-  CaptureDisplay(video, graphics_cells_, next_);
+  TakeDisplaySnapshot(machine_, display_);
+  CaptureDisplay(display_, next_);
   std::string out;
   if (bell_pending_) {
     bell_pending_ = false;

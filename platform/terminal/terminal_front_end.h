@@ -1,7 +1,7 @@
 // The default front end: the emulated display in the host terminal, cell for cell, and the
 // terminal's keys typed on the emulated keyboard.
 //
-//   platform::TerminalFrontEnd terminal(machine, vga_cells, STDIN_FILENO, STDOUT_FILENO);
+//   platform::TerminalFrontEnd terminal(machine, STDIN_FILENO, STDOUT_FILENO);
 //   std::string error;
 //   if (!terminal.Start(&error)) { /* not a terminal: say so, exit 2 */ }
 //   machine.SetFrontEnd(&terminal);
@@ -30,7 +30,7 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_frame.h"
 #include "platform/terminal/tty_session.h"
-#include "platform/video/screen_dump.h"
+#include "platform/video/display_snapshot.h"
 
 namespace platform {
 
@@ -52,9 +52,8 @@ struct TerminalOptions {
 
 class TerminalFrontEnd : public FrontEnd {
  public:
-  // graphics_cells: the VGA driver's cells for mode 12h (see RenderScreenDump); may be empty.
-  TerminalFrontEnd(Machine& machine, DumpCellSource graphics_cells, int in_fd, int out_fd,
-                   TerminalOptions options = {});
+  // Shows the cells on the machine's display (platform/video/display_snapshot.h).
+  TerminalFrontEnd(Machine& machine, int in_fd, int out_fd, TerminalOptions options = {});
   ~TerminalFrontEnd() override;
   TerminalFrontEnd(const TerminalFrontEnd&) = delete;
   TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
@@ -90,7 +89,6 @@ class TerminalFrontEnd : public FrontEnd {
   [[noreturn]] void Closed();
 
   Machine& machine_;
-  DumpCellSource graphics_cells_;
   TerminalOptions options_;
   ColorMode color_mode_;
   TtySession tty_;
@@ -99,7 +97,8 @@ class TerminalFrontEnd : public FrontEnd {
   std::deque<KeyStroke> keys_;
   bool started_ = false;
 
-  TerminalFrame shown_;  // what the terminal shows, when shown_valid_
+  DisplaySnapshot display_;  // the cells the next frame is made of
+  TerminalFrame shown_;      // what the terminal shows, when shown_valid_
   TerminalFrame next_;
   bool shown_valid_ = false;
   bool showing_message_ = false;

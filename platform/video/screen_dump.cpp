@@ -1,14 +1,12 @@
 #include "platform/video/screen_dump.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <string_view>
-#include <vector>
 
 #include "base/cp866.h"
-#include "platform/machine.h"
 #include "platform/output_file.h"
+#include "platform/video/display_snapshot.h"
 #include "platform/video/screen_charset.h"
-#include "platform/video/video.h"
 
 namespace platform {
 
@@ -22,52 +20,36 @@ void AppendHex(std::string& out, std::uint8_t byte) {
 
 }  // namespace
 
-std::string RenderScreenDump(const Video& video, const DumpCellSource& graphics_cells) {
-  const int columns = video.columns();
-  const int rows = video.rows();
-  std::vector<DumpCell> cells(static_cast<std::size_t>(columns) * rows);
-  for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      DumpCell& cell = cells[static_cast<std::size_t>(row) * columns + column];
-      if (!video.graphics()) {
-        const std::uint8_t* text = video.ActiveTextMemory() + 2 * (row * columns + column);
-        cell = {text[0], text[1], 0};
-      } else if (graphics_cells) {
-        cell = graphics_cells(column + 1, row + 1);
-      }
-    }
-  }
-
+std::string RenderScreenDump(const DisplaySnapshot& snapshot) {
   char header[64];
-  std::snprintf(header, sizeof header, "tolvern screen 1\nmode 0x%02X %dx%d\n", video.mode(),
-                columns, rows);
+  std::snprintf(header, sizeof header, "tolvern screen 1\nmode 0x%02X %dx%d\n", snapshot.mode,
+                snapshot.columns, snapshot.rows);
   std::string out = header;
-  out.reserve(out.size() + cells.size() * 10 + 64);
+  out.reserve(out.size() + snapshot.cells.size() * 10 + 64);
   auto section = [&](const char* name, auto&& append_cell) {
     out += name;
     out += ":\n";
-    for (int row = 0; row < rows; ++row) {
-      for (int column = 0; column < columns; ++column)
-        append_cell(cells[static_cast<std::size_t>(row) * columns + column]);
+    for (int row = 0; row < snapshot.rows; ++row) {
+      for (int column = 0; column < snapshot.columns; ++column)
+        append_cell(snapshot.At(column, row));
       out += '\n';
     }
   };
   section("text",
-          [&](const DumpCell& c) { cp866::AppendUtf8(out, ScreenCharToUnicode(c.character)); });
-  section("codes", [&](const DumpCell& c) { AppendHex(out, c.character); });
-  section("attrs", [&](const DumpCell& c) { AppendHex(out, c.attribute); });
-  section("lines", [&](const DumpCell& c) { out += "-_^="[c.lines & 3]; });
+          [&](const DisplayCell& c) { cp866::AppendUtf8(out, ScreenCharToUnicode(c.character)); });
+  section("codes", [&](const DisplayCell& c) { AppendHex(out, c.character); });
+  section("attrs", [&](const DisplayCell& c) { AppendHex(out, c.attribute); });
+  section("lines", [&](const DisplayCell& c) { out += "-_^="[c.lines & 3]; });
   return out;
 }
 
-std::string RenderScreenDump(Machine& machine, const DumpCellSource& graphics_cells) {
-  return RenderScreenDump(machine.video(), graphics_cells);
+std::string RenderScreenDump(Machine& machine) {
+  return RenderScreenDump(TakeDisplaySnapshot(machine));
 }
 
-bool WriteScreenDump(Machine& machine, const std::filesystem::path& path,
-                     const DumpCellSource& graphics_cells, int* error) {
+bool WriteScreenDump(Machine& machine, const std::filesystem::path& path, int* error) {
   // Written as the screenshot is: in place, and a failure never removes what was there.
-  const int host_error = WriteOutputFile(path, RenderScreenDump(machine, graphics_cells));
+  const int host_error = WriteOutputFile(path, RenderScreenDump(machine));
   if (error != nullptr) *error = host_error;
   return host_error == 0;
 }

@@ -2,10 +2,8 @@
 // text modes drawn from the text memory with a character generator of 256 glyphs x 16 bytes
 // (bit 7 leftmost) at 8x16 pixels per cell.
 //
-// Colour text: foreground the low nibble, background bits 4-6 (bit 7 is blink, shown steady).
-// Monochrome text (mode 7): 00h, 08h, 80h, 88h black; x70h reverse (black on light grey);
-// otherwise light grey on black, white with bit 3, and the bottom scanline lit for the
-// underline attributes (low three bits 001b).
+// The cells and their colours are those of display_snapshot.h (DisplaySnapshot::Look); an
+// underlined cell of mode 7 has its bottom scanline lit.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard/keyboard_device.h"
 #include "platform/machine.h"
+#include "platform/video/display_snapshot.h"
 #include "platform/video/screen_image.h"
 #include "platform/video/video.h"
 #include "platform/window/key_translator.h"
@@ -21,7 +22,7 @@
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\n";
 }
-// Nor does the checker list that suppression at the end: the run says nothing it did not mean.
+// Nor does the checker count that block on standard error, which is the program's to speak on.
 extern "C" const char* __lsan_default_options() {
   return "print_suppressions=0";
 }
@@ -68,10 +69,11 @@ std::string DisplayDrivers() {
   return list;
 }
 
-// What the picture is made of: the mode, then the planes' 640x480 pixels or the text cells.
+// What the picture is made of: the mode, then the planes' 640x480 pixels or the display's cells.
 // Comparing it costs a small part of drawing the picture, which Idle then need not do while
 // nothing changes.
-void TakeSnapshot(const Video& video, std::vector<std::uint32_t>& snapshot) {
+void TakeSnapshot(Machine& machine, DisplaySnapshot& cells, std::vector<std::uint32_t>& snapshot) {
+  const Video& video = machine.video();
   snapshot.clear();
   snapshot.push_back(video.mode());
   if (video.graphics()) {
@@ -82,10 +84,9 @@ void TakeSnapshot(const Video& video, std::vector<std::uint32_t>& snapshot) {
                          std::uint32_t{planes.PlaneByte(2, offset)} << 16 |
                          std::uint32_t{planes.PlaneByte(3, offset)} << 24);
   } else {
-    const std::uint8_t* cells = video.ActiveTextMemory();
-    const int count = video.columns() * video.rows();
-    for (int i = 0; i < count; ++i)
-      snapshot.push_back(std::uint32_t{cells[2 * i]} | std::uint32_t{cells[2 * i + 1]} << 8);
+    TakeDisplaySnapshot(machine, cells);
+    for (const DisplayCell& cell : cells.cells)
+      snapshot.push_back(std::uint32_t{cell.character} | std::uint32_t{cell.attribute} << 8);
   }
 }
 
@@ -161,7 +162,7 @@ void WindowFrontEnd::Present() {
 
 void WindowFrontEnd::ShowPicture() {
   if (closed_) return;
-  TakeSnapshot(machine_.video(), snapshot_);
+  TakeSnapshot(machine_, cells_, snapshot_);
   if (!dirty_ && snapshot_ == shown_snapshot_) return;
   ScreenImage image = RenderScreenImage(machine_);
   if (image.width != shown_width_ || image.height != shown_height_) {

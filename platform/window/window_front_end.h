@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/front_end.h"
+#include "platform/video/display_snapshot.h"
 #include "platform/window/view_layout.h"
 
 struct SDL_Window;
@@ -83,6 +84,7 @@ class WindowFrontEnd : public FrontEnd {
   // What the picture shown was made of, and the one being compared with it.
   std::vector<std::uint32_t> shown_snapshot_;
   std::vector<std::uint32_t> snapshot_;
+  DisplaySnapshot cells_;  // the text modes' cells the snapshot is taken from
   int frames_presented_ = 0;
   ViewRect view_;
   std::int64_t next_frame_ns_ = 0;  // when Idle next presents

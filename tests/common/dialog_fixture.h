@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,6 +20,8 @@
 #include "platform/clock.h"
 #include "platform/front_end.h"
 #include "platform/keyboard/key_script.h"
+#include "platform/video/display_snapshot.h"
+#include "platform/video/screen_dump.h"
 #include "screen/vga_driver.h"
 #include "tests/common/golden_files.h"
 #include "tests/common/golden_screen.h"
@@ -29,28 +30,27 @@
 
 namespace dialog_test {
 
-// The driver's cells at one moment.
+// The cells on the display at one moment.
 struct Screen {
-  std::array<std::array<vantrel::ShadowCell, 30>, 80> cells{};  // [column - 1][row - 1]
+  platform::DisplaySnapshot cells;
   std::string dump;  // the screen dump of the same moment
 
   static Screen Now(platform::Machine& machine) {
     Screen s;
-    for (int x = 0; x < 80; ++x)
-      for (int y = 0; y < 30; ++y) s.cells[x][y] = vantrel::Vga.ShadowCells[x][y];
-    s.dump = golden::Dump(machine);
+    s.cells = platform::TakeDisplaySnapshot(machine);
+    s.dump = platform::RenderScreenDump(s.cells);
     return s;
   }
-  const vantrel::ShadowCell& At(int x, int y) const { return cells[x - 1][y - 1]; }
+  const platform::DisplayCell& At(int x, int y) const { return cells.At(x - 1, y - 1); }
   // The characters of row y from column x1 to x2, UTF-8.
   std::string Row(int x1, int x2, int y) const {
     Text t;
-    for (int x = x1; x <= x2; ++x) t.push_back(At(x, y).Character);
+    for (int x = x1; x <= x2; ++x) t.push_back(At(x, y).character);
     return test_support::U(t);
   }
-  std::uint8_t Char(int x, int y) const { return At(x, y).Character; }
-  vantrel::ColorAttr Attr(int x, int y) const { return At(x, y).Attribute; }
-  std::uint8_t Flags(int x, int y) const { return At(x, y).CellFlags; }
+  std::uint8_t Char(int x, int y) const { return At(x, y).character; }
+  vantrel::ColorAttr Attr(int x, int y) const { return At(x, y).attribute; }
+  std::uint8_t Flags(int x, int y) const { return At(x, y).lines; }
 };
 
 // Gives the keys of a script one by one, keeping the screen before each; when they are used

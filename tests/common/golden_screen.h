@@ -39,12 +39,10 @@ inline fs::path DocsImageDir() {
 
 using test_support::BuildDir;
 
-// The screen dump of the VGA driver's cells.
+// The screen dump of the cells on the display: in mode 12h the VGA driver's, which the
+// system tests' machine is given as the launcher gives the program's (system_test.h).
 inline std::string Dump(platform::Machine& machine) {
-  return platform::RenderScreenDump(machine, [](int column, int row) {
-    const vantrel::ShadowCell& c = vantrel::Vga.ShadowCells[column - 1][row - 1];
-    return platform::DumpCell{c.Character, c.Attribute, c.CellFlags};
-  });
+  return platform::RenderScreenDump(machine);
 }
 
 inline void ExpectDump(platform::Machine& machine, const std::string& name) {

@@ -14,6 +14,7 @@
 #include "platform/keyboard/key_script.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/video/display_snapshot.h"
 #include "platform/video/video.h"
 #include "screen/detection.h"
 #include "screen/screen_api.h"
@@ -38,6 +39,13 @@ inline void StartUpTo(tolvern::UnitRoutine last) {
   ADD_FAILURE() << "no unit starts with that initialiser";
 }
 
+// The VGA driver's cells, handed to the test's machine as the launcher hands them to the
+// program's (tools/tolvern.cpp), so that dumps and front ends show what the driver drew.
+inline platform::DisplayCell VgaDriverCell(int column, int row) {
+  const vantrel::ShadowCell& cell = vantrel::Vga.ShadowCells[column - 1][row - 1];
+  return platform::DisplayCell{cell.Character, cell.Attribute, cell.CellFlags};
+}
+
 // UTF-8 of a code page 866 text, for messages and comparisons.
 inline std::string U(const Text& text) {
   return cp866::ToUtf8(text);
@@ -47,11 +55,13 @@ class SystemTest : public ::testing::Test {
  protected:
   ~SystemTest() override { Shutdown(); }
 
-  // Replaces the test's machine by a new one with a virtual clock, made current, and puts every
-  // record of the system back at its start values. Host diagnostics go to host_errors_.
+  // Replaces the test's machine by a new one with a virtual clock and the VGA driver's cells,
+  // made current, and puts every record of the system back at its start values. Host
+  // diagnostics go to host_errors_.
   void Boot(platform::MachineConfig config = {}) {
     Shutdown();
     config.virtual_clock = true;
+    if (!config.graphics_cells) config.graphics_cells = VgaDriverCell;
     config.error_output = [this](std::string_view line) { host_errors_ += line; };
     machine_ = std::make_unique<platform::Machine>(config);
     scope_.emplace(*machine_);
@@ -104,12 +114,11 @@ class SystemTest : public ::testing::Test {
 
   // The text screen of the active text mode, where the console writes: one UTF-8 line per row.
   std::string ConsoleScreen() {
-    const platform::Video& video = machine_->video();
-    const std::uint8_t* cells = video.ActiveTextMemory();
+    const platform::DisplaySnapshot display = platform::TakeDisplaySnapshot(*machine_);
     std::string screen;
-    for (int y = 0; y < 25; ++y) {
+    for (int y = 0; y < display.rows; ++y) {
       Text row;
-      for (int x = 0; x < 80; ++x) row.push_back(cells[(y * 80 + x) * 2]);
+      for (int x = 0; x < display.columns; ++x) row.push_back(display.At(x, y).character);
       screen += U(row) + "\n";
     }
     return screen;

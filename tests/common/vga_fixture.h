@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/services.h"
+#include "platform/video/display_snapshot.h"
 #include "platform/video/video.h"
 #include "screen/font8x16.h"
 #include "tests/common/system_test.h"
@@ -14,14 +15,14 @@ namespace vga_test {
 
 // The colour a pixel of the 80x30 screen must show: cell character and attribute, the font and
 // the cell's line flags, worked out from the cells alone.
-inline std::uint8_t ReferencePixel(int x, int y) {
-  const vantrel::ShadowCell& cell = vantrel::Vga.ShadowCells[x / 8][y / 16];
+inline std::uint8_t ReferencePixel(const platform::DisplaySnapshot& cells, int x, int y) {
+  const platform::DisplayCell& cell = cells.At(x / 8, y / 16);
   const int scanline = y % 16;
-  std::uint8_t g = vantrel::Font8x16[cell.Character * 16 + scanline];
-  if (scanline == 0 && (cell.CellFlags & vantrel::kCellOverline)) g = 0xFF;
-  if (scanline == 15 && (cell.CellFlags & vantrel::kCellUnderline)) g = 0xFF;
+  std::uint8_t g = vantrel::Font8x16[cell.character * 16 + scanline];
+  if (scanline == 0 && (cell.lines & vantrel::kCellOverline)) g = 0xFF;
+  if (scanline == 15 && (cell.lines & vantrel::kCellUnderline)) g = 0xFF;
   const bool lit = (g >> (7 - x % 8)) & 1;
-  return lit ? (cell.Attribute & 0x0F) : (cell.Attribute >> 4);
+  return lit ? (cell.attribute & 0x0F) : (cell.attribute >> 4);
 }
 
 class VgaScreen : public test_support::SystemTest {
@@ -52,9 +53,10 @@ class VgaScreen : public test_support::SystemTest {
   // Every pixel of the 640x480 screen against the rendering of the cells; the first
   // disagreement is reported with its cell.
   ::testing::AssertionResult PixelsMatchCells() {
+    const platform::DisplaySnapshot cells = platform::TakeDisplaySnapshot(*machine_);
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x) {
-        const std::uint8_t want = ReferencePixel(x, y);
+        const std::uint8_t want = ReferencePixel(cells, x, y);
         const std::uint8_t got = Pixel(x, y);
         if (want != got) {
           return ::testing::AssertionFailure()

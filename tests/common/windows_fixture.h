@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/front_end.h"
 #include "platform/services.h"
+#include "platform/video/display_snapshot.h"
 #include "platform/video/video.h"
 #include "screen/lines.h"
 #include "screen/windows.h"
@@ -66,11 +67,8 @@ class WindowScreen : public vga_test::VgaScreen {
 
   ScreenPicture Picture() {
     ScreenPicture p;
-    for (int y = 0; y < 30; ++y)
-      for (int x = 0; x < 80; ++x) {
-        const vantrel::ShadowCell& c = vantrel::Vga.ShadowCells[x][y];
-        p.cells.push_back({c.Character, c.Attribute, c.CellFlags});
-      }
+    for (const platform::DisplayCell& c : platform::TakeDisplaySnapshot(machine()).cells)
+      p.cells.push_back({c.character, c.attribute, c.lines});
     for (int plane = 0; plane < 4; ++plane)
       for (std::uint32_t offset = 0; offset < 480u * vantrel::kBytesPerScanline; ++offset)
         p.planes.push_back(video().planes().PlaneByte(plane, offset));

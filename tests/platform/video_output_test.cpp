@@ -7,6 +7,7 @@
 
 #include "base/cp866.h"
 #include "platform/services.h"
+#include "platform/video/display_cell.h"
 #include "platform/video/screen_charset.h"
 #include "platform/video/screen_dump.h"
 #include "platform/video/screenshot.h"
@@ -163,11 +164,10 @@ TEST(ScreenDump, MonochromeModeDumpsItsOwnMemory) {
   EXPECT_EQ(dump.substr(0, 40), "tolvern screen 1\nmode 0x07 80x25\ntext:\nM");
 }
 
-TEST(ScreenDump, GraphicsModeTakesTheCellsFromTheCaller) {
-  TestMachine m;
-  platform::BiosSetVideoMode(0x12);
-  auto cells = [](int column, int row) {
-    platform::DumpCell cell;
+TEST(ScreenDump, GraphicsModeTakesTheCellsFromTheMachinesSource) {
+  platform::MachineConfig config = video_test::WithAdapter(platform::Adapter::kVga);
+  config.graphics_cells = [](int column, int row) {
+    platform::DisplayCell cell;
     if (row == 1 && column <= 4) {
       cell.character = static_cast<std::uint8_t>(0xFB + column - 1);  // Σ ◖ ◗ ●
       cell.attribute = 0x71;
@@ -178,7 +178,9 @@ TEST(ScreenDump, GraphicsModeTakesTheCellsFromTheCaller) {
     }
     return cell;
   };
-  const std::string dump = platform::RenderScreenDump(m.machine(), cells);
+  TestMachine m(config);
+  platform::BiosSetVideoMode(0x12);
+  const std::string dump = platform::RenderScreenDump(m.machine());
   std::istringstream lines(dump);
   std::vector<std::string> l;
   for (std::string line; std::getline(lines, line);) l.push_back(line);
@@ -196,7 +198,9 @@ TEST(ScreenDump, GraphicsModeTakesTheCellsFromTheCaller) {
   EXPECT_EQ(l[96], "-_^=" + std::string(76, '-'));
 
   // Without the driver's cells the graphics screen dumps as empty cells.
-  const std::string empty = platform::RenderScreenDump(m.machine());
+  TestMachine plain;
+  platform::BiosSetVideoMode(0x12);
+  const std::string empty = platform::RenderScreenDump(plain.machine());
   EXPECT_NE(empty.find("codes:\n" + Repeat("00", 80) + "\n"), std::string::npos);
 }
 

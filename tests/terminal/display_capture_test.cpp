@@ -19,7 +19,7 @@ TEST(DisplayCapture, ColourTextReadsTheAttributeAsTheAdapterDoes) {
   text[2 * 80 * 24 + 2 * 79] = 0xC9;
   text[2 * 80 * 24 + 2 * 79 + 1] = 0x4E;
   TerminalFrame frame;
-  platform::CaptureDisplay(machine.video(), {}, frame);
+  platform::CaptureDisplay(platform::TakeDisplaySnapshot(machine), frame);
   ASSERT_EQ(frame.columns, 80);
   ASSERT_EQ(frame.rows, 25);
   EXPECT_EQ(frame.At(0, 0), (TerminalCell{'A', 15, 1, 0}));
@@ -39,7 +39,7 @@ TEST(DisplayCapture, MonochromeTextHasReverseHiddenAndUnderlinedCells) {
     text[2 * i + 1] = attrs[i];
   }
   TerminalFrame frame;
-  platform::CaptureDisplay(machine.video(), {}, frame);
+  platform::CaptureDisplay(platform::TakeDisplaySnapshot(machine), frame);
   EXPECT_EQ(frame.At(0, 0), (TerminalCell{'x', 0, 7, 0}));
   EXPECT_EQ(frame.At(1, 0), (TerminalCell{'x', 0, 0, 0}));
   EXPECT_EQ(frame.At(2, 0), (TerminalCell{'x', 7, 0, 1}));
@@ -49,23 +49,24 @@ TEST(DisplayCapture, MonochromeTextHasReverseHiddenAndUnderlinedCells) {
 }
 
 TEST(DisplayCapture, GraphicsModeShowsTheDriversCellsWithBothColourNibbles) {
-  platform::Machine machine;
+  platform::MachineConfig config;
+  config.graphics_cells = [](int column, int row) {
+    return platform::DisplayCell{static_cast<std::uint8_t>(column),
+                                 static_cast<std::uint8_t>(0xC0 + row % 16),
+                                 static_cast<std::uint8_t>(column % 4)};
+  };
+  platform::Machine machine(config);
   machine.video().SetMode(0x12);
   TerminalFrame frame;
-  platform::CaptureDisplay(
-      machine.video(),
-      [](int column, int row) {
-        return platform::DumpCell{static_cast<std::uint8_t>(column),
-                                  static_cast<std::uint8_t>(0xC0 + row % 16),
-                                  static_cast<std::uint8_t>(column % 4)};
-      },
-      frame);
+  platform::CaptureDisplay(platform::TakeDisplaySnapshot(machine), frame);
   ASSERT_EQ(frame.rows, 30);
   EXPECT_EQ(frame.At(0, 0), (TerminalCell{1, 1, 12, 1}));
   EXPECT_EQ(frame.At(79, 29), (TerminalCell{80, 14, 12, 0}));
   EXPECT_EQ(frame.At(2, 3), (TerminalCell{3, 4, 12, 3}));
 
-  platform::CaptureDisplay(machine.video(), {}, frame);
+  platform::Machine plain;
+  plain.video().SetMode(0x12);
+  platform::CaptureDisplay(platform::TakeDisplaySnapshot(plain), frame);
   EXPECT_EQ(frame.At(5, 5), (TerminalCell{' ', 0, 0, 0}));
 }
 

@@ -18,7 +18,7 @@
 #include "platform/program.h"
 #include "platform/speaker.h"
 #include "platform/terminal/terminal_front_end.h"
-#include "platform/video/screen_dump.h"
+#include "platform/video/display_cell.h"
 #include "platform/video/video.h"
 
 namespace {
@@ -26,16 +26,19 @@ namespace {
 constexpr int kColumns = 80;
 constexpr int kGraphicsRows = 30;
 
+// The cells of mode 12h, as the VGA driver would keep them.
+using GraphicsCells = std::array<platform::DisplayCell, kColumns * kGraphicsRows>;
+
 class Display {
  public:
-  explicit Display(platform::Machine& machine) : machine_(machine) {}
+  Display(platform::Machine& machine, GraphicsCells& cells) : machine_(machine), cells_(cells) {}
 
   bool graphics() const { return machine_.video().graphics(); }
   int rows() const { return machine_.video().rows(); }
 
   void SetMode(std::uint8_t mode) {
     machine_.video().SetMode(mode);
-    cells_.fill(platform::DumpCell{0x20, 0x07, 0});
+    cells_.fill(platform::DisplayCell{0x20, 0x07, 0});
     Fill(0, 0x17);
     Put(0, 0, " Keys: Esc ends, ! runs, @ aborts, # switches mode, $ shows codes, % beeps ", 0x1F);
     Put(0, rows() - 1, graphics() ? " mode 12h " : " mode 3 ", 0x70);
@@ -69,15 +72,15 @@ class Display {
     }
   }
 
-  platform::DumpCellSource Source() {
-    return [this](int column, int row) {
-      return cells_[static_cast<std::size_t>(row - 1) * kColumns + (column - 1)];
+  static platform::GraphicsCellSource Source(const GraphicsCells& cells) {
+    return [&cells](int column, int row) {
+      return cells[static_cast<std::size_t>(row - 1) * kColumns + (column - 1)];
     };
   }
 
  private:
   platform::Machine& machine_;
-  std::array<platform::DumpCell, kColumns * kGraphicsRows> cells_{};
+  GraphicsCells& cells_;
 };
 
 std::string Hex(std::uint8_t value) {
@@ -135,11 +138,14 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--graphics") == 0) graphics = true;
 
-  platform::Machine machine;
+  GraphicsCells cells{};
+  platform::MachineConfig config;
+  config.graphics_cells = Display::Source(cells);
+  platform::Machine machine(config);
   platform::MachineScope scope(machine);
-  Display display(machine);
+  Display display(machine, cells);
   display.SetMode(graphics ? 0x12 : 3);
-  platform::TerminalFrontEnd terminal(machine, display.Source(), STDIN_FILENO, STDOUT_FILENO);
+  platform::TerminalFrontEnd terminal(machine, STDIN_FILENO, STDOUT_FILENO);
   std::string error;
   if (!terminal.Start(&error)) {
     std::fprintf(stderr, "terminal_echo: %s\n", error.c_str());
