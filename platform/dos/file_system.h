@@ -15,6 +15,7 @@
 // - Handles: 0 is never open; a closed or unknown handle reads as at its end.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -47,6 +48,10 @@ class DosFileSystem {
   bool FileAtEnd(DosFile& file);
   std::uint16_t FileReadError(const DosFile& file) const;
   void FileClose(DosFile& file);
+  // Positional reads, safe from several threads at once (positional_read.cpp).
+  bool FileCanReadAt(const DosFile& file) const;
+  std::size_t FileReadAt(const DosFile& file, std::uint64_t offset, std::uint8_t* buffer,
+                         std::size_t count, std::uint16_t& error) const;
 
   // Text files, written (text_files.cpp).
   std::uint16_t TextFileCreate(DosTextFile& file, const Text& name);
@@ -77,8 +82,9 @@ class DosFileSystem {
   // The host's errno of the last failed open, creation, write or close; 0 when none failed or
   // the last failure was the DOS side's own (what a launcher tells besides the DOS code).
   int host_error() const { return host_error_; }
-  // Bytes the host has handed to files open for reading so far (a launcher's progress).
-  std::uint64_t bytes_read() const { return bytes_read_; }
+  // Bytes the host has handed to files open for reading so far (a launcher's progress); counted
+  // by every thread that reads.
+  std::uint64_t bytes_read() const { return bytes_read_.load(std::memory_order_relaxed); }
 
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
@@ -124,7 +130,7 @@ class DosFileSystem {
   std::uint32_t next_search_ = 1;
   std::uint16_t pending_ = 0;
   int host_error_ = 0;
-  std::uint64_t bytes_read_ = 0;
+  mutable std::atomic<std::uint64_t> bytes_read_{0};
 };
 
 }  // namespace platform
