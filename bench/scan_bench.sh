@@ -9,7 +9,7 @@
 #      tolvern-scan --jobs 1 --classes all --min 5,   tolvern-scan --jobs 8 (the same),
 #      strings -a -n 5,   llvm-strings -a -n 5,   wc -l.
 #    Each ratio is taken round by round (the machine's speed drifts; other work shares it) and
-#    its median given, with the bars of the issue the engine was built to.
+#    its median given, with the targets set for them.
 # 2. Peak resident memory (GNU time) of --jobs 1 and --jobs 8 on the corpus, on the input that
 #    gives the most output (a letter after every other byte, 256 MiB) and on 1 GiB of letters
 #    (one run, written whole: checked).
