@@ -4,20 +4,21 @@
 #   bench/program_bench.sh [BUILD_DIR] [RUNS]
 #
 # 1. Builds a corpus of 256 MiB of real binaries (the machine's shared libraries and programs)
-#    as the only file of a scratch directory mounted as C:, then times, taking turns, best of
-#    RUNS (default 5) each:
+#    as the only file of a scratch directory mounted as C:, then times, taking turns, RUNS
+#    rounds (default 7) after a warm-up:
 #      tolvern --headless: start, "Откуда" > "Из файла..." > the file in the chooser,
 #                          " Сделать " (the run with its progress window), " Выход ";
-#      tolvern-scan with the same settings (Latin and space, minimum 5) on the same file.
-#    Both reports must be byte for byte the same. Target: the program takes at most 1.15 times
-#    what tolvern-scan takes.
+#      tolvern-scan --jobs 1 with the same settings (Latin and space, minimum 5), same file.
+#    Both reports must hold the same runs. The ratio is taken round by round and its median
+#    given (other work shares the machine). Target: the program takes at most 1.05 times what
+#    tolvern-scan --jobs 1 takes: the program's run is the same single-threaded scan.
 # 2. Start-up to the first waiting key: `tolvern --headless` with no keys stops (exit 3) at the
 #    menu bar's first key read; the whole process is timed, best of 20. Target: under 50 ms.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build/release}" && pwd)
-runs=${2:-5}
+runs=${2:-7}
 tolvern=$build/tools/tolvern
 scan=$build/tools/tolvern-scan
 corpus_bytes=$((256 * 1024 * 1024))
@@ -61,16 +62,15 @@ PY
 # of C:\; Right x3: " Сделать "; Enter: the run; Right: " Выход "; Enter.
 keys='<Right><Enter><Enter><Enter><Right><Right><Right><Enter><Right><Enter>'
 program=("$tolvern" --headless --mount "C=$work/drive" --keys "$keys")
-engine=("$scan" --classes latin,space --min 5 --report "$work/scan.rep" "$work/drive/corpus.bin")
+engine=("$scan" --jobs 1 --classes latin,space --min 5 --report "$work/scan.rep" "$work/drive/corpus.bin")
 
-best_program=
-best_engine=
-for i in $(seq "$runs"); do
+: >"$work/times"
+for i in $(seq 0 "$runs"); do
   p=$(seconds 0 "$work/drive" "${program[@]}")
   e=$(seconds 0 "$work" "${engine[@]}")
-  echo "run $i: tolvern ${p}s, tolvern-scan ${e}s"
-  best_program=$(python3 -c "print(min(float('$p'), float('${best_program:-1e9}')))")
-  best_engine=$(python3 -c "print(min(float('$e'), float('${best_engine:-1e9}')))")
+  [ "$i" -eq 0 ] && continue  # the warm-up
+  echo "round $i: tolvern ${p}s, tolvern-scan --jobs 1 ${e}s"
+  echo "$p $e" >>"$work/times"
 done
 # The two reports differ only in the header's name of the file: C:\CORPUS.BIN against the host
 # path given to tolvern-scan.
@@ -82,13 +82,17 @@ if not a.startswith("Поиск по файлу C:\\CORPUS.BIN\r\n".encode("cp86
     sys.exit("the program's report is not tolvern-scan's")
 print(f"reports: {len(a)} and {len(b)} bytes, the same runs")
 PY
-python3 - "$best_program" "$best_engine" "$corpus_bytes" <<'PY'
-import sys
-program, engine, size = float(sys.argv[1]), float(sys.argv[2]), int(sys.argv[3])
-print("== whole program against the engine (best of the runs)")
+python3 - "$work/times" "$corpus_bytes" <<'PY'
+import statistics, sys
+rounds = [tuple(map(float, line.split())) for line in open(sys.argv[1])]
+size = int(sys.argv[2])
+program = statistics.median(p for p, _ in rounds)
+engine = statistics.median(e for _, e in rounds)
+ratio = statistics.median(p / e for p, e in rounds)
+print("== whole program against the engine (medians of the rounds)")
 print(f"tolvern (start, chooser, run, exit): {program:.3f}s, {size / 1e6 / program:.0f} MB/s")
-print(f"tolvern-scan:                        {engine:.3f}s, {size / 1e6 / engine:.0f} MB/s")
-print(f"ratio: {program / engine:.3f} (target: at most 1.15)")
+print(f"tolvern-scan --jobs 1:               {engine:.3f}s, {size / 1e6 / engine:.0f} MB/s")
+print(f"ratio, round by round: {ratio:.3f} (target: at most 1.05)")
 PY
 rm -f "$work/drive/corpus.bin"
 

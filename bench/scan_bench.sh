@@ -1,24 +1,39 @@
 #!/usr/bin/env bash
-# Throughput and memory of tolvern-scan.
+# Throughput, scaling and memory of tolvern-scan.
 #
-#   bench/scan_bench.sh [TOLVERN_SCAN] [RUNS]
+#   bench/scan_bench.sh [TOLVERN_SCAN] [ROUNDS]
 #
-# 1. Builds a corpus of at least 256 MiB of real binaries (the machine's shared libraries and
-#    programs, concatenated) in a temporary directory, and times tolvern-scan with all five
-#    classes and minimum 5 against `strings -a -n 5` on it, the two taking turns, best of RUNS
-#    (default 5) each. Both write their output to a file in the same directory.
-# 2. Runs tolvern-scan over 1 GiB of letters (one run, so one line written whole) and reports
-#    its peak resident memory, checking that the line came out whole.
+# 1. Builds a corpus of 256 MiB of real binaries (the machine's shared libraries and programs,
+#    concatenated) in a temporary directory, warms the page cache, and times in turns, ROUNDS
+#    rounds (default 7), each writing its output to a file beside the corpus:
+#      tolvern-scan --jobs 1 --classes all --min 5,   tolvern-scan --jobs 8 (the same),
+#      strings -a -n 5,   llvm-strings -a -n 5,   wc -l.
+#    Each ratio is taken round by round (the machine's speed drifts; other work shares it) and
+#    its median given, with the targets set for them.
+# 2. Peak resident memory (GNU time) of --jobs 1 and --jobs 8 on the corpus, on the input that
+#    gives the most output (a letter after every other byte, 256 MiB) and on 1 GiB of letters
+#    (one run, written whole: checked).
+# 3. Growth: --jobs 1 and --jobs 8 on 64 MiB, 256 MiB and 1 GiB of the corpus (repeated).
+# 4. Scaling: --jobs 1, 2, 4, 6, 8, 12, 16 on the 256 MiB.
+#
+# Needs binutils (strings), llvm (llvm-strings), time (GNU time) and python3.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 scan=${1:-$here/build/release/tools/tolvern-scan}
-runs=${2:-5}
-corpus_bytes=$((256 * 1024 * 1024))
+rounds=${2:-7}
+mib=$((1024 * 1024))
 
 [ -x "$scan" ] || { echo "no tolvern-scan at $scan (build it first)" >&2; exit 1; }
-command -v strings >/dev/null || { echo "strings (binutils) is needed" >&2; exit 1; }
-command -v python3 >/dev/null || { echo "python3 is needed" >&2; exit 1; }
+missing=()
+command -v strings >/dev/null || missing+=(binutils)
+command -v llvm-strings >/dev/null || missing+=(llvm)
+[ -x /usr/bin/time ] || missing+=(time)
+command -v python3 >/dev/null || missing+=(python3)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "missing: ${missing[*]}; install with: apt-get install ${missing[*]}" >&2
+  exit 1
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvern-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -27,74 +42,141 @@ echo "== corpus"
 find /usr/lib /usr/lib64 /usr/libexec /usr/bin /usr/sbin /lib -xdev -type f \
   \( -name '*.so' -o -name '*.so.*' -o -perm -u+x \) -size +16k 2>/dev/null | sort -u >"$work/files"
 : >"$work/corpus.bin"
-while [ "$(stat -c %s "$work/corpus.bin")" -lt "$corpus_bytes" ]; do
-  xargs -d '\n' cat <"$work/files" 2>/dev/null | head -c "$corpus_bytes" >>"$work/corpus.bin" || true
+while [ "$(stat -c %s "$work/corpus.bin")" -lt $((256 * mib)) ]; do
+  xargs -d '\n' cat <"$work/files" 2>/dev/null | head -c $((256 * mib)) >>"$work/corpus.bin" || true
   [ -s "$work/corpus.bin" ] || { echo "found no binaries to read" >&2; exit 1; }
 done
-truncate -s "$corpus_bytes" "$work/corpus.bin"
-echo "$(wc -l <"$work/files") files, $((corpus_bytes / 1024 / 1024)) MiB: $work/corpus.bin"
+truncate -s $((256 * mib)) "$work/corpus.bin"
+echo "$(wc -l <"$work/files") files, 256 MiB: $work/corpus.bin; $(nproc) processors"
 
-# Prints the wall-clock seconds of one run of the command given.
-seconds() {
-  python3 - "$@" <<'EOF'
-import subprocess, sys, time
-t = time.perf_counter()
-r = subprocess.run(sys.argv[1:])
-d = time.perf_counter() - t
-if r.returncode != 0:
-    sys.exit(f"{sys.argv[1:]} failed with {r.returncode}")
-print(f"{d:.4f}")
+# Runs the named commands in turns, ROUNDS times after one warm-up round, and prints each one's
+# median seconds and the round-by-round ratios the arguments ask for. The commands are shell
+# lines run in $work.
+timed_rounds() {
+  python3 - "$work" "$rounds" "$@" <<'EOF'
+import statistics, subprocess, sys, time
+work, rounds, specs = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+names, commands = specs[0::2], specs[1::2]
+times = {n: [] for n in names}
+for r in range(rounds + 1):
+    for n, c in zip(names, commands):
+        t = time.perf_counter()
+        p = subprocess.run(["sh", "-c", c], cwd=work)
+        d = time.perf_counter() - t
+        if p.returncode != 0:
+            sys.exit(f"{n} failed with {p.returncode}")
+        if r > 0:
+            times[n].append(d)
+for n in names:
+    print(f"TIME {n} {statistics.median(times[n]):.4f} {min(times[n]):.4f} {max(times[n]):.4f}")
+for a in names:
+    for b in names:
+        if a != b:
+            ratios = [x / y for x, y in zip(times[a], times[b])]
+            print(f"RATIO {a} {b} {statistics.median(ratios):.4f}")
 EOF
 }
 
-cat "$work/corpus.bin" >/dev/null  # into the page cache for both
-best_scan=
-best_strings=
-for i in $(seq "$runs"); do
-  s=$(seconds "$scan" --classes all --min 5 --report "$work/scan.out" "$work/corpus.bin")
-  g=$(seconds sh -c 'exec strings -a -n 5 "$1" >"$2"' sh "$work/corpus.bin" "$work/strings.out")
-  echo "run $i: tolvern-scan ${s}s, strings ${g}s"
-  best_scan=$(python3 -c "print(min(float('$s'), float('${best_scan:-1e9}')))")
-  best_strings=$(python3 -c "print(min(float('$g'), float('${best_strings:-1e9}')))")
-done
-python3 - "$best_scan" "$best_strings" "$corpus_bytes" <<'EOF'
+cat "$work/corpus.bin" >/dev/null  # into the page cache
+scan_args="--classes all --min 5"
+echo "== 256 MiB, $rounds rounds in turns (medians; ratios taken round by round)"
+timed_rounds \
+  jobs1 "exec '$scan' --jobs 1 $scan_args --report scan1.out corpus.bin" \
+  jobs8 "exec '$scan' --jobs 8 $scan_args --report scan8.out corpus.bin" \
+  strings "exec strings -a -n 5 corpus.bin >strings.out" \
+  llvm-strings "exec llvm-strings -a -n 5 corpus.bin >llvm.out" \
+  wc "exec wc -l corpus.bin >wc.out" >"$work/times"
+cmp -s "$work/scan1.out" "$work/scan8.out" || { echo "--jobs 8 wrote another report" >&2; exit 1; }
+python3 - "$work/times" "$((256 * mib))" <<'EOF'
 import sys
-scan, strings, size = float(sys.argv[1]), float(sys.argv[2]), int(sys.argv[3])
-mb = size / 1e6
-print(f"== throughput (best of the runs)")
-print(f"tolvern-scan --classes all --min 5: {scan:.3f}s, {mb / scan:.0f} MB/s")
-print(f"strings -a -n 5:                    {strings:.3f}s, {mb / strings:.0f} MB/s")
-print(f"ratio: {strings / scan:.1f}x (target: at least 8x)")
+t, r = {}, {}
+for line in open(sys.argv[1]):
+    f = line.split()
+    if f[0] == "TIME":
+        t[f[1]] = (float(f[2]), float(f[3]), float(f[4]))
+    else:
+        r[(f[1], f[2])] = float(f[3])
+mb = int(sys.argv[2]) / 1e6
+for n, (med, lo, hi) in t.items():
+    print(f"{n:13s} {med:.3f} s (min {lo:.3f}, max {hi:.3f}), {mb / med:5.0f} MB/s")
+def bar(text, value, ok):
+    print(f"{text:38s} {value}  {'meets' if ok else 'MISSES'} the bar")
+x = 1 / r[("jobs1", "strings")]
+bar("--jobs 1 against strings -a -n 5:", f"{x:5.1f}x faster (bar: at least 15x)", x >= 15)
+print(f"{'--jobs 1 against llvm-strings -a -n 5:':38s} {1 / r[('jobs1', 'llvm-strings')]:5.1f}x faster")
+print(f"{'--jobs 8 against strings -a -n 5:':38s} {1 / r[('jobs8', 'strings')]:5.1f}x faster")
+x = r[("jobs1", "wc")]
+bar("--jobs 1 against wc -l:", f"{x:5.2f} of its time (bar: at most 2.0)", x <= 2.0)
+x = r[("jobs8", "wc")]
+bar("--jobs 8 against wc -l:", f"{x:5.2f} of its time (bar: at most 1.0)", x <= 1.0)
+print(f"{'--jobs 8 against --jobs 1:':38s} {r[('jobs8', 'jobs1')]:5.2f} of its time")
 EOF
-echo "report $(stat -c %s "$work/scan.out") bytes, strings output $(stat -c %s "$work/strings.out") bytes"
-rm -f "$work/scan.out" "$work/strings.out" "$work/corpus.bin"
+echo "report $(stat -c %s "$work/scan1.out") bytes, strings $(stat -c %s "$work/strings.out") bytes"
+rm -f "$work"/*.out
 
-echo "== peak memory, one run of 1 GiB of letters"
-# GNU time reports the maximum resident set of the program alone (a child forked from a large
-# process such as python would count the parent's pages it shared before exec).
-if [ ! -x /usr/bin/time ] && [ "$(id -u)" -eq 0 ]; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq time >/dev/null 2>&1 || true
-fi
-[ -x /usr/bin/time ] || { echo "GNU time (package time) is needed for the memory figure" >&2; exit 1; }
-head -c $((1024 * 1024 * 1024)) /dev/zero | tr '\0' 'q' >"$work/letters.bin"
-/usr/bin/time -f %M -o "$work/maxrss" "$scan" --classes latin --report - "$work/letters.bin" |
-  python3 -c '
+echo "== peak resident memory (GNU time; bars: 8 MB for --jobs 1, 64 MB for --jobs 8)"
+python3 -c "
 import sys
-written, last = 0, b""
-while True:
-    block = sys.stdin.buffer.read(1 << 20)
-    if not block:
-        break
-    written += len(block)
-    last = (last + block)[-4:]
-header = len("Поиск по файлу ".encode("cp866")) + len(sys.argv[1].encode()) + 4
-whole = written == header + (1 << 30) + 2 and last == b"qq\r\n"
-state = "whole" if whole else "NOT whole"
-print(f"report {written} bytes, the line {state}")
+with open(sys.argv[1], 'wb') as f:
+    for _ in range(256):
+        f.write(b'a\n' * (1 << 19))
+" "$work/lines.bin"
+head -c $((1024 * mib)) /dev/zero | tr '\0' 'q' >"$work/letters.bin"
+peak() {  # jobs, source, what
+  /usr/bin/time -f %M -o "$work/maxrss" "$scan" --jobs "$1" --classes all --min 1 \
+    --report "$work/peak.out" "$2"
+  python3 -c "
+import sys
+kib, limit = int(open(sys.argv[1]).read().split()[-1]), int(sys.argv[3])
+state = 'meets' if kib * 1024 < limit else 'MISSES'
+print(f'--jobs {sys.argv[2]:2s} {sys.argv[4]:34s} {kib / 1024:5.1f} MiB ({kib * 1024 / 1e6:5.1f} MB) {state} the bar')
+" "$work/maxrss" "$1" "$([ "$1" = 1 ] && echo 8000000 || echo 64000000)" "$3"
+}
+for j in 1 8; do
+  peak "$j" "$work/corpus.bin" "256 MiB of binaries"
+  peak "$j" "$work/lines.bin" "256 MiB of a letter and a line end"
+  peak "$j" "$work/letters.bin" "1 GiB of letters, one run"
+done
+python3 - "$work/peak.out" "$work/letters.bin" <<'EOF'
+import os, sys
+report, source = sys.argv[1], sys.argv[2]
+header = len("Поиск по файлу ".encode("cp866")) + len(source.encode()) + 4
+size = os.path.getsize(report)
+with open(report, "rb") as f:
+    f.seek(size - 4)
+    tail = f.read()
+whole = size == header + (1 << 30) + 2 and tail == b"qq\r\n"
+print(f"the 1 GiB run: report {size} bytes, the line {'whole' if whole else 'NOT whole'}")
 sys.exit(0 if whole else 1)
-' "$work/letters.bin"
-python3 -c '
+EOF
+rm -f "$work/lines.bin" "$work/letters.bin" "$work/peak.out"
+
+echo "== growth: the corpus repeated to 64 MiB, 256 MiB and 1 GiB (medians of 3 in turns)"
+head -c $((64 * mib)) "$work/corpus.bin" >"$work/c64.bin"
+for i in 1 2 3 4; do cat "$work/corpus.bin"; done >"$work/c1024.bin"
+cat "$work/c64.bin" "$work/c1024.bin" >/dev/null
+for size in 64 256 1024; do
+  f=$([ $size = 256 ] && echo corpus.bin || echo c$size.bin)
+  rounds=3 timed_rounds \
+    jobs1 "exec '$scan' --jobs 1 $scan_args --report g1.out $f" \
+    jobs8 "exec '$scan' --jobs 8 $scan_args --report g8.out $f" |
+    python3 -c "
 import sys
-kib = int(open(sys.argv[1]).read().split()[-1])
-print(f"peak resident memory: {kib / 1024:.1f} MiB ({kib * 1024 / 1e6:.1f} MB; target: under 16 MB)")
-' "$work/maxrss"
+mb = int(sys.argv[1]) * 1024 * 1024 / 1e6
+t = {l.split()[1]: float(l.split()[2]) for l in sys.stdin if l.startswith('TIME')}
+print(f'{sys.argv[1]:>5s} MiB: --jobs 1 {t[\"jobs1\"]:.3f} s ({mb / t[\"jobs1\"]:.0f} MB/s), --jobs 8 {t[\"jobs8\"]:.3f} s ({mb / t[\"jobs8\"]:.0f} MB/s)')
+" "$size"
+done
+rm -f "$work"/c64.bin "$work"/c1024.bin "$work"/g*.out
+
+echo "== scaling on 256 MiB (medians of 5 in turns)"
+specs=()
+for j in 1 2 4 6 8 12 16; do
+  specs+=("jobs$j" "exec '$scan' --jobs $j $scan_args --report s$j.out corpus.bin")
+done
+rounds=5 timed_rounds "${specs[@]}" | python3 -c "
+import sys
+t = {l.split()[1]: float(l.split()[2]) for l in sys.stdin if l.startswith('TIME')}
+for n, v in t.items():
+    print(f'--jobs {n[4:]:>2s}: {v:.3f} s, {t[\"jobs1\"] / v:4.2f}x --jobs 1')
+"

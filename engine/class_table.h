@@ -5,6 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+#include "engine/vector_path.h"
 
 // Byte values of each class bit of ScanSettings::ClassFlags (bits 1, 2, 4, 8, 16).
 struct ClassTable {
@@ -19,26 +22,23 @@ struct ClassTable {
 // The union of the classes selected in `flags`, added in bit order; other bits are ignored.
 ClassTable BuildClassTable(std::int32_t flags);
 
+struct ScanTables;
+
 // Classifies bytes into member masks: bit i of masks[k] tells whether byte 64 * k + i is in
-// the table. The set is kept as its maximal ranges of byte values, compared a vector at a time.
+// the table, by the scan kernel of the vector path in use.
 class ByteClassifier {
  public:
   explicit ByteClassifier(const ClassTable& table);
+  ~ByteClassifier();
 
   // masks[0 .. (count + 63) / 64): bits past `count` in the last mask are 0.
   void Classify(const std::uint8_t* bytes, std::size_t count, std::uint64_t* masks) const;
 
-  // Which code classifies: the widest vectors the processor has (the default), or narrower
-  // ones, so that every path can be tested on any machine.
-  enum class Path { kWidest, kSse2, kBytes };
-  static void UsePath(Path path);
+  // Which code classifies (and scans): the widest vectors the processor has (the default), or
+  // narrower ones, so that every path can be tested on any machine.
+  using Path = VectorPath;
+  static void UsePath(Path path) { UseVectorPath(path); }
 
  private:
-  void ClassifyWords(const std::uint8_t* bytes, std::size_t words, std::uint64_t* masks) const;
-
-  ClassTable table_;
-  // Ranges [first, first + span] of members; at most 128 exist in any 256-bit set.
-  std::array<std::uint8_t, 128> first_{};
-  std::array<std::uint8_t, 128> span_{};
-  int range_count_ = 0;
+  std::unique_ptr<const ScanTables> tables_;
 };

@@ -7,6 +7,7 @@
 
 #include "base/cp866.h"
 #include "base/text.h"
+#include "engine/scan_plan.h"
 #include "platform/services.h"
 
 // Bits of ScanSettings::ClassFlags.
@@ -80,7 +81,10 @@ struct ExtractionOptions {
 };
 
 // One run: creates the report, reads the whole source and writes its runs, calling the hooks
-// (any of them may be null). Both files are closed on every path. A report that is the source
-// file itself, under whatever name, cannot be opened: the run fails before anything is created.
+// (any of them may be null). Both files are closed on every path, also when the program ends
+// from a hook. A report that is the source file itself, under whatever name, cannot be opened:
+// the run fails before anything is created. The work is divided as the plan says: the report
+// is that of the plan's part of the source, the same for every number of jobs. The hooks are
+// called on the caller's thread.
 ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHooks& hooks,
-                               const ExtractionOptions& options = {});
+                               const ScanPlan& plan = {}, const ExtractionOptions& options = {});

@@ -1,10 +1,13 @@
 // The extraction engine against a small reference of its run rule, written byte by byte from
 // the rule itself: random bytes as a file or as a memory range, random classes, minimum length
 // and names, including a report that names the source. The report's bytes, the hooks' calls
-// and their order, and the result must all be the reference's.
+// and their order, and the result must all be the reference's, whichever vector path scans
+// (each can be forced), however many jobs and however small the chunks; and the source cut into
+// random parts gives reports that put together are the whole one.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 
 #include "base/cp866.h"
 #include "engine/engine.h"
+#include "engine/vector_path.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 
@@ -182,6 +186,27 @@ constexpr const char* kSourceNames[] = {"SRC.BIN",    "src.bin",    "C:\\SRC.BIN
                                         "C:/Src.Bin", ".\\SRC.BIN", "SUB\\..\\SRC.BIN"};
 constexpr const char* kOtherReports[] = {"OUT.REP", "out.rep", "SUB\\R.TXT", "C:\\SUB/r.txt"};
 
+// How a run is divided, and which vector path scans it.
+struct PlanChoice {
+  VectorPath path = VectorPath::kWidest;
+  ScanPlan plan;
+  int parts = 0;  // 0 or 1: the whole only
+};
+
+PlanChoice ChoosePlan(std::uint32_t bits) {
+  static constexpr VectorPath kPaths[] = {
+      VectorPath::kWidest, VectorPath::kAvx512, VectorPath::kAvx2,   VectorPath::kSse2,
+      VectorPath::kBytes,  VectorPath::kWidest, VectorPath::kAvx512, VectorPath::kBytes};
+  static constexpr unsigned kJobs[] = {1, 2, 3, 8};
+  static constexpr std::size_t kChunks[] = {0, 1, 2, 63, 64, 65, 1000, 4096};
+  PlanChoice c;
+  c.path = kPaths[bits & 7];
+  c.plan.jobs = kJobs[(bits >> 3) & 3];
+  c.plan.chunk_bytes = kChunks[(bits >> 5) & 7];
+  c.parts = static_cast<int>((bits >> 8) & 3) + 1;
+  return c;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -192,6 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto mode = in.ConsumeIntegral<std::uint8_t>();
   const auto name_pick = in.ConsumeIntegral<std::uint8_t>();
   const auto segment = in.ConsumeIntegral<std::uint16_t>();
+  const auto plan_bits = in.ConsumeIntegral<std::uint32_t>();
   Bytes payload = in.ConsumeRemainingBytesAsString();
 
   fs::remove_all(rig.dir);
@@ -254,11 +280,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
+  PlanChoice choice = ChoosePlan(plan_bits);
+  // Chunks of a few bytes put edges everywhere in a small source; a large one would take long.
+  if (choice.plan.chunk_bytes > 0 && choice.plan.chunk_bytes < 1000 && source_bytes.size() > 8192)
+    choice.plan.chunk_bytes = 4096;
+  UseVectorPath(choice.path);
   std::vector<int> calls;
-  const ExtractionResult result = RunExtraction(s, Recorder(calls));
+  const ExtractionResult result = RunExtraction(s, Recorder(calls), choice.plan);
   Check(result == want_result, "result");
   Check(calls == want.hooks, "hook calls");
   if (report_host != nullptr) Check(ReadAll(rig.dir / report_host) == want.report, "report");
+  // MinLength 0 has the byte-by-byte rule only, which takes the source whole.
+  if (report_host != nullptr && want_result == ExtractionResult::kCompleted && choice.parts > 1 &&
+      min_length > 0) {
+    // Cut anywhere, past the end too; the last part goes to the end.
+    std::vector<std::uint64_t> cuts = {0};
+    std::uint32_t mix = plan_bits;
+    for (int i = 1; i < choice.parts; ++i) {
+      mix = mix * 2654435761u + 97;
+      cuts.push_back(mix % (source_bytes.size() + 3));
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.push_back(ScanPlan::kToTheEnd);
+    Bytes joined;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+      ScanPlan part = choice.plan;
+      part.first_byte = cuts[i];
+      part.end_byte = cuts[i + 1];
+      std::vector<int> ignored;
+      Check(RunExtraction(s, Recorder(ignored), part) == ExtractionResult::kCompleted, "part");
+      joined += ReadAll(rig.dir / report_host);
+    }
+    Check(joined == want.report, "the parts put together");
+  }
+  UseVectorPath(VectorPath::kWidest);
   if (s.FirstSegment == 0 && s.LastSegment == 0 && !s.SourceName.empty())
     Check(ReadAll(rig.dir / "SRC.BIN") == source_bytes, "the source changed");
   if (want_result == ExtractionResult::kNotStarted && want.hooks[0] == kFailureReport) {

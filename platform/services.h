@@ -53,6 +53,15 @@ bool FileAtEnd(DosFile& file);
 // 0 while every read of this file succeeded, else the DOS code of the read that failed.
 std::uint16_t FileReadError(const DosFile& file);
 void FileClose(DosFile& file);
+// True when the file's bytes can be read by position (FileReadAt): an open regular file, not a
+// pipe, a device or NUL.
+bool FileCanReadAt(const DosFile& file);
+// Bulk, positional: up to `count` bytes from byte `offset` of the file into `buffer`; returns
+// how many were read, fewer than `count` only at the end or on a failure, whose DOS code goes
+// to `error` (0 otherwise). The file's position, its end and FileReadError are left as they
+// were. Several threads may read one file at once, while no thread opens or closes a file.
+std::size_t FileReadAt(const DosFile& file, std::uint64_t offset, std::uint8_t* buffer,
+                       std::size_t count, std::uint16_t& error);
 
 // Creates the file, or empties an existing one, for writing text; 0 = created.
 std::uint16_t TextFileCreate(DosTextFile& file, const Text& name);

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libpng-dev binutils
-  libsdl2-dev libx11-dev xvfb xdotool tmux clang libclang-rt-14-dev)
+  libsdl2-dev libx11-dev xvfb xdotool tmux clang libclang-rt-14-dev parallel time)
 
 missing=()
 for p in "${packages[@]}"; do

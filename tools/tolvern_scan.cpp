@@ -17,6 +17,7 @@
 #include "launcher/command_line.h"
 #include "launcher/host_files.h"
 #include "launcher/host_paths.h"
+#include "launcher/scan_plan_options.h"
 #include "launcher/terminal_text.h"
 #include "launcher/version.h"
 #include "platform/dos/file_system.h"
@@ -41,6 +42,11 @@ constexpr const char* kUsage =
     "                       or a bit word 0..31 (1 latin, 2 cyrillic, 4 space, 8 digits,\n"
     "                       16 punct; default latin,space)\n"
     "  --report FILE|-      the report (default TOLVERN.REP); - writes it to standard output\n"
+    "  -j, --jobs N         threads scanning a file's chunks (default: the processors this\n"
+    "                       process may use); the report is the same for every N\n"
+    "  --range START:END    only the runs that begin at bytes [START, END) of the source, each\n"
+    "                       whole; decimal or 0x hex, END may be left out; the header only\n"
+    "                       from 0, so the reports of consecutive ranges add up to the whole\n"
     "  --help               show this help\n"
     "  --version            show the version\n"
     "\n"
@@ -188,6 +194,7 @@ ExtractionHooks MakeHooks(RunView& view) {
 // What the command line asks for.
 struct Options {
   ScanSettings settings;
+  ScanPlan plan;
   std::string source_path;
   std::string report_path = "TOLVERN.REP";
   std::string image_path;
@@ -207,6 +214,7 @@ struct Options {
 Options ParseOptions(int argc, char** argv) {
   Options o;
   ScanSettings& settings = o.settings;
+  o.plan.jobs = launcher::AvailableProcessors();
   launcher::CommandLine command_line(argc, argv);
   launcher::Argument arg;
   while (command_line.Next(arg)) {
@@ -261,6 +269,19 @@ Options ParseOptions(int argc, char** argv) {
       settings.FirstSegment = first;
       settings.LastSegment = last;
       o.have_memory = true;
+    } else if (arg.name == "--jobs" || arg.name == "-j" ||
+               (arg.name.rfind("-j", 0) == 0 && !arg.inline_value)) {
+      const std::string v =
+          arg.name.size() > 2 && arg.name[1] == 'j' ? arg.name.substr(2) : take_value();
+      long n;
+      if (!launcher::ParseDecimal(v, n) || n < 1 || n > launcher::kMaxScanJobs)
+        BadOptions("--jobs: a number of threads 1.." + std::to_string(launcher::kMaxScanJobs) +
+                   ", not '" + v + "'");
+      o.plan.jobs = static_cast<unsigned>(n);
+    } else if (arg.name == "--range") {
+      std::string error;
+      if (!launcher::ParseByteRange(take_value(), o.plan.first_byte, o.plan.end_byte, error))
+        BadOptions("--range: " + error);
     } else {
       BadOptions("unknown option " + arg.name);
     }
@@ -468,8 +489,9 @@ int main(int argc, char** argv) {
   // The engine reports nothing through the error box, but should the library end the program,
   // its exit code is passed on.
   ExtractionResult result = ExtractionResult::kNotStarted;
-  const int program_exit = platform::RunProgram(
-      [&] { result = RunExtraction(o.settings, MakeHooks(view), {.source_already_open = true}); });
+  const int program_exit = platform::RunProgram([&] {
+    result = RunExtraction(o.settings, MakeHooks(view), o.plan, {.source_already_open = true});
+  });
   if (program_exit != 0) return program_exit;
   if (result == ExtractionResult::kCompleted && stdout_error != 0)
     result = ExtractionResult::kReportWriteFailed;

@@ -19,6 +19,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +53,10 @@ class DosFileSystem {
   bool FileAtEnd(DosFile& file);
   std::uint16_t FileReadError(const DosFile& file) const;
   void FileClose(DosFile& file);
+  // Positional reads, safe from several threads at once (positional_read.cpp).
+  bool FileCanReadAt(const DosFile& file) const;
+  std::size_t FileReadAt(const DosFile& file, std::uint64_t offset, std::uint8_t* buffer,
+                         std::size_t count, std::uint16_t& error) const;
 
   // Text files, written (text_files.cpp).
   std::uint16_t TextFileCreate(DosTextFile& file, const Text& name);
@@ -84,8 +89,9 @@ class DosFileSystem {
   int host_error() const { return host_error_; }
   // The host's errno of the last failed read of a file, 0 when none failed.
   int host_read_error() const { return host_read_error_; }
-  // Bytes the host has handed to files open for reading so far (a launcher's progress).
-  std::uint64_t bytes_read() const { return bytes_read_; }
+  // Bytes the host has handed to files open for reading so far (a launcher's progress); counted
+  // by every thread that reads.
+  std::uint64_t bytes_read() const { return bytes_read_.load(std::memory_order_relaxed); }
 
   // Called between the short waits of a read from a pipe or a device that has nothing to give
   // yet: the machine's idle point, so that the display still shows and a Ctrl-Break still ends
@@ -156,7 +162,7 @@ class DosFileSystem {
   std::vector<HostId> never_written_;
   bool wait_for_pipe_ends_ = false;
   bool lock_text_files_ = false;
-  std::uint64_t bytes_read_ = 0;
+  mutable std::atomic<std::uint64_t> bytes_read_{0};
   std::function<void()> wait_hook_;
 };
 

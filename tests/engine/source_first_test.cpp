@@ -44,7 +44,7 @@ class SourceFirstTest : public ::testing::Test {
     hooks.OnFailure = [](void* c, const Text& message) {
       static_cast<std::vector<std::string>*>(c)->push_back(cp866::ToUtf8(message));
     };
-    return RunExtraction(settings, hooks, options);
+    return RunExtraction(settings, hooks, ScanPlan{}, options);
   }
 
   test_support::ScratchDir scratch_{"source-first"};

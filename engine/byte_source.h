@@ -1,0 +1,49 @@
+// The engine's view of its source: a file of the DOS file system, or a range of real-mode
+// memory. An object closes the file it opened when it goes, so that a run the program's end
+// passes through (TerminateProgram from a hook) leaves no file open.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/engine.h"
+#include "platform/services.h"
+
+class ByteSource {
+ public:
+  ByteSource() = default;
+  ~ByteSource() { Close(); }
+  ByteSource(const ByteSource&) = delete;
+  ByteSource& operator=(const ByteSource&) = delete;
+
+  // The source the settings name (OpenSource); closes the one before.
+  bool Open(const ScanSettings& settings);
+  bool AtEnd();
+  std::uint8_t ReadByte();
+  // The file's size at the time of the call, or (Last - First + 1) * 16.
+  std::uint64_t Size();
+  // Up to `count` next bytes; how many were read (0 at the end).
+  std::size_t ReadBlock(std::uint8_t* buffer, std::size_t count);
+  // Skips up to `count` next bytes (reading them); how many there were.
+  std::uint64_t Skip(std::uint64_t count);
+  // True when a file source failed to read before its end.
+  bool ReadFailed();
+  void Close();
+  bool IsOpen() const { return open_; }
+
+  // Whether bytes can be read by position, from any thread: a regular file.
+  bool CanReadAt() const;
+  // Up to `count` bytes from `offset` (CanReadAt only); fewer at the end or when the read fails,
+  // which sets `failed`. The position of ReadBlock is not moved.
+  std::size_t ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t count,
+                     bool& failed) const;
+
+ private:
+  bool is_file_ = false;
+  bool open_ = false;
+  platform::DosFile file_;
+  // Memory: linear addresses, kept 64-bit so that no segment numbers overflow them.
+  std::int64_t next_address_ = 0;
+  std::int64_t last_address_ = -1;
+  std::int64_t size_ = 0;
+};

@@ -1,0 +1,15 @@
+#include "engine/report_format.h"
+
+#include <cstring>
+
+std::uint8_t* ReportFormat::Piece(std::uint8_t* out, const std::uint8_t* bytes,
+                                  std::size_t count) const {
+  if (count > 0) std::memcpy(out, bytes, count);
+  return out + count;
+}
+
+std::uint8_t* ReportFormat::Close(std::uint8_t* out) const {
+  out[0] = 0x0D;
+  out[1] = 0x0A;
+  return out + 2;
+}

@@ -1,0 +1,40 @@
+// What the runs a scan finds become in the report. The report's own format writes each run's
+// bytes and CR LF; other formats (a run's offset first, JSON) take the same runs with the
+// offset in the source of each one's first byte.
+//
+// A scan hands a format the runs that begin and end inside one chunk whole, possibly on a
+// worker thread, and a run that crosses a chunk's edge in pieces, in order, on one thread:
+// Open with the offset of its first byte, Piece for its bytes, Close at its end. Every call
+// writes at `out`, which has room for MaxOutput of the source bytes involved, and returns the
+// end of what it wrote. The calls must not depend on anything but their arguments.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/scan_kernel.h"
+
+class RunFormat {
+ public:
+  virtual ~RunFormat() = default;
+
+  // The most bytes `count` bytes of source can become, whole runs and pieces of runs together,
+  // plus the 64 bytes behind its end that a kernel may overwrite.
+  virtual std::size_t MaxOutput(std::size_t count) const = 0;
+  // The chunk's whole runs, written at `out` (advanced); where the chunk's edge runs are.
+  // `bytes` has kScanSlack readable bytes behind `count`.
+  virtual ChunkEdges ScanChunk(const ScanKernel& kernel, const ScanTables& tables,
+                               const RunShape& shape, const std::uint8_t* bytes, std::size_t count,
+                               std::uint64_t offset, std::uint8_t*& out) const = 0;
+
+  virtual std::uint8_t* Open(std::uint8_t* out, std::uint64_t offset) const = 0;
+  virtual std::uint8_t* Piece(std::uint8_t* out, const std::uint8_t* bytes,
+                              std::size_t count) const = 0;
+  virtual std::uint8_t* Close(std::uint8_t* out) const = 0;
+
+  // A whole run, for the kernels' generic path.
+  virtual std::uint8_t* Whole(std::uint8_t* out, const std::uint8_t* bytes, std::size_t count,
+                              std::uint64_t offset) const {
+    return Close(Piece(Open(out, offset), bytes, count));
+  }
+};

@@ -1,0 +1,58 @@
+#include "engine/run_joiner.h"
+
+#include <cstring>
+
+RunJoiner::RunJoiner(const RunFormat& format, std::size_t min_length, bool dropped)
+    : format_(format), min_(min_length), dropped_(dropped) {}
+
+std::uint8_t* RunJoiner::Lead(std::uint8_t* out, const std::uint8_t* bytes, std::size_t head,
+                              bool ends, std::uint64_t offset) {
+  if (dropped_) {
+    dropped_ = !ends;
+    return out;
+  }
+  if (open_) {
+    out = format_.Piece(out, bytes, head);
+    if (ends) {
+      out = format_.Close(out);
+      open_ = false;
+    }
+    return out;
+  }
+  if (held_ + head >= min_) {
+    out = format_.Open(out, held_ > 0 ? held_offset_ : offset);
+    out = format_.Piece(out, held_bytes_, held_);
+    out = format_.Piece(out, bytes, head);
+    held_ = 0;
+    if (ends)
+      out = format_.Close(out);
+    else
+      open_ = true;
+    return out;
+  }
+  if (ends) {
+    held_ = 0;  // too short
+    return out;
+  }
+  if (held_ == 0) held_offset_ = offset;
+  std::memcpy(held_bytes_ + held_, bytes, head);  // held_ + head < min_ <= 255
+  held_ += head;
+  return out;
+}
+
+void RunJoiner::Trail(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
+                      bool opened) {
+  open_ = opened;
+  held_ = 0;
+  if (opened || count == 0) return;
+  std::memcpy(held_bytes_, bytes, count);  // count < min_
+  held_ = count;
+  held_offset_ = offset;
+}
+
+std::uint8_t* RunJoiner::Finish(std::uint8_t* out) {
+  if (open_ && !dropped_) out = format_.Close(out);
+  open_ = false;
+  held_ = 0;
+  return out;
+}

@@ -1,0 +1,39 @@
+// The run that crosses the edges between chunks, taken up chunk by chunk in source order: the
+// members that end one chunk and begin the next belong to one run, written whole and once when
+// it reaches the minimum, however many chunks it spans. Holds fewer than `min` bytes: a run
+// that has reached the minimum is opened and its bytes go out as they come.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/run_format.h"
+
+class RunJoiner {
+ public:
+  // `dropped`: the run in progress began before the part of the source that is reported, and
+  // is left out however long it is.
+  RunJoiner(const RunFormat& format, std::size_t min_length, bool dropped);
+
+  // A chunk at `offset` begins with `head` members, followed by an outsider when `ends`; what
+  // the run they continue becomes is written at `out` (room: MaxOutput of head + 256).
+  std::uint8_t* Lead(std::uint8_t* out, const std::uint8_t* bytes, std::size_t head, bool ends,
+                     std::uint64_t offset);
+  // After a chunk's last outsider `count` members begin the next run, at `offset`; `opened`:
+  // they reached the minimum and the chunk's scan has written them, the run left open.
+  void Trail(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset, bool opened);
+  // The source ended: the run open then ends with it.
+  std::uint8_t* Finish(std::uint8_t* out);
+
+  // Whether a run that began in the reported part goes on past the chunks taken so far.
+  bool Pending() const { return !dropped_ && (open_ || held_ > 0); }
+
+ private:
+  const RunFormat& format_;
+  std::size_t min_;
+  bool dropped_;
+  bool open_ = false;
+  std::uint8_t held_bytes_[256] = {};
+  std::size_t held_ = 0;
+  std::uint64_t held_offset_ = 0;
+};

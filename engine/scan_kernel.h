@@ -1,0 +1,49 @@
+// The scan of one chunk of the source, compiled once for each vector path: it classifies the
+// chunk 64 bytes at a time and finds the runs of members that begin after its first outsider
+// and end before its end. The runs at its edges, which may go on in the chunks before and
+// after, are left to whoever joins the chunks (engine/run_joiner.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/scan_tables.h"
+#include "engine/vector_path.h"
+
+class RunFormat;
+
+// Bytes behind a chunk's end that the kernels may read (their values do not matter), and
+// behind the output's end that they may overwrite.
+inline constexpr std::size_t kScanSlack = 128;
+
+// Where a chunk's edge runs are.
+struct ChunkEdges {
+  std::size_t head = 0;  // members before the first outsider; the chunk's size when it has none
+  std::size_t tail = 0;  // where the members after the last outsider begin (the size: none)
+};
+
+struct ScanKernel {
+  // masks[k] bit i: whether byte 64 * k + i is a member, for `words` whole words.
+  void (*classify)(const ScanTables& tables, const std::uint8_t* bytes, std::size_t words,
+                   std::uint64_t* masks);
+  // The report's lines of the chunk's own runs (their bytes and CR LF), written at `out`.
+  ChunkEdges (*report_runs)(const ScanTables& tables, const RunShape& shape,
+                            const std::uint8_t* bytes, std::size_t count, std::uint8_t*& out);
+  // The chunk's own runs handed to a format, with their offsets: chunk `offset` + position.
+  ChunkEdges (*format_runs)(const ScanTables& tables, const RunShape& shape,
+                            const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
+                            const RunFormat& format, std::uint8_t*& out);
+  // How many members the chunk begins with (its size when it has no outsider).
+  std::size_t (*leading_members)(const ScanTables& tables, const std::uint8_t* bytes,
+                                 std::size_t count);
+};
+
+// The kernel of the path; kWidest gives ActiveVectorPath's, a path the processor cannot run
+// the one below it.
+const ScanKernel& KernelFor(VectorPath path);
+
+// Each path's kernel, null where the build has none (the x86 ones elsewhere).
+const ScanKernel* Avx512Kernel();
+const ScanKernel* Avx2Kernel();
+const ScanKernel* Sse2Kernel();
+const ScanKernel& BytesKernel();

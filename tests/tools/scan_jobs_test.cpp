@@ -1,0 +1,251 @@
+// tolvern-scan's --jobs and --range from a shell: the report never depends on the jobs, ranges
+// put together are the whole report (run as shards by GNU parallel), pipes are read in order,
+// bad values are refused, and the memory stays bounded whatever the input. Each command runs in
+// its own process group under a time limit, so that a hang fails instead of stalling.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/cp866.h"
+#include "tests/common/host_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using test_support::ReadHostFile;
+using test_support::WriteHostFile;
+
+struct Outcome {
+  int code = -1;  // -1: killed, or out of time
+  std::string out, err;
+};
+
+class ScanJobsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
+
+  // Runs argv (argv[0] a path) in the scratch directory, in a process group of its own, ended
+  // after 60 s; standard output and error to files.
+  Outcome Exec(const std::vector<std::string>& argv) {
+    const fs::path out = dir_ / ".out", err = dir_ / ".err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setpgid(0, 0);
+      if (chdir(dir_.c_str()) != 0 || !freopen(out.c_str(), "w", stdout) ||
+          !freopen(err.c_str(), "w", stderr) || !freopen("/dev/null", "r", stdin))
+        _exit(127);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execv(args[0], args.data());
+      _exit(127);
+    }
+    Outcome o;
+    if (pid < 0) return o;
+    setpgid(pid, pid);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    bool timed_out = false;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(-pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        timed_out = true;
+        break;
+      }
+      usleep(2000);
+    }
+    kill(-pid, SIGKILL);
+    o.code = timed_out || !WIFEXITED(status) ? -1 : WEXITSTATUS(status);
+    o.out = ReadHostFile(out);
+    o.err = ReadHostFile(err);
+    return o;
+  }
+  Outcome Scan(std::vector<std::string> args) {
+    args.insert(args.begin(), TOLVERN_SCAN_PATH);
+    return Exec(args);
+  }
+  Outcome Shell(const std::string& script) {
+    return Exec({"/bin/sh", "-c", "export SCAN='" TOLVERN_SCAN_PATH "'; " + script});
+  }
+
+  test_support::ScratchDir scratch_{"scan-jobs"};
+  fs::path dir_ = scratch_.path();
+};
+
+// A real binary, a run far longer than any chunk, and the binary again.
+std::string Binary() {
+  std::string bytes = ReadHostFile(TOLVERN_SCAN_PATH);
+  return bytes + std::string(3 << 20, 'w') + "\n" + bytes.substr(0, bytes.size() / 2);
+}
+
+TEST_F(ScanJobsTest, TheReportIsTheSameForEveryNumberOfJobs) {
+  WriteHostFile(dir_ / "data.bin", Binary());
+  const Outcome one = Scan({"-j", "1", "--classes", "all", "--report", "-", "data.bin"});
+  ASSERT_EQ(one.code, 0) << one.err;
+  ASSERT_GT(one.out.size(), (3u << 20));
+  const std::vector<std::vector<std::string>> forms = {
+      {"-j", "2"}, {"-j8"}, {"--jobs", "3"}, {"--jobs=16"}, {}};  // {}: the default
+  for (const std::vector<std::string>& form : forms) {
+    std::vector<std::string> args = form;
+    args.insert(args.end(), {"--classes", "all", "--report", "-", "data.bin"});
+    const Outcome o = Scan(args);
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_TRUE(o.out == one.out) << (form.empty() ? "default" : form[0]);
+  }
+}
+
+// Pipes have no positions: read in order whatever the jobs.
+TEST_F(ScanJobsTest, APipeIsReadInOrderWithAnyJobs) {
+  WriteHostFile(dir_ / "data.bin", Binary());
+  const Outcome file = Scan({"-j", "1", "--report", "-", "data.bin"});
+  ASSERT_EQ(file.code, 0) << file.err;
+  const std::string body = file.out.substr(file.out.find("\r\n\r\n"));
+  const Outcome piped = Shell("cat data.bin | exec \"$SCAN\" -j 8 --report - /dev/stdin");
+  EXPECT_EQ(piped.code, 0) << piped.err;
+  EXPECT_TRUE(piped.out == cp866::FromUtf8("Поиск по файлу /dev/stdin") + body);
+  const Outcome part =
+      Shell("cat data.bin | exec \"$SCAN\" -j 8 --range 100000: --report - /dev/stdin");
+  EXPECT_EQ(part.code, 0) << part.err;
+  const Outcome want = Scan({"-j", "1", "--range", "100000:", "--report", "-", "data.bin"});
+  EXPECT_TRUE(part.out == want.out);
+}
+
+// Shards run by GNU parallel, kept in order with -k, put together are the whole report.
+TEST_F(ScanJobsTest, ShardsRunByGnuParallelAddUpToTheWholeReport) {
+  if (Shell("command -v parallel").code != 0) GTEST_SKIP() << "GNU parallel is not installed";
+  WriteHostFile(dir_ / "data.bin", Binary());
+  const Outcome whole = Scan({"--classes", "all", "--report", "whole.rep", "data.bin"});
+  ASSERT_EQ(whole.code, 0) << whole.err;
+  // Cuts inside the long run, on a byte of it, at 0x hex offsets, past the end.
+  const std::size_t size = fs::file_size(dir_ / "data.bin");
+  const std::string near_end = std::to_string(size - 1000), past = std::to_string(size + 10);
+  const std::string ranges = "0:100000 100000:0x200000 0x200000:2097153 2097153:" + near_end + " " +
+                             near_end + ":" + past + " " + past + ":";
+  const Outcome sharded = Shell(
+      "parallel -k -j 4 \"$SCAN\" -j 2 --classes all --report - "
+      "--range {} data.bin ::: " +
+      ranges + " > joined.rep");
+  ASSERT_EQ(sharded.code, 0) << sharded.err;
+  EXPECT_TRUE(ReadHostFile(dir_ / "joined.rep") == ReadHostFile(dir_ / "whole.rep"));
+}
+
+TEST_F(ScanJobsTest, BadJobsAndRangesAreRefusedBeforeAnythingIsMade) {
+  WriteHostFile(dir_ / "data.bin", "hello world");
+  struct Case {
+    std::vector<std::string> args;
+    std::string words;
+  };
+  const Case cases[] = {
+      {{"-j", "0"}, "--jobs: a number of threads 1..1024, not '0'"},
+      {{"--jobs", "1025"}, "--jobs: a number of threads 1..1024, not '1025'"},
+      {{"--jobs=x"}, "not 'x'"},
+      {{"-jx"}, "not 'x'"},
+      {{"--range", "5:4"}, "--range: the start 5 is above the end 4"},
+      {{"--range", "0x:"}, "--range: START:END with byte offsets"},
+      {{"--range", "1:2:3"}, "--range: START:END with byte offsets"},
+      {{"--range", "18446744073709551616:"}, "--range: START:END"},
+      {{"--range", ":5"}, "--range: START:END"},
+      {{"--range="}, "--range: START:END"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--report", "r.rep", "data.bin"});
+    const Outcome o = Scan(args);
+    EXPECT_EQ(o.code, 2) << c.args[0];
+    EXPECT_NE(o.err.find(c.words), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(dir_ / "r.rep")) << c.args[0];
+  }
+  const Outcome last =
+      Scan({"-j", "1024", "--range", "18446744073709551615:", "--report", "-", "data.bin"});
+  EXPECT_EQ(last.code, 0) << last.err;
+  EXPECT_EQ(last.out, "");
+}
+
+// The progress bar follows a run whose chunks worker threads scan, as it follows one thread.
+TEST_F(ScanJobsTest, TheProgressBarShowsOnATerminalWithManyJobs) {
+  WriteHostFile(dir_ / "data.bin", Binary());
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    if (chdir(dir_.c_str()) != 0) _exit(127);
+    execl(TOLVERN_SCAN_PATH, TOLVERN_SCAN_PATH, "-j", "4", "--report", "r.rep", "data.bin",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal";
+  std::string seen;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  char buffer[4096];
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      seen += "<timed out>";
+      break;
+    }
+    if (poll(&p, 1, 200) <= 0) continue;
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    seen.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+  for (const char* cells : {"] 0%", "] 50%", "] 100%"})
+    EXPECT_NE(seen.find(cells), std::string::npos) << cells << " in " << seen;
+  const Outcome one = Scan({"-j", "1", "--report", "-", "data.bin"});
+  EXPECT_TRUE(ReadHostFile(dir_ / "r.rep") == one.out);
+}
+
+// Peak memory stays below 8 MB for one job and 64 MB for eight, for the input that gives the
+// most output (a one-letter run after every other byte) and for one run of many megabytes.
+TEST_F(ScanJobsTest, MemoryStaysBoundedWhateverTheInput) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's own memory would count";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer's own memory would count";
+#endif
+#endif
+  if (access("/usr/bin/time", X_OK) != 0) GTEST_SKIP() << "GNU time is not installed";
+  constexpr std::size_t kSize = 24u << 20;
+  {
+    std::string piece;
+    while (piece.size() < (1u << 20)) piece += "a\n";
+    std::ofstream lines(dir_ / "lines.bin", std::ios::binary);
+    std::ofstream run(dir_ / "run.bin", std::ios::binary);
+    const std::string letters(1u << 20, 'r');
+    for (std::size_t done = 0; done < kSize; done += piece.size()) {
+      lines << piece;
+      run << letters;
+    }
+  }
+  for (const char* source : {"lines.bin", "run.bin"}) {
+    for (const auto& [jobs, limit] : {std::pair{"1", 8'000'000L}, std::pair{"8", 64'000'000L}}) {
+      // GNU time: a child forked from this large test process would count its pages too.
+      const Outcome o = Exec({"/usr/bin/time", "-f", "%M", "-o", "peak", TOLVERN_SCAN_PATH, "-j",
+                              jobs, "--min", "1", "--report", "r.rep", source});
+      EXPECT_EQ(o.code, 0) << o.err;
+      EXPECT_LT(std::stol(ReadHostFile(dir_ / "peak")) * 1024, limit) << source << " jobs " << jobs;
+      EXPECT_EQ(fs::file_size(dir_ / "r.rep"),
+                fs::file_size(dir_ / source) + (source[0] == 'l' ? kSize / 2 : 2) +
+                    cp866::FromUtf8("Поиск по файлу ").size() + std::string(source).size() + 4)
+          << source;
+    }
+  }
+}
+
+}  // namespace
