@@ -258,7 +258,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     // A memory range below the graphics window, holding the payload and zeros after it.
     if (payload.size() > 0x10000) payload.resize(0x10000);
-    const std::int32_t first = segment % 0x9000;
+    std::int32_t first = segment % 0x9000;
+    // The payload stays out of the interrupt vectors and the BIOS data area: they hold the
+    // machine's own state (the keyboard's buffer and its break flag, which would end the run).
+    if (!payload.empty() && first < 0x50) first += 0x50;
     std::int32_t last = first + static_cast<std::int32_t>((payload.size() + 15) / 16) - 1;
     if (payload.empty()) last = (mode & 4) ? first : first - 1 - (mode >> 5);  // none or reversed
     source_bytes = payload;
