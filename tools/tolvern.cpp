@@ -31,9 +31,14 @@
 #include "platform/video/screen_charset.h"
 #include "platform/video/screen_dump.h"
 #include "platform/video/screenshot.h"
-#include "platform/window/window_front_end.h"
 #include "screen/font8x16.h"
 #include "screen/vga_driver.h"
+
+// tolvern-window is this program with the window front end built in; tolvern itself starts it
+// for --window, so that a run in the terminal or headless loads none of SDL's libraries.
+#if TOLVERN_WINDOW
+#include "platform/window/window_front_end.h"
+#endif
 
 namespace {
 
@@ -103,6 +108,20 @@ bool CanWriteAtEnd(const std::string& path, std::string& error) {
   return true;
 }
 
+#if !TOLVERN_WINDOW
+// Replaces this process by tolvern-window beside it, with the same arguments; returns only when
+// that cannot be done.
+int RunInWindowProgram(char** argv) {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  std::filesystem::path program = ec ? std::filesystem::path(argv[0]) : self;
+  program.replace_filename("tolvern-window");
+  execv(program.c_str(), argv);
+  return CannotStart("cannot open a window: " + program.string() + ": " + std::strerror(errno) +
+                     "; give --terminal or --headless");
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +138,10 @@ int main(int argc, char** argv) {
     std::printf("tolvern %s\n", launcher::kVersion);
     return 0;
   }
+
+#if !TOLVERN_WINDOW
+  if (options.front_end == launcher::FrontEndChoice::kWindow) return RunInWindowProgram(argv);
+#endif
 
   for (const std::string* path : {&options.dump_path, &options.screenshot_path}) {
     if (!path->empty() && !CanWriteAtEnd(*path, error)) return CannotStart("cannot write " + error);
@@ -177,6 +200,7 @@ int main(int argc, char** argv) {
       return CannotStart(error + ": give --window or --headless to run without a terminal");
     machine.SetFrontEnd(terminal.get());
   }
+#if TOLVERN_WINDOW
   // The window attaches itself to the machine and leaves it when it is destroyed.
   std::unique_ptr<platform::WindowFrontEnd> window;
   if (front_end == launcher::FrontEndChoice::kWindow) {
@@ -184,10 +208,13 @@ int main(int argc, char** argv) {
     if (!window)
       return CannotStart("cannot open a window: " + error + "; give --terminal or --headless");
   }
+#endif
 
   const int code = platform::RunProgram(tolvern::TolvernProgram);
 
+#if TOLVERN_WINDOW
   window.reset();
+#endif
   machine.SetFrontEnd(nullptr);
   if (terminal) {
     terminal->Stop();
