@@ -164,7 +164,7 @@ TEST_F(MenuGolden, TheProgramsWhatMenu) {
     EXPECT_EQ(Row(9, 11, 27), "╟───────────────╢");
     golden::ExpectDump(*machine_, "menu_program_what");
     golden::ExpectPng(*machine_, "menu_program_what");
-    golden::WriteDocsPicture(*machine_, "vantrel-menu.png");
+    golden::ExpectDocsPicture(*machine_, "vantrel-menu.png");
   });
   Run(bar, "<Right><Right><Enter><Down><Esc><End><Enter>");
   EXPECT_TRUE(shown);
