@@ -19,6 +19,8 @@ inline constexpr KeyCode kKeyCtrlY = 25;
 inline constexpr KeyCode kKeyEsc = 27;
 inline constexpr KeyCode kKeySpace = 32;
 inline constexpr KeyCode kExtendedKeyBase = 1000;
+inline constexpr KeyCode kFirstExtendedKey = kExtendedKeyBase + 1;
+inline constexpr KeyCode kLastExtendedKey = kExtendedKeyBase + 255;
 inline constexpr KeyCode kKeyHome = 1071;
 inline constexpr KeyCode kKeyUp = 1072;
 inline constexpr KeyCode kKeyPgUp = 1073;
@@ -28,6 +30,14 @@ inline constexpr KeyCode kKeyEnd = 1079;
 inline constexpr KeyCode kKeyDown = 1080;
 inline constexpr KeyCode kKeyPgDn = 1081;
 inline constexpr KeyCode kKeyDel = 1083;
+
+// The two kinds of code GetKey gives; a replaced GetKeyProc may return any other.
+constexpr bool IsCharacterKey(KeyCode key) {
+  return key >= 1 && key <= 255;
+}
+constexpr bool IsExtendedKey(KeyCode key) {
+  return key >= kFirstExtendedKey && key <= kLastExtendedKey;
+}
 
 // A set of byte values 0..255 as 256 bits: value n is bit n mod 8 of byte n div 8. Member 0
 // never matches a key and does not count when the set is tested for emptiness.

@@ -29,9 +29,11 @@ KeySet NavigationKeys() {
   return keys;
 }
 
+// A code that is neither a character nor an extended key (a replaced GetKeyProc may return
+// one) is no key typed: it erases nothing.
 bool ErasesProposedText(KeyCode key, const KeySet& navigation) {
-  if (key > kExtendedKeyBase) return !navigation.Has(ScanOf(key));
-  return key != kKeyBackspace && key != kKeyEnter;
+  if (IsExtendedKey(key)) return !navigation.Has(ScanOf(key));
+  return IsCharacterKey(key) && key != kKeyBackspace && key != kKeyEnter;
 }
 
 // The text never outgrows MaxLen and the cursor never leaves it, so that the row always fits
@@ -134,7 +136,7 @@ void HandleKey(KeyCode key, EditState& s, const Text& initial, std::uint8_t max_
       s.text = initial;
       break;
     default:
-      if (key >= 1 && key <= 255 && length < max_len) {
+      if (IsCharacterKey(key) && length < max_len) {
         s.text = InsertText(Text::Repeat(1, static_cast<std::uint8_t>(key)), s.text,
                             static_cast<std::uint8_t>(s.cursor + 1));
         ++s.cursor;

@@ -11,9 +11,6 @@ KeyboardRecord Keyboard;
 
 namespace {
 
-constexpr KeyCode kFirstExtendedKey = kExtendedKeyBase + 1;
-constexpr KeyCode kLastExtendedKey = kExtendedKeyBase + 255;
-
 // Member 0 never counts.
 bool HasMembers(const KeySet& set) {
   for (std::size_t i = 0; i < set.bits.size(); ++i) {
@@ -24,12 +21,11 @@ bool HasMembers(const KeySet& set) {
 }
 
 bool Accepts(KeyCode key, const KeySet& characters, const KeySet& extended) {
-  if (key >= 1 && key <= 255) {
+  if (IsCharacterKey(key)) {
     const auto ch = static_cast<std::uint8_t>(key);
     return characters.Has(UpCaseChar(ch)) || characters.Has(LoCaseChar(ch));
   }
-  if (key >= kFirstExtendedKey && key <= kLastExtendedKey)
-    return extended.Has(static_cast<std::uint8_t>(key - kExtendedKeyBase));
+  if (IsExtendedKey(key)) return extended.Has(static_cast<std::uint8_t>(key - kExtendedKeyBase));
   return false;
 }
 
@@ -67,7 +63,7 @@ void WaitAnyKey() {
 }
 
 std::uint8_t ScanOf(KeyCode key) {
-  if (key < kFirstExtendedKey || key > kLastExtendedKey) {
+  if (!IsExtendedKey(key)) {
     RegisterError(kErrorBadParameter, "( такой клавиши нет )"_cp866);
     return 0;
   }

@@ -239,27 +239,25 @@ void PlaceMenu(Menu& m, std::uint8_t x, std::uint8_t y) {
       w = std::max(w, static_cast<int>(MenuItemText(m, static_cast<std::uint8_t>(i)).size()));
   }
   w += m.LeftMargin + m.RightMargin;
-  // A menu larger than the screen starts at its first column or row (and is refused below).
+  // A menu larger than the screen starts at its first column or row.
   const int left = x != 0 ? x : std::max(1, (GetMaxCols() - w) / 2 + 1);
   const int top = y != 0 ? y : std::max(1, (GetMaxRows() - h) / 2 + 1);
   ReleaseSavedCells(m);
 
-  // The whole area must lie on the screen: nothing of a menu is ever drawn off its window.
-  const Window& win = m.Win;
-  const int area_left = left - win.ExtLeft;
-  const int area_top = top - win.ExtTop;
-  const int area_right = left + w - 1 + win.ExtRight;
-  const int area_bottom = top + h - 1 + win.ExtBottom;
-  if (area_left < 1 || area_top < 1 || area_right > GetMaxCols() || area_bottom > GetMaxRows()) {
+  // The interior is kept wherever its frame and shadow fall: RunMenu refuses to draw a menu
+  // whose area leaves the screen. Only corners beyond the 8-bit positions cannot be kept.
+  if (left + w - 1 > 255 || top + h - 1 > 255) {
     RegisterError(kErrorCoordinates, kMsgPlaceMenu);
     return;
   }
   SetWindowRect(static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(top),
                 static_cast<std::uint8_t>(left + w - 1), static_cast<std::uint8_t>(top + h - 1),
                 m.Win);
-  const std::uint16_t bytes = ScreenApi.Driver.SaveRectSize(
-      static_cast<std::uint8_t>(area_left), static_cast<std::uint8_t>(area_top),
-      static_cast<std::uint8_t>(area_right), static_cast<std::uint8_t>(area_bottom));
+  // A part of the area before position 0 or beyond 255 can never be drawn: it is not saved.
+  const WindowArea a = WholeArea(m.Win);
+  const auto position = [](int p) { return static_cast<std::uint8_t>(std::clamp(p, 0, 255)); };
+  const std::uint16_t bytes = ScreenApi.Driver.SaveRectSize(position(a.left), position(a.top),
+                                                            position(a.right), position(a.bottom));
   void* block = nullptr;
   if (!GetMemory(block, bytes)) {
     RegisterError(kErrorNoMemory, kMsgNoMenuWindowMemory);

@@ -105,6 +105,8 @@ void AddCheck(Menu& m, const Text& text, std::uint32_t value);
 void AddLine(Menu& m, const Text& pattern);
 
 // Sizes the window to the items and puts its interior's top-left corner at (x, y); 0 centres.
+// The interior is kept even where frame or shadow would leave the screen: RunMenu refuses
+// such a menu.
 void PlaceMenu(Menu& m, std::uint8_t x, std::uint8_t y);
 
 // Item i's place in ItemText: the position of the i-th byte 0 (0 when the cut at 255 bytes lost

@@ -1,13 +1,10 @@
 // Whole VGA screens held against the screen dumps (and PNG pictures) kept under
-// tests/screen/golden/. With TOLVERN_UPDATE_GOLDEN=1 they are written anew instead; the diff of
-// the dumps is then the review.
+// tests/screen/golden/ and the README's pictures, through the golden files (golden_files.h).
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "base/cp866.h"
@@ -19,25 +16,14 @@
 #include "screen/screen_api.h"
 #include "screen/vga_driver.h"
 #include "tests/common/golden_files.h"
-#include "tests/common/host_files.h"
 
 namespace golden {
 
 namespace fs = std::filesystem;
 
-inline bool Updating() {
-  return test_support::UpdatingGolden();
-}
-
 inline fs::path GoldenDir() {
   return test_support::SourcePath("tests/screen/golden");
 }
-
-inline fs::path DocsImageDir() {
-  return test_support::SourcePath("docs/images");
-}
-
-using test_support::BuildDir;
 
 // The screen dump of the cells on the display: in mode 12h the VGA driver's, which the
 // system tests' machine is given as the launcher gives the program's (system_test.h).
@@ -50,29 +36,16 @@ inline void ExpectDump(platform::Machine& machine, const std::string& name) {
 }
 
 inline void ExpectPng(platform::Machine& machine, const std::string& name) {
-  const fs::path path = GoldenDir() / (name + ".png");
-  if (Updating()) {
-    ASSERT_TRUE(platform::WriteScreenshotPng(machine, path));
-    return;
-  }
-  platform::ScreenImage golden;
-  ASSERT_TRUE(platform::ReadPng(path, golden)) << path;
-  const platform::ScreenImage now = platform::RenderScreenImage(machine);
-  ASSERT_EQ(now.width, golden.width);
-  ASSERT_EQ(now.height, golden.height);
-  for (int y = 0; y < now.height; ++y)
-    for (int x = 0; x < now.width; ++x)
-      ASSERT_EQ(now.At(x, y), golden.At(x, y)) << name << " pixel " << x << "," << y;
+  EXPECT_TRUE(test_support::MatchesGoldenPicture(GoldenDir() / (name + ".png"),
+                                                 platform::RenderScreenImage(machine)));
 }
 
-// A picture for the documentation: always written to the build directory, and to docs/images
-// when the golden files are written anew.
-inline void WriteDocsPicture(platform::Machine& machine, const std::string& file_name) {
-  ASSERT_TRUE(platform::WriteScreenshotPng(machine, BuildDir() / file_name));
-  if (Updating()) {
-    fs::create_directories(DocsImageDir());
-    ASSERT_TRUE(platform::WriteScreenshotPng(machine, DocsImageDir() / file_name));
-  }
+// A picture the README shows, held against docs/images/ like any golden picture; every run
+// also writes it to the build directory, to look at.
+inline void ExpectDocsPicture(platform::Machine& machine, const std::string& file_name) {
+  const platform::ScreenImage now = platform::RenderScreenImage(machine);
+  EXPECT_TRUE(platform::WritePng(now, test_support::BuildDir() / file_name));
+  EXPECT_TRUE(test_support::MatchesGoldenPicture(test_support::DocsImage(file_name), now));
 }
 
 // The program's background: light shade everywhere, a line under the menu bar row and one

@@ -5,7 +5,6 @@
 // committing).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "app/program.h"
@@ -16,36 +15,18 @@
 #include "platform/video/video.h"
 #include "screen/font8x16.h"
 #include "screen/vga_driver.h"
+#include "tests/common/golden_files.h"
 #include "tests/common/system_test.h"
 #include "tests/program/program_fixture.h"
 
 namespace program_test {
 namespace {
 
-bool Updating() {
-  const char* v = std::getenv("TOLVERN_UPDATE_GOLDEN");
-  return v != nullptr && std::string(v) == "1";
-}
-
-fs::path DocsImage(const std::string& name) {
-  return fs::path(TOLVERN_SOURCE_DIR) / "docs" / "images" / name;
-}
-
-// The picture taken against docs/images/<name>, or written there when updating.
+// The picture taken against docs/images/<name> (written there instead while updating).
 void ExpectDocsImage(const fs::path& taken, const std::string& name) {
-  if (Updating()) {
-    fs::copy_file(taken, DocsImage(name), fs::copy_options::overwrite_existing);
-    return;
-  }
-  platform::ScreenImage now, docs;
+  platform::ScreenImage now;
   ASSERT_TRUE(platform::ReadPng(taken, now)) << taken;
-  ASSERT_TRUE(platform::ReadPng(DocsImage(name), docs))
-      << name << ": run with TOLVERN_UPDATE_GOLDEN=1";
-  ASSERT_EQ(now.width, docs.width);
-  ASSERT_EQ(now.height, docs.height);
-  for (int y = 0; y < now.height; ++y)
-    for (int x = 0; x < now.width; ++x)
-      ASSERT_EQ(now.At(x, y), docs.At(x, y)) << name << " differs at pixel " << x << "," << y;
+  EXPECT_TRUE(test_support::MatchesGoldenPicture(test_support::DocsImage(name), now));
 }
 
 // A drive C: with something to show: a few directories and files, and in C:\SAMPLES the

@@ -8,11 +8,13 @@
 #include "support/memory_blocks.h"
 #include "support/strings.h"
 #include "tests/common/screen_fixture.h"
+#include "tests/common/screen_state_bracket.h"
 
 namespace {
 
 using namespace vantrel;
 using screen_test::ScreenMachine;
+using test_support::ScreenStateBracket;
 
 class StateStackTest : public ScreenMachine {};
 
@@ -33,10 +35,11 @@ TEST_F(StateStackTest, StartsEmptyWithRoomForTen) {
 
 TEST_F(StateStackTest, PopBringsBackCoordinateModeAndArea) {
   SetActiveArea(2, 3, 60, 20);
-  PushScreenState();
-  SetAbsolute(true);
-  SetActiveArea(5, 5, 10, 10);
-  PopScreenState();
+  {
+    const ScreenStateBracket bracket;
+    SetAbsolute(true);
+    SetActiveArea(5, 5, 10, 10);
+  }
   EXPECT_EQ(TakeError().error_class, kErrorNone);
   EXPECT_FALSE(GetAbsolute());
   EXPECT_TRUE(Area() == (ScreenArea{2, 3, 60, 20}));
@@ -54,29 +57,29 @@ TEST_F(StateStackTest, PopRestoresEverySavedSettingAndNothingElse) {
   std::uint8_t* const cells = ScreenApi.CellMemory;
   const Text suffixes = Strings.RadixSuffixes;
   const Text digits = Strings.RadixDigits;
-  PushScreenState();
-  ASSERT_EQ(StateStackDepth(), 1);
+  {
+    const ScreenStateBracket bracket;
+    ASSERT_EQ(StateStackDepth(), 1);
 
-  ErrorRegistry.ErrorHook = SomeHook;
-  SetErrorBox(true);
-  SetErrorColor(112);
-  ErrorRegistry.BeepFrequency = 1000;
-  ErrorRegistry.BeepDuration = 5;
-  ScreenApi.CellMemory = platform::TextVideoMemory(true);
-  ScreenApi.RowDelay = 7;
-  ScreenApi.CharDelay = 3;
-  SetAbsolute(true);
-  SetActiveArea(1, 1, 2, 2);
-  MemoryBlocks.ClearPointerOnFailure = true;
-  Strings.RadixSuffixes = "................"_cp866;
-  Strings.RadixDigits = "0123456789abcdef"_cp866;
-  // Not part of a saved state.
-  SetMaxCoords(70, 20);
-  SetActiveArea(1, 1, 2, 2);
-  ScreenApi.Underline = true;
-  ScreenApi.Overline = true;
-
-  PopScreenState();
+    ErrorRegistry.ErrorHook = SomeHook;
+    SetErrorBox(true);
+    SetErrorColor(112);
+    ErrorRegistry.BeepFrequency = 1000;
+    ErrorRegistry.BeepDuration = 5;
+    ScreenApi.CellMemory = platform::TextVideoMemory(true);
+    ScreenApi.RowDelay = 7;
+    ScreenApi.CharDelay = 3;
+    SetAbsolute(true);
+    SetActiveArea(1, 1, 2, 2);
+    MemoryBlocks.ClearPointerOnFailure = true;
+    Strings.RadixSuffixes = "................"_cp866;
+    Strings.RadixDigits = "0123456789abcdef"_cp866;
+    // Not part of a saved state.
+    SetMaxCoords(70, 20);
+    SetActiveArea(1, 1, 2, 2);
+    ScreenApi.Underline = true;
+    ScreenApi.Overline = true;
+  }
 
   EXPECT_EQ(ErrorRegistry.ErrorHook, nullptr);
   EXPECT_FALSE(GetErrorBox());
@@ -103,10 +106,11 @@ TEST_F(StateStackTest, PopRestoresEverySavedSettingAndNothingElse) {
 
 TEST_F(StateStackTest, AnErrorRecordedInsideABracketIsStillPendingAfterIt) {
   SetErrorBox(true);
-  PushScreenState();
-  SetErrorBox(false);
-  RegisterError(kErrorNoMemory, "( вызов SetMenuVars )"_cp866);
-  PopScreenState();
+  {
+    const ScreenStateBracket bracket;
+    SetErrorBox(false);
+    RegisterError(kErrorNoMemory, "( вызов SetMenuVars )"_cp866);
+  }
   EXPECT_TRUE(GetErrorBox());
   SetErrorBox(false);
   ASSERT_TRUE(ErrorPending());
@@ -130,9 +134,10 @@ TEST_F(StateStackTest, NestedBracketsUnwindInnermostFirst) {
 }
 
 TEST_F(StateStackTest, AnAreaSavedOnALargerScreenIsPulledInWhenUsed) {
-  PushScreenState();  // the whole 80x25 screen
-  SetMaxCoords(40, 12);
-  PopScreenState();
+  {
+    const ScreenStateBracket bracket;  // the whole 80x25 screen
+    SetMaxCoords(40, 12);
+  }
   EXPECT_TRUE(Area() == (ScreenArea{1, 1, 80, 25})) << "written back untested";
   GetChar(1, 1);
   EXPECT_EQ(TakeError().error_class, kErrorNone);

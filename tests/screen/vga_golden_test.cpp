@@ -64,7 +64,7 @@ TEST_F(VgaGolden, FramedWindow) {
   EXPECT_TRUE(PixelsMatchCells());
   ExpectDump("framed_window");
   ExpectPng("framed_window");
-  golden::WriteDocsPicture(*machine_, "vantrel-frame.png");
+  golden::ExpectDocsPicture(*machine_, "vantrel-frame.png");
 }
 
 // A window saved over the background and put back leaves the background exactly as it was.

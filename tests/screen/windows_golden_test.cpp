@@ -27,7 +27,7 @@ TEST_F(WindowGolden, HouseStyleWindowOverTheBackground) {
   EXPECT_TRUE(PixelsMatchCells());
   golden::ExpectDump(*machine_, "house_window");
   golden::ExpectPng(*machine_, "house_window");
-  golden::WriteDocsPicture(*machine_, "vantrel-window.png");
+  golden::ExpectDocsPicture(*machine_, "vantrel-window.png");
 
   // Closing it brings the background back as it was painted.
   CloseWindow(w);

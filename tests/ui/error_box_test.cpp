@@ -9,7 +9,6 @@
 #include "platform/clock.h"
 #include "platform/keyboard/keyboard_device.h"
 #include "platform/video/screen_dump.h"
-#include "platform/video/screenshot.h"
 #include "screen/lines.h"
 #include "support/strings.h"
 #include "tests/common/golden_files.h"
@@ -138,12 +137,7 @@ TEST_F(ErrorBoxTest, LibraryErrorOverABusyScreen) {
   EXPECT_TRUE(PixelsMatchCells());
   EXPECT_TRUE(MatchesGoldenText(GoldenPath("error_box"), Dump()));
 
-  const fs::path png = test_support::BuildDir() / "vantrel-error-box.png";
-  ASSERT_TRUE(platform::WriteScreenshotPng(*machine_, png));
-  if (test_support::UpdatingGolden()) {
-    ASSERT_TRUE(platform::WriteScreenshotPng(
-        *machine_, test_support::SourcePath("docs/images/vantrel-error-box.png")));
-  }
+  golden::ExpectDocsPicture(*machine_, "vantrel-error-box.png");
 }
 
 TEST_F(ErrorBoxTest, UnknownClass) {

@@ -167,6 +167,29 @@ TEST_F(InputLineTest, KeysEditTheText) {
   }
 }
 
+// A replaced GetKeyProc may return a code that is neither a character nor an extended key:
+// as the first key it leaves the proposed text, raises nothing, and is ignored.
+KeyCode first_code = 0;
+bool first_given = false;
+KeyCode FirstCodeThenKeys() {
+  if (first_given) return GetKey();
+  first_given = true;
+  return first_code;
+}
+
+TEST_F(InputLineTest, AFirstCodeThatIsNoKeyErasesNothing) {
+  PlaceInputWindow(input_, 10, 5, 75);
+  Keyboard.GetKeyProc = FirstCodeThenKeys;
+  for (const KeyCode code : {0, 256, 1000, 1256, 0xFFFF}) {
+    SCOPED_TRACE(code);
+    first_code = code;
+    first_given = false;
+    EXPECT_EQ(Edit("ABC", "x<Enter>"), 0);
+    ExpectNoError();
+    EXPECT_EQ(U(result_), "ABCx");
+  }
+}
+
 // With the default colours the text shows in 31 with spaces around it until it changes, then
 // in 15 with 0xB0 filler in 31; the cursor cell in 127; the ends of the row in the window's.
 TEST_F(InputLineTest, DefaultColoursTellAChangedText) {

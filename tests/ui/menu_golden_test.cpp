@@ -1,6 +1,6 @@
 // Menu trees over the program's background, driven by key scripts and held against screen dumps
 // at several steps (tests/screen/golden/menu_*.txt); the program's own tree gives the README its
-// picture of the "Что" menu. TOLVERN_UPDATE_GOLDEN=1 writes them anew.
+// picture of the "Что" menu, built by its start-up. TOLVERN_UPDATE_GOLDEN=1 writes them anew.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +8,7 @@
 
 #include "app/application.h"
 #include "app/status_line.h"
+#include "app/system_units.h"
 #include "base/cp866.h"
 #include "screen/lines.h"
 #include "support/strings.h"
@@ -112,50 +113,30 @@ TEST_F(MenuGolden, ASmallMenuTreeStepByStep) {
   EXPECT_TRUE(Picture() == background);
 }
 
-// The program's own menu tree: the "Что" menu open over the background, its check boxes showing
-// the start-up flags 5 (Латиница and Пробел on).
-TEST_F(MenuGolden, TheProgramsWhatMenu) {
+// The program's own menu tree, as its start-up builds it: every unit's initialiser in order,
+// the application's last, as the program runs them before it runs its menu bar.
+class MenuGoldenFromStartUp : public MenuGolden {
+ protected:
+  void SetUp() override {
+    MenuGolden::SetUp();
+    platform::MachineConfig config;
+    config.adapter = platform::Adapter::kVga;
+    Boot(config);
+    tolvern::StartAllUnits();
+    SetErrorBox(false);
+  }
+};
+
+// The "Что" menu open, its check boxes showing the start-up flags 5 (Латиница and Пробел on),
+// over the background the library's other pictures share (its banner is theirs, not the
+// program's) and a status line naming a file.
+TEST_F(MenuGoldenFromStartUp, TheProgramsWhatMenu) {
   golden::PaintBackground();
   tolvern::App.Settings.SourceName = "C:\\DOS\\COMMAND.COM"_cp866;
   tolvern::RedrawStatusLine();
-
-  Menu from, what;
-  BuildPullDown(
-      from, 3,
-      [](Menu& m) {
-        AddAction(m, "Из файла..."_cp866, Nothing);
-        AddLine(m, HSingleInDouble);
-        AddAction(m, "Из памяти.."_cp866, Nothing);
-      },
-      3, 4);
-  InitMenu(what);
-  SetMenuVars(what, 7);
-  SetCheckMarks(what, 0xFE, 0xF8, 2, 0);
-  what.CheckValue = 5;
-  AddCheck(what, "   Латиница"_cp866, 1);
-  AddCheck(what, "   Кириллица"_cp866, 2);
-  AddCheck(what, "   Пробел"_cp866, 4);
-  AddCheck(what, "   Цифры"_cp866, 8);
-  AddCheck(what, "   .,:;\" ..."_cp866, 16);
-  AddLine(what, HSingleInDouble);
-  AddAction(what, "Минимум длины"_cp866, Nothing);
-  PlaceMenu(what, 12, 4);
-
-  Menu& bar = Menus.MainMenu;
-  bar.Orientation = 0;
-  SetWindow(Text{}, ' ', 112, kLeaveArea, 0, 0, 0, bar.Win);
-  SetMenuVars(bar, 6);
-  AddAction(bar, Text{} + ' ' + 0x0E + 0x0F + ' ', Nothing);
-  AddSubmenu(bar, " Откуда "_cp866, from.Win);
-  AddSubmenu(bar, " Что "_cp866, what.Win);
-  AddAction(bar, " Куда "_cp866, Nothing);
-  AddAction(bar, " Сделать "_cp866, Nothing);
-  AddExit(bar, " Выход "_cp866);
-  PlaceMenu(bar, 1, 1);
-  bar.EscCloses = 0;
-  bar.ArrowsStay = 1;
   ExpectNoError();
 
+  const Menu& what = tolvern::App.WhatMenu;
   bool shown = false;
   LookBeforeEveryKey([this, &what, &shown] {
     if (!what.Win.IsOpen || shown) return;
@@ -164,9 +145,9 @@ TEST_F(MenuGolden, TheProgramsWhatMenu) {
     EXPECT_EQ(Row(9, 11, 27), "╟───────────────╢");
     golden::ExpectDump(*machine_, "menu_program_what");
     golden::ExpectPng(*machine_, "menu_program_what");
-    golden::WriteDocsPicture(*machine_, "vantrel-menu.png");
+    golden::ExpectDocsPicture(*machine_, "vantrel-menu.png");
   });
-  Run(bar, "<Right><Right><Enter><Down><Esc><End><Enter>");
+  Run(Menus.MainMenu, "<Right><Right><Enter><Down><Esc><End><Enter>");
   EXPECT_TRUE(shown);
   EXPECT_EQ(what.LastItem, 2);
   ExpectNoError();

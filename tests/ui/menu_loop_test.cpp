@@ -730,6 +730,49 @@ TEST_F(MenuLoop, RunMenuRefusesAMenuItCouldNotPutBack) {
   EXPECT_EQ(StateStackDepth(), 0);
 }
 
+// PlaceMenu keeps a menu whose frame or shadow would leave the screen; running it is refused
+// before anything is drawn or read, and the menu keeps its place and its saved area.
+TEST_F(MenuLoop, RunMenuRefusesAMenuWhoseAreaLeavesTheScreen) {
+  PaintBusyScreen();
+  const ScreenPicture before = Picture();
+  int reads = 0;
+  LookBeforeEveryKey([&reads] { ++reads; });
+  const struct {
+    const char* name;
+    bool bar;
+    int items, width;
+    std::uint8_t x, y;
+  } cases[] = {
+      {"framed bar at (1, 1)", true, 2, 5, 1, 1},
+      {"wider than the screen", false, 1, 77, 5, 5},
+      {"centred, frame and shadow too wide", false, 1, 77, 0, 3},
+      {"centred, as tall as the screen", false, 30, 1, 0, 0},
+      {"shadow past the last column", false, 1, 2, 76, 26},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Menu m;
+    InitMenu(m);
+    if (c.bar) m.Orientation = 0;
+    SetMenuVars(m, static_cast<std::uint8_t>(c.items));
+    for (int i = 0; i < c.items; ++i)
+      AddExit(m, Text::Repeat(static_cast<std::size_t>(c.width), 'w'));
+    PlaceMenu(m, c.x, c.y);
+    ExpectNoError();
+    const std::uint8_t x1 = m.Win.X1;
+    const std::uint8_t* const saved = m.Win.SavedCells;
+    EXPECT_EQ(ExitCodeOf([&m] { RunMenu(m); }), 0);
+    ExpectError(kErrorCoordinates, "( вызов RunMenu )"_cp866);
+    EXPECT_FALSE(m.Win.IsOpen);
+    EXPECT_EQ(m.Win.X1, x1);
+    EXPECT_EQ(m.Win.SavedCells, saved);
+    EXPECT_TRUE(Picture() == before);
+    EXPECT_EQ(StateStackDepth(), 0);
+  }
+  EXPECT_EQ(reads, 0);
+  EXPECT_TRUE(host_errors_.empty()) << host_errors_;
+}
+
 // The error is taken at once, as the program's error box would end it: while one is pending the
 // driver restores nothing.
 TEST_F(MenuLoop, AMenuThatOpensItselfIsRefusedAndStaysIntact) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <variant>
@@ -404,38 +405,69 @@ TEST_F(MenuBuilding, PlaceMenuSizesABarToItsItemText) {
   EXPECT_EQ(small.Win.Y2, 1);
 }
 
-// Nothing of a menu may lie off the screen: PlaceMenu refuses and leaves it unplaced.
-TEST_F(MenuBuilding, PlaceMenuRefusesAMenuThatDoesNotFitTheScreen) {
-  Menu wide;
-  BuildPullDown(
-      wide, 1, [](Menu& m) { AddExit(m, Text::Repeat(77, 'w')); }, 5, 5);
-  ExpectError(kErrorCoordinates, "( вызов PlaceMenu )"_cp866);
-  EXPECT_EQ(wide.Win.SavedCells, nullptr);
-  // Centred, 77 columns of text and the margins need 79 + frame and shadow: still too wide.
-  PlaceMenu(wide, 0, 3);
-  ExpectError(kErrorCoordinates, "( вызов PlaceMenu )"_cp866);
-  EXPECT_EQ(wide.Win.SavedCells, nullptr);
+// The interior is kept wherever frame and shadow fall, and the saved area sized for the whole
+// area: RunMenu is the one that refuses a menu off the screen. The house style has a double
+// frame and a drop shadow one column wide: the area reaches one column and row before the
+// interior, two after it.
+TEST_F(MenuBuilding, PlaceMenuKeepsTheInteriorWhereFrameOrShadowLeaveTheScreen) {
+  const auto bar = [](Menu& m) {
+    InitMenu(m);
+    m.Orientation = 0;
+    SetMenuVars(m, 2);
+    AddExit(m, Text::Repeat(20, 'a'));
+    AddExit(m, Text::Repeat(14, 'b'));  // 37 bytes of ItemText
+  };
+  const auto pull_down = [](int items, int width) {
+    return [items, width](Menu& m) {
+      InitMenu(m);
+      SetMenuVars(m, static_cast<std::uint8_t>(items));
+      for (int i = 0; i < items; ++i)
+        AddExit(m, Text::Repeat(static_cast<std::size_t>(width), 'w'));
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<void(Menu&)> build;
+    std::uint8_t x, y;
+    int x1, y1, x2, y2;
+  } cases[] = {
+      {"framed bar at (1, 1)", bar, 1, 1, 1, 1, 37, 1},
+      {"wider than the screen", pull_down(1, 77), 5, 5, 5, 5, 83, 5},
+      {"centred, frame and shadow too wide", pull_down(1, 77), 0, 3, 1, 3, 79, 3},
+      {"centred, as tall as the screen", pull_down(30, 1), 0, 0, 39, 1, 41, 30},
+      {"shadow past the last column", pull_down(1, 2), 76, 26, 76, 26, 79, 26},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Menu m;
+    c.build(m);
+    PlaceMenu(m, c.x, c.y);
+    ExpectNoError();
+    EXPECT_EQ(m.Win.X1, c.x1);
+    EXPECT_EQ(m.Win.Y1, c.y1);
+    EXPECT_EQ(m.Win.X2, c.x2);
+    EXPECT_EQ(m.Win.Y2, c.y2);
+    ASSERT_NE(m.Win.SavedCells, nullptr);
+    EXPECT_EQ(m.Win.SavedBytes, ScreenApi.Driver.SaveRectSize(static_cast<std::uint8_t>(c.x1 - 1),
+                                                              static_cast<std::uint8_t>(c.y1 - 1),
+                                                              static_cast<std::uint8_t>(c.x2 + 2),
+                                                              static_cast<std::uint8_t>(c.y2 + 2)));
+  }
+  EXPECT_TRUE(host_errors_.empty()) << host_errors_;
+}
 
-  Menu tall;
-  BuildPullDown(
-      tall, 30,
-      [](Menu& m) {
-        for (int i = 0; i < 30; ++i) AddExit(m, "t"_cp866);
-      },
-      0, 0);
-  ExpectError(kErrorCoordinates, "( вызов PlaceMenu )"_cp866);
-
-  // One that fits where it is put is placed, and refused again once moved off the screen.
+// Only an interior whose corners lie beyond the 8-bit positions cannot be kept: PlaceMenu
+// refuses it and leaves the menu where it was, without a saved area.
+TEST_F(MenuBuilding, PlaceMenuRefusesAnInteriorBeyondTheEightBitPositions) {
   Menu m;
   BuildPullDown(
-      m, 1, [](Menu& m) { AddExit(m, "ok"_cp866); }, 70, 26);
+      m, 1, [](Menu& m) { AddExit(m, Text::Repeat(200, 'w')); }, 10, 10);
   ExpectNoError();
   ASSERT_NE(m.Win.SavedCells, nullptr);
-  PlaceMenu(m, 76, 26);
+  PlaceMenu(m, 60, 10);  // columns 60 to 261
   ExpectError(kErrorCoordinates, "( вызов PlaceMenu )"_cp866);
+  EXPECT_EQ(m.Win.X1, 10) << "the interior stays where it was";
   EXPECT_EQ(m.Win.SavedCells, nullptr);
-  EXPECT_EQ(m.Win.X1, 70) << "the interior stays where it was";
-  EXPECT_TRUE(host_errors_.empty()) << host_errors_;
 }
 
 class SmallHeapMenus : public MenuBuilding {};

@@ -1,8 +1,7 @@
-// Pictures of the display as a window shows them: scaled, placed in a border, and compared.
+// Pictures of the display as a window shows them: scaled and placed in a border.
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 #include "platform/video/screen_image.h"
 
@@ -24,18 +23,6 @@ inline platform::ScreenImage Placed(const platform::ScreenImage& image, int scal
 
 inline platform::ScreenImage Scaled(const platform::ScreenImage& image, int scale) {
   return Placed(image, scale, image.width * scale, image.height * scale);
-}
-
-inline std::string Describe(const platform::ScreenImage& got, const platform::ScreenImage& want) {
-  if (got.width != want.width || got.height != want.height)
-    return "the window is " + std::to_string(got.width) + "x" + std::to_string(got.height) +
-           ", the picture " + std::to_string(want.width) + "x" + std::to_string(want.height);
-  std::size_t differ = 0, first = 0;
-  for (std::size_t i = 0; i < got.pixels.size(); ++i)
-    if (!(got.pixels[i] == want.pixels[i]) && differ++ == 0) first = i;
-  return std::to_string(differ) + " pixels differ, the first at (" +
-         std::to_string(first % static_cast<std::size_t>(got.width)) + ", " +
-         std::to_string(first / static_cast<std::size_t>(got.width)) + ")";
 }
 
 }  // namespace window_test

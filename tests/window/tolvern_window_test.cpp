@@ -13,6 +13,7 @@
 
 #include "platform/video/screen_image.h"
 #include "platform/video/screenshot.h"
+#include "tests/common/golden_files.h"
 #include "tests/common/host_files.h"
 #include "tests/window/child_process.h"
 #include "tests/window/screen_images.h"
@@ -24,11 +25,6 @@ using platform::ScreenImage;
 using window_test::ChildProcess;
 using window_test::XServer;
 using namespace std::chrono_literals;
-
-bool UpdatingPictures() {
-  const char* v = std::getenv("TOLVERN_UPDATE_GOLDEN");
-  return v != nullptr && std::string(v) == "1";
-}
 
 class TolvernWindow : public ::testing::Test {
  protected:
@@ -90,10 +86,10 @@ class TolvernWindow : public ::testing::Test {
           window_ = *again;
         continue;
       }
-      if (got.width == want.width && got.height == want.height && got.pixels == want.pixels) return;
+      if (test_support::PictureDifference(got, want).empty()) return;
       std::this_thread::sleep_for(20ms);
     } while (std::chrono::steady_clock::now() < until);
-    ADD_FAILURE() << what << ": " << window_test::Describe(got, want);
+    ADD_FAILURE() << what << ": " << test_support::PictureDifference(got, want);
   }
 
   test_support::ScratchDir scratch_{"window"};
@@ -121,10 +117,9 @@ TEST_F(TolvernWindow, ShowsWhatTheHeadlessScreenshotShowsAtScalesOneAndTwo) {
       if (!step.xdotool.empty()) Keys(step.xdotool);
       ExpectShown(window_test::Scaled(Headless(step.script), scale), "after " + step.script);
       // The README's picture of the window: as X shows it, with the "Что" menu open.
-      if (scale == 1 && step.script == "<Right><Right><Enter>" && UpdatingPictures()) {
-        EXPECT_TRUE(platform::WritePng(
-            x_.Capture(window_),
-            std::filesystem::path(TOLVERN_SOURCE_DIR) / "docs" / "images" / "tolvern-window.png"));
+      if (scale == 1 && step.script == "<Right><Right><Enter>") {
+        EXPECT_TRUE(test_support::MatchesGoldenPicture(
+            test_support::DocsImage("tolvern-window.png"), x_.Capture(window_)));
       }
     }
     // Out of the chooser and the pull-down, then " Выход ".

@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/video/screen_image.h"
 #include "platform/video/screenshot.h"
+#include "tests/common/golden_files.h"
 #include "tests/window/child_process.h"
 #include "tests/window/demo_scene.h"
 #include "tests/window/screen_images.h"
@@ -25,7 +26,6 @@ using platform::Rgb;
 using platform::ScreenImage;
 using window_demo::Scene;
 using window_test::ChildProcess;
-using window_test::Describe;
 using window_test::Placed;
 using window_test::Scaled;
 using window_test::XServer;
@@ -103,10 +103,10 @@ class WindowOnX : public ::testing::Test {
     const auto until = std::chrono::steady_clock::now() + 5s;
     do {
       got = x_.Capture(window_);
-      if (got.width == want.width && got.height == want.height && got.pixels == want.pixels) return;
+      if (test_support::PictureDifference(got, want).empty()) return;
       std::this_thread::sleep_for(20ms);
     } while (std::chrono::steady_clock::now() < until);
-    ADD_FAILURE() << what << ": " << Describe(got, want);
+    ADD_FAILURE() << what << ": " << test_support::PictureDifference(got, want);
   }
 
   XServer x_;
