@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "base/cp866.h"
 #include "platform/memory.h"
@@ -22,6 +23,26 @@ bool SameHostFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
+}
+
+bool CanWriteAtEnd(const std::string& path, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::exists(status)) {
+    if (fs::is_directory(status) || access(path.c_str(), W_OK) != 0) {
+      error = path + ": " + std::strerror(fs::is_directory(status) ? EISDIR : errno);
+      return false;
+    }
+    return true;
+  }
+  fs::path dir = fs::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 bool LoadMemoryImage(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,

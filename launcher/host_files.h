@@ -18,6 +18,12 @@ bool DosNameOfHostPath(const std::string& path, Text& name);
 // True when both host paths name one existing file.
 bool SameHostFile(const std::string& a, const std::string& b);
 
+// A file a run is to write at its end (a dump, a screenshot) can be written there: an existing
+// file that may be written, or a new one in a directory that may be. Checked before the run, so
+// that a bad place fails at once, without making or touching anything; false with "PATH: the
+// host's reason".
+bool CanWriteAtEnd(const std::string& path, std::string& error);
+
 // The first MiB of a file for MachineConfig::memory_image (shorter files are zero-padded);
 // false when it cannot be read, with the host's errno in `error`. A pipe is read as a source
 // file is: without a writer it is empty rather than waited for.

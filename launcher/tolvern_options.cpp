@@ -9,34 +9,9 @@
 #include <filesystem>
 
 #include "launcher/command_line.h"
+#include "launcher/option_values.h"
 
 namespace launcher {
-
-const char* const kTolvernUsage =
-    "Usage: tolvern [--terminal | --window [--scale N] | --headless]\n"
-    "               [--mount X=DIR]... [--memory-image FILE] [--adapter NAME] [--heap BYTES]\n"
-    "               [--keys KEYS] [--keys-file FILE] [--dump FILE] [--screenshot FILE.png]\n"
-    "\n"
-    "Runs Tolvern on an emulated PC with a VGA: pick a file or a memory range, choose the\n"
-    "character classes, and write every run of readable text to a report.\n"
-    "\n"
-    "  --terminal           show the screen in this terminal (the default when standard input\n"
-    "                       and output are terminals)\n"
-    "  --window             show the VGA screen in a desktop window; --scale N (1 to 4) sizes it\n"
-    "  --headless           show nothing; the run stops with exit code 3 when its keys are used "
-    "up\n"
-    "  --mount X=DIR        drive X: is the host directory DIR (repeatable; C: is / unless given)\n"
-    "  --memory-image FILE  the memory the program reads: the first MiB of FILE\n"
-    "  --adapter NAME       vga (default), mcga, ega, cga, mda or hercules\n"
-    "  --heap BYTES         the DOS heap, 0 to 655360 bytes (default 524288)\n"
-    "  --keys KEYS          keys typed first, e.g. '<Right><Enter>abc<Esc>' (<< is a '<')\n"
-    "  --keys-file FILE     the same, read from a file (at most 16 MiB)\n"
-    "  --dump FILE          write the screen's cells as text when the run ends\n"
-    "  --screenshot FILE    write the screen as a PNG when the run ends\n"
-    "  --help, --version\n"
-    "\n"
-    "Exit status: the program's own (0 done, 20 error box, 255 Ctrl-Break), 3 a headless run\n"
-    "whose keys were used up, 2 bad options.\n";
 
 namespace {
 
@@ -44,7 +19,7 @@ namespace {
 // huge file is refused without being read whole.
 bool ReadKeyFile(const std::string& path, std::string& text, std::string& error) {
   const auto fail = [&](int host_error) {
-    error = "--keys-file: cannot read " + path + ": " + std::strerror(host_error);
+    error = "cannot read " + path + ": " + std::strerror(host_error);
     return false;
   };
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
@@ -66,41 +41,27 @@ bool ReadKeyFile(const std::string& path, std::string& text, std::string& error)
   }
   close(fd);
   if (text.size() > kMaxKeyFileBytes) {
-    error = "--keys-file: " + path + " is larger than " + std::to_string(kMaxKeyFileBytes >> 20) +
-            " MiB";
+    error = path + " is larger than " + std::to_string(kMaxKeyFileBytes >> 20) + " MiB";
     return false;
   }
   return true;
 }
 
-bool ParseAdapter(const std::string& name, platform::Adapter& adapter) {
-  struct Named {
-    const char* name;
-    platform::Adapter adapter;
-  };
-  static constexpr Named kNames[] = {
-      {"vga", platform::Adapter::kVga}, {"mcga", platform::Adapter::kMcga},
-      {"ega", platform::Adapter::kEga}, {"cga", platform::Adapter::kCga},
-      {"mda", platform::Adapter::kMda}, {"hercules", platform::Adapter::kHercules}};
-  for (const Named& n : kNames) {
-    if (name == n.name) {
-      adapter = n.adapter;
-      return true;
-    }
-  }
-  return false;
-}
+constexpr NamedValue<platform::Adapter> kAdapters[] = {
+    {"vga", platform::Adapter::kVga}, {"mcga", platform::Adapter::kMcga},
+    {"ega", platform::Adapter::kEga}, {"cga", platform::Adapter::kCga},
+    {"mda", platform::Adapter::kMda}, {"hercules", platform::Adapter::kHercules}};
 
-bool ParseMount(const std::string& value, TolvernOptions& options, std::string& error) {
+bool ParseMount(TolvernOptions& options, const std::string& value, std::string& why) {
   const char letter = value.size() >= 2 ? value[0] : '\0';
   const char drive = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 32 : letter);
   if (drive < 'A' || drive > 'Z' || value[1] != '=' || value.size() == 2) {
-    error = "--mount: X=DIR with a drive letter A to Z, not '" + value + "'";
+    why = "X=DIR with a drive letter A to Z, not '" + value + "'";
     return false;
   }
   for (const platform::Mount& m : options.mounts) {
     if (m.drive == drive) {
-      error = std::string("--mount: drive ") + drive + ": is mounted twice";
+      why = std::string("drive ") + drive + ": is mounted twice";
       return false;
     }
   }
@@ -109,114 +70,144 @@ bool ParseMount(const std::string& value, TolvernOptions& options, std::string& 
   // The directory as the host resolves it: links and ".." are the host's business.
   const std::filesystem::path host = std::filesystem::canonical(dir, ec);
   if (ec || !std::filesystem::is_directory(host, ec)) {
-    error = "--mount: " + dir + " is not a directory" + (ec ? ": " + ec.message() : "");
+    why = dir + " is not a directory" + (ec ? ": " + ec.message() : "");
     return false;
   }
   options.mounts.push_back({drive, host});
   return true;
 }
 
+// One front end at a time: the same one again is no choice.
+template <FrontEndChoice kChoice>
+bool ChooseFrontEnd(TolvernOptions& options, const std::string&, std::string& why) {
+  if (options.front_end != FrontEndChoice::kDefault && options.front_end != kChoice) {
+    why = "give one of --terminal, --window and --headless";
+    return false;
+  }
+  options.front_end = kChoice;
+  return true;
+}
+
+using Row = OptionRow<TolvernOptions>;
+
+constexpr Row kRows[] = {
+    {.long_name = "--terminal",
+     .help = "show the screen in this terminal (the default when standard input\n"
+             "and output are terminals)",
+     .set = ChooseFrontEnd<FrontEndChoice::kTerminal>},
+    {.long_name = "--window",
+     .help = "show the VGA screen in a desktop window; --scale N (1 to 4) sizes it",
+     .set = ChooseFrontEnd<FrontEndChoice::kWindow>},
+    {.long_name = "--scale",
+     .value_name = "N",
+     .help = "the window's scale, 1 to 4 (default: the largest of 1 and 2 that fits)",
+     .set =
+         [](TolvernOptions& o, const std::string& v, std::string& why) {
+           long n;
+           if (!ParseDecimal(v, n) || n < 1 || n > 4) {
+             why = "1 to 4, not '" + v + "'";
+             return false;
+           }
+           o.scale = static_cast<int>(n);
+           return true;
+         },
+     .listing = Listing::kUnlisted},
+    {.long_name = "--headless",
+     .help = "show nothing; the run stops with exit code 3 when its keys are used up",
+     .set = ChooseFrontEnd<FrontEndChoice::kHeadless>},
+    {.long_name = "--mount",
+     .value_name = "X=DIR",
+     .help = "drive X: is the host directory DIR (repeatable; C: is / unless given)",
+     .set = ParseMount},
+    {.long_name = "--memory-image",
+     .value_name = "FILE",
+     .help = "the memory the program reads: the first MiB of FILE",
+     .set = SetFileName<&TolvernOptions::memory_image>},
+    {.long_name = "--adapter",
+     .value_name = "NAME",
+     .help = "vga (default), mcga, ega, cga, mda or hercules",
+     .set =
+         [](TolvernOptions& o, const std::string& v, std::string& why) {
+           return TakeNamed<platform::Adapter>(kAdapters, v, o.adapter, why);
+         }},
+    {.long_name = "--heap",
+     .value_name = "BYTES",
+     .help = "the DOS heap, 0 to 655360 bytes (default 524288)",
+     .set =
+         [](TolvernOptions& o, const std::string& v, std::string& why) {
+           long n;
+           if (!ParseDecimal(v, n) || n > static_cast<long>(kMaxHeapBytes)) {
+             why = "a byte count 0 to " + std::to_string(kMaxHeapBytes) + ", not '" + v + "'";
+             return false;
+           }
+           o.heap_bytes = static_cast<std::uint32_t>(n);
+           return true;
+         }},
+    {.long_name = "--keys",
+     .value_name = "KEYS",
+     .help = "keys typed first, e.g. '<Right><Enter>abc<Esc>' (<< is a '<')",
+     .set =
+         [](TolvernOptions& o, const std::string& v, std::string&) {
+           o.key_scripts.push_back({"--keys", v});
+           return true;
+         }},
+    {.long_name = "--keys-file",
+     .value_name = "FILE",
+     .help = "the same, read from a file (at most 16 MiB)",
+     .set =
+         [](TolvernOptions& o, const std::string& v, std::string& why) {
+           KeyScriptSource source;
+           if (!TakeFileName(v, source.origin, why) || !ReadKeyFile(v, source.text, why))
+             return false;
+           o.key_scripts.push_back(std::move(source));
+           return true;
+         }},
+    {.long_name = "--dump",
+     .value_name = "FILE",
+     .help = "write the screen's cells as text when the run ends",
+     .set = SetFileName<&TolvernOptions::dump_path>},
+    {.long_name = "--screenshot",
+     .value_name = "FILE",
+     .help = "write the screen as a PNG when the run ends",
+     .set = SetFileName<&TolvernOptions::screenshot_path>},
+    {.long_name = "--help", .set = SetFlag<&TolvernOptions::help>},
+    {.long_name = "--version",
+     .set = SetFlag<&TolvernOptions::version>,
+     .listing = Listing::kBesidePrevious},
+};
+
+bool RefuseOperand(TolvernOptions&, const std::string& operand, std::string& why) {
+  why = "tolvern takes no operands (the program has no command line): '" + operand + "'";
+  return false;
+}
+
+constexpr OptionTable<TolvernOptions> kTable{kRows, RefuseOperand};
+
+constexpr HelpPage kHelpPage{
+    .intro =
+        "Usage: tolvern [--terminal | --window [--scale N] | --headless]\n"
+        "               [--mount X=DIR]... [--memory-image FILE] [--adapter NAME] [--heap BYTES]\n"
+        "               [--keys KEYS] [--keys-file FILE] [--dump FILE] [--screenshot FILE.png]\n"
+        "\n"
+        "Runs Tolvern on an emulated PC with a VGA: pick a file or a memory range, choose the\n"
+        "character classes, and write every run of readable text to a report.\n",
+    .closing =
+        "Exit status: the program's own (0 done, 20 error box, 255 Ctrl-Break), 3 a headless run\n"
+        "whose keys were used up, 2 bad options.\n"};
+
 }  // namespace
+
+const OptionTable<TolvernOptions>& TolvernOptionTable() {
+  return kTable;
+}
+
+std::string TolvernHelp() {
+  return HelpText(kHelpPage, kTable);
+}
 
 bool ParseTolvernOptions(int argc, char** argv, TolvernOptions& options, std::string& error) {
   options = TolvernOptions{};
-  CommandLine command_line(argc, argv);
-  Argument arg;
-  bool front_end_given = false;
-  auto choose_front_end = [&](FrontEndChoice choice) {
-    if (front_end_given && options.front_end != choice) {
-      error = "give one of --terminal, --window and --headless";
-      return false;
-    }
-    front_end_given = true;
-    options.front_end = choice;
-    return true;
-  };
-  while (command_line.Next(arg)) {
-    if (!arg.is_option) {
-      error = "tolvern takes no operands (the program has no command line): '" + arg.name + "'";
-      return false;
-    }
-    static const char* const kFlags[] = {"--help", "--version", "--terminal", "--window",
-                                         "--headless"};
-    static const char* const kValued[] = {"--scale",     "--mount", "--memory-image",
-                                          "--adapter",   "--heap",  "--keys",
-                                          "--keys-file", "--dump",  "--screenshot"};
-    const auto named = [&](const auto& names) {
-      for (const char* n : names)
-        if (arg.name == n) return true;
-      return false;
-    };
-    const bool is_flag = named(kFlags);
-    if (!is_flag && !named(kValued)) {
-      error = "unknown option " + arg.name;
-      return false;
-    }
-    if (is_flag && arg.inline_value) {
-      error = arg.name + " takes no value";
-      return false;
-    }
-    std::string value;
-    if (!is_flag && !command_line.TakeValue(arg, value)) {
-      error = arg.name + " needs a value";
-      return false;
-    }
-    if (arg.name == "--help") {
-      options.help = true;
-    } else if (arg.name == "--version") {
-      options.version = true;
-    } else if (arg.name == "--terminal") {
-      if (!choose_front_end(FrontEndChoice::kTerminal)) return false;
-    } else if (arg.name == "--window") {
-      if (!choose_front_end(FrontEndChoice::kWindow)) return false;
-    } else if (arg.name == "--headless") {
-      if (!choose_front_end(FrontEndChoice::kHeadless)) return false;
-    } else if (arg.name == "--scale") {
-      long n;
-      if (!ParseDecimal(value, n) || n < 1 || n > 4) {
-        error = "--scale: 1 to 4, not '" + value + "'";
-        return false;
-      }
-      options.scale = static_cast<int>(n);
-    } else if (arg.name == "--mount") {
-      if (!ParseMount(value, options, error)) return false;
-    } else if (arg.name == "--memory-image") {
-      if (value.empty()) {
-        error = "--memory-image: an empty file name";
-        return false;
-      }
-      options.memory_image = value;
-    } else if (arg.name == "--adapter") {
-      if (!ParseAdapter(value, options.adapter)) {
-        error = "--adapter: vga, mcga, ega, cga, mda or hercules, not '" + value + "'";
-        return false;
-      }
-    } else if (arg.name == "--heap") {
-      long n;
-      if (!ParseDecimal(value, n) || n > static_cast<long>(kMaxHeapBytes)) {
-        error =
-            "--heap: a byte count 0 to " + std::to_string(kMaxHeapBytes) + ", not '" + value + "'";
-        return false;
-      }
-      options.heap_bytes = static_cast<std::uint32_t>(n);
-    } else if (arg.name == "--keys") {
-      options.key_scripts.push_back({"--keys", value});
-    } else if (arg.name == "--keys-file") {
-      KeyScriptSource source{value, {}};
-      if (value.empty()) {
-        error = "--keys-file: an empty file name";
-        return false;
-      }
-      if (!ReadKeyFile(value, source.text, error)) return false;
-      options.key_scripts.push_back(std::move(source));
-    } else if (arg.name == "--dump" || arg.name == "--screenshot") {
-      if (value.empty()) {
-        error = arg.name + ": an empty file name";
-        return false;
-      }
-      (arg.name == "--dump" ? options.dump_path : options.screenshot_path) = value;
-    }
-  }
+  if (!ReadCommandLine(argc, argv, kTable, options, error)) return false;
   if (options.scale != 0 && options.front_end != FrontEndChoice::kWindow) {
     error = "--scale goes with --window";
     return false;

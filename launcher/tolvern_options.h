@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/option_table.h"
 #include "platform/machine.h"
 
 namespace launcher {
@@ -37,10 +38,14 @@ inline constexpr std::uint32_t kMaxHeapBytes = 640 * 1024;
 // The largest --keys-file; a longer one is refused.
 inline constexpr std::size_t kMaxKeyFileBytes = std::size_t{16} << 20;
 
+// Its options, one row each.
+const OptionTable<TolvernOptions>& TolvernOptionTable();
+
+// What --help shows.
+std::string TolvernHelp();
+
 // Reads the command line. False with a message (no program name, no line end) for a bad one.
 // Key-script files are read here (at most kMaxKeyFileBytes); mounted directories must exist.
 bool ParseTolvernOptions(int argc, char** argv, TolvernOptions& options, std::string& error);
-
-extern const char* const kTolvernUsage;
 
 }  // namespace launcher

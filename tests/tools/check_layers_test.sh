@@ -55,6 +55,11 @@ cases=(
   "launcher/host_files.cpp platform/memory.h pass"
   "launcher/tolvern_options.cpp ui/menus.h fail"
   "launcher/tolvern_options.cpp app/program.h fail"
+  "launcher/scan_start.cpp engine/engine.h pass"
+  "launcher/final_text_screen.cpp platform/video/display_snapshot.h pass"
+  "launcher/scan_options.cpp screen/font8x16.h fail"
+  "launcher/tolvern_machine.cpp platform/terminal/tty_session.h fail"
+  "launcher/tolvern_machine.cpp platform/headless/headless_front_end.h fail"
   "base/text.h support/strings.h fail"
   "platform/video/video.cpp support/strings.h fail"
   "platform/machine.cpp platform/terminal/terminal_front_end.h fail"
@@ -106,6 +111,7 @@ upward support/error_registry.cpp ui/error_box.h
 upward screen/windows.h ui/keyboard.h
 upward engine/engine.cpp screen/screen_api.h
 upward launcher/tolvern_options.cpp app/program.h
+upward launcher/scan_report.cpp ui/keyboard.h
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures case(s) judged wrongly"

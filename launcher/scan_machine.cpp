@@ -1,0 +1,28 @@
+#include "launcher/scan_machine.h"
+
+#include <cstring>
+
+#include "launcher/host_files.h"
+#include "launcher/standard_output.h"
+#include "launcher/terminal_text.h"
+
+namespace launcher {
+
+std::optional<ScanStop> ConfigureScanMachine(const ScanOptions& options,
+                                             platform::MachineConfig& config) {
+  config.virtual_clock = true;
+  int image_error = 0;
+  if (options.have_image && !LoadMemoryImage(options.image_path, config.memory_image, &image_error))
+    return ScanFailed("cannot read the memory image " + options.image_path + ": " +
+                      std::strerror(image_error));
+  config.console_device = WriteStandardOutput;
+  config.error_output = WriteHostErrorLine;
+  if (options.have_image) config.never_written.push_back(options.image_path);
+  // As shell tools do: a pipe is waited for until its other end comes, and a report is locked
+  // for the run, so that two runs writing it at once cannot mix.
+  config.wait_for_pipe_ends = true;
+  config.lock_text_files = true;
+  return std::nullopt;
+}
+
+}  // namespace launcher

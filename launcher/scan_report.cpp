@@ -1,0 +1,100 @@
+#include "launcher/scan_report.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/cp866.h"
+#include "launcher/host_files.h"
+#include "launcher/host_paths.h"
+#include "launcher/scan_failures.h"
+#include "platform/dos/file_system.h"
+#include "platform/services.h"
+
+namespace launcher {
+
+namespace {
+
+// A report that is the source, or the memory image, would destroy what the run reads.
+std::optional<ScanStop> RefuseTheInput(const ScanOptions& options, const FoundSource& source,
+                                       const std::string& report_host, const std::string& what) {
+  if (options.have_source && SameHostFile(report_host, source.host))
+    return BadScanOptions(what + " is the source file itself (" + options.source_path + ")");
+  if (options.have_image && SameHostFile(report_host, options.image_path))
+    return BadScanOptions(what + " is the memory image itself (" + options.image_path + ")");
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ScanStop> CheckReport(const ScanOptions& options, const FoundSource& source,
+                                    ReportPlace& place) {
+  if (options.to_stdout) return RefuseTheInput(options, source, "/dev/stdout", "standard output");
+  const std::string what = "the report " + options.report_path;
+  // By DOS rules first: a report that is a new host file could still make the source's name
+  // reach it once it exists.
+  const Text as_given = Text::FromBytes(cp866::FromUtf8(options.report_path, '?'));
+  if (options.have_source && platform::SameDosFile(as_given, options.settings.SourceName))
+    return BadScanOptions(what + " is the source file itself (" + options.source_path +
+                          " by its DOS name)");
+
+  if (const int error = ResolveHostPath(options.report_path, place.host))
+    return CannotOpenReport(options, std::strerror(error));
+  struct stat st;
+  if (stat(place.host.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return CannotOpenReport(options, std::strerror(EISDIR));
+    if (auto refused = RefuseTheInput(options, source, place.host, what)) return refused;
+    if (access(place.host.c_str(), W_OK) != 0)
+      return CannotOpenReport(options, std::strerror(errno));
+    place.exists = true;
+    return std::nullopt;
+  }
+  // Only a missing file is made: a name the host cannot follow (a link loop, a directory it may
+  // not search) says why, and a link that leads nowhere is not followed to make one.
+  const int error = errno;
+  if (error != ENOENT) return CannotOpenReport(options, std::strerror(error));
+  if (lstat(place.host.c_str(), &st) == 0) return CannotOpenReport(options, "a link to nothing");
+  return std::nullopt;
+}
+
+std::optional<ScanStop> PrepareReport(const platform::DosFileSystem& dos, ScanOptions& options,
+                                      const FoundSource& source, ReportPlace& place) {
+  if (options.to_stdout) {
+    options.settings.ReportName = "CON"_cp866;
+    return std::nullopt;
+  }
+  bool created = false;
+  if (!place.exists) {
+    const int fd =
+        open(place.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0) {
+      close(fd);
+      created = true;
+    } else if (errno == EEXIST) {
+      // Made meanwhile (another run's report, while this one waited for its source): checked
+      // as any existing report is, and the run's lock then tells whether it is still written.
+      if (auto refused = CheckReport(options, source, place)) return refused;
+      if (!place.exists) return CannotOpenReport(options, std::strerror(EEXIST));
+    } else {
+      return CannotOpenReport(options, std::strerror(errno));
+    }
+  }
+  const std::string& resolved = place.host;
+  DosNameChoice choice;
+  const bool reached = DosNameReaching(dos, options.report_path, resolved, choice);
+  // The new file must not have taken the source's name from it.
+  const bool source_moved = options.have_source &&
+                            !SameHostFile(dos.HostPathOf(options.settings.SourceName), source.host);
+  if (!reached || source_moved) {
+    if (created) unlink(resolved.c_str());
+    if (!reached) return CannotOpenReport(options, NamesAnother(choice));
+    return NothingToRead(options, "its DOS name would name the new report");
+  }
+  options.settings.ReportName = choice.name;
+  return std::nullopt;
+}
+
+}  // namespace launcher

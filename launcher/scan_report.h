@@ -1,0 +1,37 @@
+// The report of a tolvern-scan run: refused before anything is made when it must not or cannot
+// be written, and made only once the source is open.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "launcher/scan_options.h"
+#include "launcher/scan_source.h"
+#include "launcher/scan_stop.h"
+
+namespace platform {
+class DosFileSystem;
+}
+
+namespace launcher {
+
+// The report's host path, and whether a file is there yet.
+struct ReportPlace {
+  std::string host;
+  bool exists = false;
+};
+
+// Refuses a report that is the source (by its DOS name or as a host file) or the memory image,
+// and one that cannot be written, before the source is opened and before anything is made.
+// Standard output is held to the same: it must not be the source.
+std::optional<ScanStop> CheckReport(const ScanOptions& options, const FoundSource& source,
+                                    ReportPlace& place);
+
+// Chooses the report's DOS name (into the settings); a new report is made at its host path
+// first, so that it keeps the name's case. Nothing that exists is opened here: the run opens
+// the report once (a pipe there sees one writer). For after the source is open, so that a
+// source that cannot be read leaves no new report.
+std::optional<ScanStop> PrepareReport(const platform::DosFileSystem& dos, ScanOptions& options,
+                                      const FoundSource& source, ReportPlace& place);
+
+}  // namespace launcher

@@ -1,0 +1,25 @@
+#include "launcher/scan_stop.h"
+
+#include <utility>
+
+#include "launcher/program_messages.h"
+
+namespace launcher {
+
+ScanStop BadScanOptions(std::string message) {
+  return {kScanBadOptions, std::move(message)};
+}
+
+ScanStop ScanFailed(std::string message) {
+  return {kScanFailed, std::move(message)};
+}
+
+int EndScan(const ScanStop& stop) {
+  if (stop.code == kScanBadOptions)
+    ShowBadOptions("tolvern-scan", stop.message);
+  else
+    ShowFailure("tolvern-scan", stop.message);
+  return stop.code;
+}
+
+}  // namespace launcher

@@ -1,0 +1,24 @@
+// How a run of tolvern-scan ends other than done: its exit code and its message.
+#pragma once
+
+#include <string>
+
+namespace launcher {
+
+inline constexpr int kScanDone = 0;
+inline constexpr int kScanFailed = 1;      // the run failed, or read or wrote less than all
+inline constexpr int kScanBadOptions = 2;  // the command line asks for what cannot be done
+
+struct ScanStop {
+  int code = kScanFailed;
+  std::string message;
+};
+
+ScanStop BadScanOptions(std::string message);
+ScanStop ScanFailed(std::string message);
+
+// Shows the message on standard error (bad options with the way to the help) and gives the
+// exit code.
+int EndScan(const ScanStop& stop);
+
+}  // namespace launcher

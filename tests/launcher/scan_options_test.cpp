@@ -1,0 +1,209 @@
+// tolvern-scan's command line from its table: every option in each of its forms with what it
+// sets, every refusal with its whole message, and a --help made from the same rows.
+#include "launcher/scan_options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "launcher/scan_plan_options.h"
+#include "tests/common/golden_files.h"
+#include "tests/launcher/option_forms.h"
+
+namespace {
+
+using launcher::ScanOptions;
+
+struct Parsed {
+  bool ok;
+  ScanOptions options;
+  std::string error;
+};
+
+Parsed Parse(std::vector<std::string> args) {
+  test_support::Argv argv(std::move(args));
+  Parsed p;
+  p.ok = launcher::ParseScanOptions(argv.argc(), argv.argv(), p.options, p.error);
+  return p;
+}
+
+// `count` Cyrillic letters: twice as many bytes in UTF-8 as in code page 866.
+std::string Cyrillic(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "д";
+  return text;
+}
+
+struct FormCase {
+  std::string option;  // its long name
+  std::string value;   // "" for a flag
+  std::vector<std::string> rest;
+  std::function<void(const ScanOptions&)> check;
+};
+
+TEST(ScanOptions, EveryOptionInEachOfItsForms) {
+  const std::vector<std::string> source = {"in.bin"};
+  const FormCase cases[] = {
+      {"--memory",
+       "a000-AFFF",
+       {},
+       [](const ScanOptions& o) {
+         EXPECT_TRUE(o.have_memory);
+         EXPECT_FALSE(o.have_source);
+         EXPECT_EQ(o.settings.FirstSegment, 0xA000);
+         EXPECT_EQ(o.settings.LastSegment, 0xAFFF);
+       }},
+      {"--memory-image", "m.bin", source,
+       [](const ScanOptions& o) {
+         EXPECT_TRUE(o.have_image);
+         EXPECT_EQ(o.image_path, "m.bin");
+       }},
+      {"--min", "3", source, [](const ScanOptions& o) { EXPECT_EQ(o.settings.MinLength, 3); }},
+      {"--classes", "digits,punct", source,
+       [](const ScanOptions& o) {
+         EXPECT_EQ(o.settings.ClassFlags, kClassDigits | kClassPunctuation);
+       }},
+      {"--report", "-", source,
+       [](const ScanOptions& o) {
+         EXPECT_TRUE(o.to_stdout);
+         EXPECT_EQ(o.report_path, "-");
+       }},
+      {"--jobs", "3", source, [](const ScanOptions& o) { EXPECT_EQ(o.plan.jobs, 3u); }},
+      {"--range", "0x10:20", source,
+       [](const ScanOptions& o) {
+         EXPECT_EQ(o.plan.first_byte, 16u);
+         EXPECT_EQ(o.plan.end_byte, 20u);
+       }},
+      {"--help", "", {}, [](const ScanOptions& o) { EXPECT_TRUE(o.help); }},
+      {"--version", "", {}, [](const ScanOptions& o) { EXPECT_TRUE(o.version); }},
+  };
+  std::set<std::string> covered;
+  for (const FormCase& c : cases) {
+    const auto* row = test_support::RowNamed(launcher::ScanOptionTable(), c.option);
+    ASSERT_NE(row, nullptr) << c.option;
+    covered.insert(c.option);
+    for (std::vector<std::string> args : test_support::FormsOf(*row, c.value)) {
+      const std::string form = args.size() == 1 ? args[0] : args[0] + " " + args[1];
+      SCOPED_TRACE(form);
+      args.insert(args.end(), c.rest.begin(), c.rest.end());
+      const Parsed p = Parse(args);
+      ASSERT_TRUE(p.ok) << p.error;
+      c.check(p.options);
+    }
+  }
+  for (const auto& row : launcher::ScanOptionTable().rows)
+    EXPECT_TRUE(covered.count(std::string(row.long_name))) << row.long_name << " has no case";
+}
+
+TEST(ScanOptions, DefaultsWithASourceOnly) {
+  const Parsed p = Parse({"in.bin"});
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_TRUE(p.options.have_source);
+  EXPECT_EQ(p.options.source_path, "in.bin");
+  EXPECT_EQ(p.options.settings.MinLength, 5);
+  EXPECT_EQ(p.options.settings.ClassFlags, kClassLatin | kClassSpace);
+  EXPECT_EQ(p.options.report_path, "TOLVERN.REP");
+  EXPECT_FALSE(p.options.to_stdout);
+  EXPECT_FALSE(p.options.have_image);
+  EXPECT_EQ(p.options.plan.jobs, launcher::AvailableProcessors());
+  EXPECT_EQ(p.options.plan.first_byte, 0u);
+  EXPECT_EQ(p.options.plan.end_byte, ScanPlan::kToTheEnd);
+  EXPECT_TRUE(Parse({"--report", Cyrillic(255), "in.bin"}).ok);
+  // The last of an option given twice counts; "-" and what follows "--" are sources.
+  EXPECT_EQ(Parse({"--min", "3", "--min=4", "in.bin"}).options.settings.MinLength, 4);
+  EXPECT_EQ(Parse({"-"}).options.source_path, "-");
+  EXPECT_EQ(Parse({"--", "--min"}).options.source_path, "--min");
+  // --help and --version answer before anything else is read or checked.
+  EXPECT_TRUE(Parse({"--help", "--bogus", "--min", "0"}).options.help);
+  EXPECT_TRUE(Parse({"--version", "--help"}).options.version);
+  EXPECT_FALSE(Parse({"--version", "--help"}).options.help);
+}
+
+TEST(ScanOptions, RefusesWithItsMessage) {
+  const std::string hex = "FIRST-LAST with 1 to 4 hex digits each (e.g. A000-AFFF), not '";
+  const std::string classes = "' (use latin, cyrillic, space, digits, punct, all or 0..31)";
+  const std::string offsets =
+      "--range: START:END with byte offsets, decimal or 0x hex, END may be left out (e.g. "
+      "0:1000000 or 0x100000:), not '";
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, "no source: give SOURCE or --memory FIRST-LAST"},
+      {{"a.bin", "b.bin"}, "more than one SOURCE: a.bin and b.bin"},
+      {{"a.bin", "b.bin", "--bogus"}, "more than one SOURCE: a.bin and b.bin"},
+      {{"--memory", "40-40", "data.bin"}, "give either SOURCE or --memory, not both"},
+      {{"data.bin", "--memory=1-1"}, "give either SOURCE or --memory, not both"},
+      {{"--bogus", "a.bin", "b.bin"}, "unknown option --bogus"},
+      {{"--frobnicate=1", "data.bin"}, "unknown option --frobnicate"},
+      {{"-x", "data.bin"}, "unknown option -x"},
+      {{"-hx"}, "unknown option -hx"},
+      {{"--j", "data.bin"}, "unknown option --j"},
+      {{"--help=x"}, "--help takes no value"},
+      {{"--version=2"}, "--version takes no value"},
+      {{"--min"}, "--min needs a value"},
+      {{"--min", "0", "data.bin"}, "--min: a length 1..254, not '0'"},
+      {{"--min=255", "data.bin"}, "--min: a length 1..254, not '255'"},
+      {{"--min", "5x", "data.bin"}, "--min: a length 1..254, not '5x'"},
+      {{"--min=", "data.bin"}, "--min: a length 1..254, not ''"},
+      {{"--classes", "latin,greek", "data.bin"}, "--classes: unknown class 'greek" + classes},
+      {{"--classes", "", "data.bin"}, "--classes: unknown class '" + classes},
+      {{"--classes=latin,", "data.bin"}, "--classes: unknown class '" + classes},
+      {{"--classes", "32", "data.bin"}, "--classes: a bit word is 0..31, not 32"},
+      {{"--report"}, "--report needs a value"},
+      {{"--report", "", "data.bin"}, "--report: an empty file name"},
+      {{"--report=", "data.bin"}, "--report: an empty file name"},
+      {{"--memory-image", "", "--memory", "1-1"}, "--memory-image: an empty file name"},
+      {{"--memory", "0-0"}, "--memory: the range 0-0 names no source"},
+      {{"--memory=0000-0"}, "--memory: the range 0000-0 names no source"},
+      {{"--memory", "50-40"}, "--memory: the first segment 50 is above the last 40"},
+      {{"--memory", "12345-FFFF"}, "--memory: " + hex + "12345-FFFF'"},
+      {{"--memory", "G0-FF"}, "--memory: " + hex + "G0-FF'"},
+      {{"--memory", "40"}, "--memory: " + hex + "40'"},
+      {{"--memory", "40-"}, "--memory: " + hex + "40-'"},
+      {{"-j"}, "-j needs a value"},
+      {{"--jobs"}, "--jobs needs a value"},
+      {{"-j", "0", "data.bin"}, "--jobs: a number of threads 1..1024, not '0'"},
+      {{"--jobs", "1025", "data.bin"}, "--jobs: a number of threads 1..1024, not '1025'"},
+      {{"--jobs=x", "data.bin"}, "--jobs: a number of threads 1..1024, not 'x'"},
+      {{"-jx", "data.bin"}, "--jobs: a number of threads 1..1024, not 'x'"},
+      {{"-j=4", "data.bin"}, "--jobs: a number of threads 1..1024, not '=4'"},
+      {{"--range", "5:4", "data.bin"}, "--range: the start 5 is above the end 4"},
+      {{"--range", "0x:", "data.bin"}, offsets + "0x:'"},
+      {{"--range", "1:2:3", "data.bin"}, offsets + "1:2:3'"},
+      {{"--range", "18446744073709551616:", "data.bin"}, offsets + "18446744073709551616:'"},
+      {{"--range", ":5", "data.bin"}, offsets + ":5'"},
+      {{"--range=", "data.bin"}, offsets + "'"},
+      {{std::string(300, 'p')},
+       "source path too long (300 bytes; at most 255): " + std::string(300, 'p')},
+      {{"--report", std::string(260, 'r'), "data.bin"},
+       "report path too long (260 bytes; at most 255): " + std::string(260, 'r')},
+      // Counted in code page 866, where a Cyrillic letter is one byte.
+      {{"--report", Cyrillic(256), "data.bin"},
+       "report path too long (256 bytes; at most 255): " + Cyrillic(256)},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.args.empty() ? "(none)" : c.args[0];
+    const Parsed p = Parse(c.args);
+    EXPECT_FALSE(p.ok) << name;
+    EXPECT_EQ(p.error, c.error) << name;
+  }
+}
+
+TEST(ScanOptions, HelpListsEveryRowOfTheTable) {
+  const std::string help = launcher::ScanHelp();
+  for (const auto& row : launcher::ScanOptionTable().rows) {
+    if (row.listing == launcher::Listing::kUnlisted) continue;
+    const std::string names =
+        launcher::ListedNames(row.short_name, row.long_name, row.value_name, row.listing);
+    EXPECT_NE(help.find("\n  " + names + "  "), std::string::npos) << names;
+  }
+  EXPECT_TRUE(test_support::MatchesGoldenText(
+      test_support::SourcePath("tests/launcher/golden/tolvern_scan_help.txt"), help));
+}
+
+}  // namespace
