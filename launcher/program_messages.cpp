@@ -16,4 +16,8 @@ void ShowFailure(std::string_view program, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", std::string(program).c_str(), ShownOnTerminal(message).c_str());
 }
 
+void ShowNotice(std::string_view program, const std::string& message) {
+  ShowFailure(program, message);
+}
+
 }  // namespace launcher

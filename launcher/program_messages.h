@@ -11,5 +11,7 @@ namespace launcher {
 // no name can work the terminal.
 void ShowBadOptions(std::string_view program, const std::string& message);
 void ShowFailure(std::string_view program, const std::string& message);
+// Something the user may want to know that is no failure, in the same form.
+void ShowNotice(std::string_view program, const std::string& message);
 
 }  // namespace launcher

@@ -170,6 +170,13 @@ constexpr Row kRows[] = {
      .value_name = "FILE",
      .help = "write the screen as a PNG when the run ends",
      .set = SetFileName<&TolvernOptions::screenshot_path>},
+    {.long_name = "--summary",
+     .help = "name the reports written, their sizes and runs, on standard error at\n"
+             "the end, headless too (terminal and window runs always do)",
+     .set = SetFlag<&TolvernOptions::summary>},
+    {.long_name = "--verbose",
+     .help = "tell on standard error when the window has no audio output, and why",
+     .set = SetFlag<&TolvernOptions::verbose>},
     {.long_name = "--help", .set = SetFlag<&TolvernOptions::help>},
     {.long_name = "--version",
      .set = SetFlag<&TolvernOptions::version>,
@@ -188,9 +195,11 @@ constexpr HelpPage kHelpPage{
         "Usage: tolvern [--terminal | --window [--scale N] | --headless]\n"
         "               [--mount X=DIR]... [--memory-image FILE] [--adapter NAME] [--heap BYTES]\n"
         "               [--keys KEYS] [--keys-file FILE] [--dump FILE] [--screenshot FILE.png]\n"
+        "               [--summary] [--verbose]\n"
         "\n"
         "Runs Tolvern on an emulated PC with a VGA: pick a file or a memory range, choose the\n"
-        "character classes, and write every run of readable text to a report.\n",
+        "character classes, and write every run of readable text to a report. It is used with\n"
+        "the keyboard alone: a mouse click does nothing, in the terminal or in the window.\n",
     .closing =
         "Exit status: the program's own (0 done, 20 error box, 255 Ctrl-Break), 3 a headless run\n"
         "whose keys were used up, 2 bad options.\n"};

@@ -29,6 +29,10 @@ struct TolvernOptions {
   std::vector<KeyScriptSource> key_scripts;  // typed in this order, before any live key
   std::string dump_path;
   std::string screenshot_path;
+  // --summary: a headless run, too, names the files it wrote when it ends.
+  bool summary = false;
+  // --verbose: the window says what it does without (no audio output) and why.
+  bool verbose = false;
   bool help = false;
   bool version = false;
 };

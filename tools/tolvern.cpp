@@ -2,8 +2,8 @@
 //
 // The launcher reads the host options, builds the machine, picks the front end and calls the
 // program's argument-free entry. When the program ends (or a headless run's keys are used up),
-// the front end gives the host's terminal or window back, then the dump and the screenshot are
-// written.
+// the front end gives the host's terminal or window back, the files the session wrote are named
+// on standard error, then the dump and the screenshot are written.
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,10 +19,12 @@
 #include "launcher/host_files.h"
 #include "launcher/key_scripts.h"
 #include "launcher/program_messages.h"
+#include "launcher/session_files.h"
 #include "launcher/tolvern_machine.h"
 #include "launcher/tolvern_options.h"
 #include "launcher/version.h"
 #include "launcher/window_program.h"
+#include "platform/dos/file_system.h"
 #include "platform/headless/headless_front_end.h"
 #include "platform/headless/interrupt_break.h"
 #include "platform/machine.h"
@@ -133,6 +135,9 @@ int main(int argc, char** argv) {
     window = platform::WindowFrontEnd::Open(machine, options.scale, error);
     if (!window)
       return CannotStart("cannot open a window: " + error + "; give --terminal or --headless");
+    if (options.verbose && !window->has_sound())
+      launcher::ShowNotice(
+          "tolvern", "no audio output, the speaker stays silent: " + window->no_sound_reason());
   }
 #endif
 
@@ -146,6 +151,12 @@ int main(int argc, char** argv) {
     terminal->Stop();
     const std::string screen = launcher::FinalTextScreen(machine);
     std::fwrite(screen.data(), 1, screen.size(), stdout);
+  }
+  // Where the session's reports went, once the terminal is the user's again.
+  machine.dos().CloseTextFiles();
+  if (front_end != launcher::FrontEndChoice::kHeadless || options.summary) {
+    std::fflush(stdout);
+    launcher::ShowCreatedFiles("tolvern", machine.dos().created_text_files());
   }
 
   // A dump or screenshot asked for and not written must not pass for a good run.

@@ -23,10 +23,7 @@ DosFileSystem::DosFileSystem(const MachineConfig& config)
 // Files still open when the machine goes away are closed; text still buffered is written out
 // as a DOS program's end would.
 DosFileSystem::~DosFileSystem() {
-  text_files_.ForEach([this](TextFile& f) {
-    if (pending_ == 0) Flush(f);
-    if (f.fd >= 0) close(f.fd);
-  });
+  CloseTextFiles();
   read_files_.ForEach([](ReadFile& f) {
     if (f.fd >= 0) close(f.fd);
   });

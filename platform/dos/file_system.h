@@ -15,6 +15,8 @@
 // - Host policy (MachineConfig): whether opening a pipe waits for its other end, the host
 //   files no text file may be, and whether text files are locked while open.
 // - Handles: 0 is never open; a closed or unknown handle reads as at its end.
+// - Text files created are remembered, each once, in the order first created, so that a
+//   launcher can say at the end what the session wrote.
 #pragma once
 
 #include <sys/types.h>
@@ -37,6 +39,13 @@
 namespace platform {
 
 struct MachineConfig;
+
+// A text file a machine has created (or emptied): the host path it was opened at, or the DOS
+// device it names. What the path holds by the end (a file, a pipe, nothing) is the host's.
+struct CreatedTextFile {
+  std::string name;  // the host path; for a DOS device its name, "CON" or "NUL"
+  bool dos_device = false;
+};
 
 class DosFileSystem {
  public:
@@ -64,8 +73,15 @@ class DosFileSystem {
   void TextFileWriteBlock(DosTextFile& file, const std::uint8_t* bytes, std::size_t count);
   void TextFileWriteLine(DosTextFile& file);
   void TextFileClose(DosTextFile& file);
+  // What DOS does at a program's end: text files still open are written out and closed (a run
+  // broken off leaves its report open). The machine's end does it too.
+  void CloseTextFiles();
 
   std::uint16_t TakeIoError();
+
+  // The text files created so far, each name once, in the order first created; a creation
+  // that failed before the host file was opened is not among them.
+  const std::vector<CreatedTextFile>& created_text_files() const { return created_text_files_; }
 
   // Directory search (dir_search.cpp).
   std::uint16_t DirFindFirst(const Text& pattern, std::uint8_t attributes, DirEntry& entry);
@@ -144,6 +160,7 @@ class DosFileSystem {
   // Writes out the text buffer; a failure leaves code 29 pending and drops the buffer.
   void Flush(TextFile& f);
   bool WriteOut(TextFile& f, const std::uint8_t* bytes, std::size_t count);
+  void NoteCreated(std::string name, bool dos_device);
   void Fail(std::uint16_t code) { pending_ = code; }
   void FailHost(std::uint16_t code, int host_errno) {
     Fail(code);
@@ -160,6 +177,7 @@ class DosFileSystem {
   int host_error_ = 0;
   int host_read_error_ = 0;
   std::vector<HostId> never_written_;
+  std::vector<CreatedTextFile> created_text_files_;
   bool wait_for_pipe_ends_ = false;
   bool lock_text_files_ = false;
   mutable std::atomic<std::uint64_t> bytes_read_{0};

@@ -44,6 +44,18 @@ class HandleTable {
     s.generation = static_cast<std::uint8_t>(s.generation + 1);
   }
 
+  // Hands each object to `f`, then removes it.
+  template <typename F>
+  void RemoveEach(F&& f) {
+    for (Slot& s : slots_) {
+      if (!s.used) continue;
+      f(s.item);
+      s.used = false;
+      s.item = T{};
+      s.generation = static_cast<std::uint8_t>(s.generation + 1);
+    }
+  }
+
   template <typename F>
   void ForEach(F&& f) {
     for (Slot& s : slots_)

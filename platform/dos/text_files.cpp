@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/dos/directory.h"
 #include "platform/dos/file_system.h"
@@ -75,8 +76,10 @@ std::uint16_t DosFileSystem::TextFileCreate(DosTextFile& file, const Text& name)
   int fd = -1;
   if (dos::SameName(name.view(), "CON")) {
     sink = Sink::kConsole;
+    NoteCreated("CON", true);
   } else if (dos::SameName(name.view(), "NUL")) {
     sink = Sink::kNull;
+    NoteCreated("NUL", true);
   } else {
     dos::Location dir;
     std::string leaf;
@@ -99,6 +102,8 @@ std::uint16_t DosFileSystem::TextFileCreate(DosTextFile& file, const Text& name)
       FailHost(code, host_errno);
       return code;
     }
+    // Created or emptied from here on, even if no handle is left for it.
+    NoteCreated(host, false);
   }
   TextFile* f = text_files_.Add(file.handle);
   if (f == nullptr) {
@@ -111,6 +116,12 @@ std::uint16_t DosFileSystem::TextFileCreate(DosTextFile& file, const Text& name)
   f->fd = fd;
   f->buffer = std::make_unique<std::uint8_t[]>(kBufferSize);
   return 0;
+}
+
+void DosFileSystem::NoteCreated(std::string name, bool dos_device) {
+  for (const CreatedTextFile& known : created_text_files_)
+    if (known.dos_device == dos_device && known.name == name) return;
+  created_text_files_.push_back({std::move(name), dos_device});
 }
 
 bool DosFileSystem::WriteOut(TextFile& f, const std::uint8_t* bytes, std::size_t count) {
@@ -182,6 +193,13 @@ void DosFileSystem::TextFileClose(DosTextFile& file) {
     text_files_.Remove(file.handle);
   }
   file.handle = 0;
+}
+
+void DosFileSystem::CloseTextFiles() {
+  text_files_.RemoveEach([this](TextFile& f) {
+    if (pending_ == 0) Flush(f);
+    if (f.fd >= 0) close(f.fd);
+  });
 }
 
 std::uint16_t DosFileSystem::TakeIoError() {

@@ -35,9 +35,13 @@ void QuietSoundLibrary() {
 
 SpeakerAudio::SpeakerAudio(Speaker& speaker) : speaker_(speaker) {}
 
-std::unique_ptr<SpeakerAudio> SpeakerAudio::Open(Speaker& speaker) {
+std::unique_ptr<SpeakerAudio> SpeakerAudio::Open(Speaker& speaker, std::string* why) {
   QuietSoundLibrary();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  const auto none = [why] {
+    if (why != nullptr) *why = SDL_GetError();
+    return nullptr;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return none();
   std::unique_ptr<SpeakerAudio> audio(new SpeakerAudio(speaker));
   SDL_AudioSpec wanted{};
   wanted.freq = kWantedRate;
@@ -50,6 +54,7 @@ std::unique_ptr<SpeakerAudio> SpeakerAudio::Open(Speaker& speaker) {
   // A device opens paused, so the callback cannot run before the wave is set up below.
   audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (audio->device_ == 0) {
+    none();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }

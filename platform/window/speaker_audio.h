@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/window/square_wave.h"
 
@@ -14,8 +15,8 @@ class Speaker;
 class SpeakerAudio {
  public:
   // Follows the speaker from now on; nullptr when the host has no audio output (the speaker
-  // then stays silent).
-  static std::unique_ptr<SpeakerAudio> Open(Speaker& speaker);
+  // then stays silent), with SDL's reason in `why` when it is given.
+  static std::unique_ptr<SpeakerAudio> Open(Speaker& speaker, std::string* why = nullptr);
   ~SpeakerAudio();
   SpeakerAudio(const SpeakerAudio&) = delete;
   SpeakerAudio& operator=(const SpeakerAudio&) = delete;

@@ -137,7 +137,8 @@ bool WindowFrontEnd::Create(int scale, std::string& error) {
   SDL_RenderPresent(renderer_);
   view_ = FitImage(shown_width_ * scale, shown_height_ * scale, shown_width_, shown_height_);
   SDL_StartTextInput();
-  audio_ = SpeakerAudio::Open(machine_.speaker());
+  audio_ = SpeakerAudio::Open(machine_.speaker(), &no_sound_reason_);
+  if (audio_ == nullptr && no_sound_reason_.empty()) no_sound_reason_ = "no reason given";
   return true;
 }
 

@@ -51,6 +51,8 @@ class WindowFrontEnd : public FrontEnd {
   // Where the display was last shown in the window.
   const ViewRect& view() const { return view_; }
   bool has_sound() const { return audio_ != nullptr; }
+  // Why there is no sound, as SDL tells it; empty while there is.
+  const std::string& no_sound_reason() const { return no_sound_reason_; }
   // Pictures shown so far (a picture that did not change is not shown again).
   int frames_presented() const { return frames_presented_; }
 
@@ -76,6 +78,7 @@ class WindowFrontEnd : public FrontEnd {
   int shown_width_ = 640;
   int shown_height_ = 480;
   std::unique_ptr<SpeakerAudio> audio_;
+  std::string no_sound_reason_;
   std::unique_ptr<KeyTranslator> translator_;
   std::deque<KeyStroke> keys_;
   bool closed_ = false;

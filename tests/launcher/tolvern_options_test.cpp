@@ -96,6 +96,8 @@ TEST(TolvernOptions, EveryOptionInEachOfItsForms) {
        "s.png",
        {},
        [](const TolvernOptions& o) { EXPECT_EQ(o.screenshot_path, "s.png"); }},
+      {"--summary", "", {}, [](const TolvernOptions& o) { EXPECT_TRUE(o.summary); }},
+      {"--verbose", "", {}, [](const TolvernOptions& o) { EXPECT_TRUE(o.verbose); }},
       {"--help", "", {}, [](const TolvernOptions& o) { EXPECT_TRUE(o.help); }},
       {"--version", "", {}, [](const TolvernOptions& o) { EXPECT_TRUE(o.version); }},
   };
@@ -147,6 +149,8 @@ TEST(TolvernOptions, AllTogetherAndTheirDefaults) {
   EXPECT_TRUE(none.options.mounts.empty());
   EXPECT_TRUE(none.options.key_scripts.empty());
   EXPECT_FALSE(none.options.help);
+  EXPECT_FALSE(none.options.summary);
+  EXPECT_FALSE(none.options.verbose);
   // tolvern's --help reads on: the whole line must be good.
   EXPECT_TRUE(Parse({"--help", "--headless"}).options.help);
 }

@@ -2,12 +2,14 @@
 // never end by itself as the key would, with 255 and the screen dump written.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -25,7 +27,8 @@ using namespace std::chrono_literals;
 // A headless run in its own process group, ended with SIGKILL if it outlives its time.
 class HeadlessProcess {
  public:
-  explicit HeadlessProcess(const std::vector<std::string>& args) {
+  // Its standard error goes to `errors` when one is named.
+  explicit HeadlessProcess(const std::vector<std::string>& args, const fs::path& errors = {}) {
     std::vector<std::string> argv_text = {TOLVERN_PATH, "--headless"};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     pid_ = fork();
@@ -34,6 +37,10 @@ class HeadlessProcess {
       const int null = open("/dev/null", O_RDWR);
       dup2(null, 0);
       dup2(null, 1);
+      if (!errors.empty()) {
+        const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, 2);
+      }
       std::vector<char*> argv;
       for (std::string& a : argv_text) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -98,6 +105,43 @@ TEST(HeadlessInterrupt, SigintEndsARunOverASourceThatNeverEndsAsCtrlBreak) {
     EXPECT_NE(written.find("Обработка"), std::string::npos) << "the run's window";
     if (writer >= 0) close(writer);
   }
+}
+
+// A run broken off in the middle: --summary tells the report as the run leaves it, every byte
+// written out by then.
+TEST(HeadlessInterrupt, TheSummaryCountsAReportBrokenOffAsItIsLeft) {
+  test_support::ScratchDir drive("headless-int");
+  const fs::path source = drive.path() / "source";
+  ASSERT_EQ(mkfifo(source.c_str(), 0600), 0);
+  const int writer = open(source.c_str(), O_RDWR | O_NONBLOCK);  // keeps the run waiting
+  ASSERT_GE(writer, 0);
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "Hello world\nsome more text\n";
+  ASSERT_EQ(write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  test_support::ScratchDir out("headless-int");  // off the drive, whose only file is the source
+  const fs::path errors = out.path() / "errors.txt";
+  const fs::path report = drive.path() / "TOLVERN.REP";
+  HeadlessProcess run({"--mount", "C=" + drive.path().string(), "--summary", "--keys",
+                       kFromFile + "<Enter><Esc>" + kRun},
+                      errors);
+  // The run has begun its report and read all there was once the pipe holds nothing.
+  int unread = 1;
+  for (int i = 0; i < 1000 && (unread != 0 || !fs::exists(report)); ++i) {
+    std::this_thread::sleep_for(5ms);
+    ioctl(writer, FIONREAD, &unread);
+  }
+  ASSERT_EQ(unread, 0);
+  std::this_thread::sleep_for(50ms);
+  run.Signal(SIGINT);
+  EXPECT_EQ(run.Wait(), kExitCtrlBreak);
+  const std::string left = test_support::ReadHostFile(report);
+  ASSERT_GE(left.size(), 28u) << "the header of C:\\SOURCE at least";
+  const auto lines = static_cast<std::size_t>(std::count(left.begin(), left.end(), '\n'));
+  EXPECT_EQ(test_support::ReadHostFile(errors),
+            "tolvern: wrote " + (fs::canonical(drive.path()) / "TOLVERN.REP").string() + " (" +
+                std::to_string(left.size()) + " bytes, " + std::to_string(lines - 2) +
+                (lines - 2 == 1 ? " run)\n" : " runs)\n"));
+  close(writer);
 }
 
 }  // namespace

@@ -206,6 +206,35 @@ TEST_F(TolvernOnPty, EditsTheReportNameInCyrillicAndRunsOverAFile) {
   ExpectRestored(*program);
 }
 
+// When it ends, the program says where its report went, on the terminal it gave back: the line
+// comes after the screen is left and the settings are restored.
+TEST_F(TolvernOnPty, NamesTheReportItWroteOnceTheTerminalIsItsOwnAgain) {
+  test_support::WriteHostFile(dir_.path() / "sample.txt", "Hello, world of plain text\r\n");
+  auto program = Start();
+  ExpectScreen(*program, "");
+  program->Send(std::string(kRight) + kEnter + kEnter + kEnter);
+  ASSERT_TRUE(program->WaitForText("Файл: C:\\SAMPLE.TXT")) << program->screen().RowText(29);
+  program->Send(kEsc);
+  ASSERT_TRUE(program->WaitFor([](const VirtualTerminal& vt) { return !vt.Contains("Из файла"); }));
+  program->Send(std::string(kRight) + kRight + kRight + kEnter);
+  const fs::path report = dir_.path() / "TOLVERN.REP";
+  const std::string written =
+      cp866::FromUtf8("Поиск по файлу C:\\SAMPLE.TXT\r\n\r\nHello\r\n world of plain text\r\n");
+  ASSERT_TRUE(program->WaitFor([&](const VirtualTerminal&) {
+    return test_support::ReadHostFile(report) == written;
+  })) << "no report";
+  EXPECT_EQ(Quit(*program), 0);
+  ExpectRestored(*program);
+  const std::string said = "tolvern: wrote " +
+                           (fs::canonical(dir_.path()) / "TOLVERN.REP").string() + " (" +
+                           std::to_string(written.size()) + " bytes, 2 runs)\r\n";
+  const std::string& output = program->output();
+  const std::size_t left = output.rfind("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_NE(output.find(said, left), std::string::npos) << output.substr(left);
+  EXPECT_EQ(output.find("tolvern: wrote"), output.find(said, left)) << "said once, at the end";
+}
+
 TEST_F(TolvernOnPty, AFailureBoxWaitsForEnterAndEndsWith20) {
   // Memory enough for the screen and the menus, not for the chooser's window.
   const std::vector<std::string> small_heap = {"--heap", "3000"};

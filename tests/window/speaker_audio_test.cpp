@@ -91,4 +91,14 @@ TEST(WindowSpeakerAudio, WithoutAnAudioOutputTheSpeakerIsSilent) {
   EXPECT_EQ(speaker.tones().size(), 1u);
 }
 
+// What a verbose window tells: SDL's own words for the missing output.
+TEST(WindowSpeakerAudio, WithoutAnAudioOutputSaysWhy) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  Clock clock(true);
+  Speaker speaker(clock);
+  std::string why;
+  EXPECT_EQ(SpeakerAudio::Open(speaker, &why), nullptr);
+  EXPECT_NE(why.find("no-such-driver"), std::string::npos) << why;
+}
+
 }  // namespace

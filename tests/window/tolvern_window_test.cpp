@@ -156,6 +156,49 @@ TEST_F(TolvernWindow, SaysNothingOnStandardErrorWithoutASoundCard) {
   EXPECT_EQ(said, "");
 }
 
+// With --verbose, and only then, the window says once that it has no audio output, with SDL's
+// reason; with an output it says nothing either way.
+TEST_F(TolvernWindow, VerboseSaysOnceWhyThereIsNoSound) {
+  struct Case {
+    std::string what;
+    std::string audio;  // the SDL_AUDIODRIVER setting; without '=' the host's own set-up
+    bool verbose;
+    std::string said;  // the start of all it says, one line; "" for nothing
+  };
+  const std::string silent = "tolvern: no audio output, the speaker stays silent: ";
+  std::vector<Case> cases = {
+      {"no such driver", "SDL_AUDIODRIVER=no-such-driver", true, silent},
+      {"no such driver, not verbose", "SDL_AUDIODRIVER=no-such-driver", false, ""},
+      {"an output", "SDL_AUDIODRIVER=dummy", true, ""},
+  };
+  if (!std::filesystem::exists("/dev/snd"))
+    cases.push_back({"no sound card", "SDL_AUDIODRIVER", true, silent});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    program_ = std::make_unique<ChildProcess>();
+    // Standard error joins standard output, which the test reads.
+    ASSERT_TRUE(
+        program_->Start({"sh", "-c", "exec \"$0\" --window --scale 1 --mount \"$1\" $2 2>&1",
+                         TOLVERN_PATH, Drive(), c.verbose ? "--verbose" : ""},
+                        {x_.DisplayVariable(), c.audio}));
+    const std::optional<Window> window = x_.FindWindow("Tolvern", program_->pid(), 15s);
+    ASSERT_TRUE(window.has_value()) << "no window titled Tolvern";
+    window_ = *window;
+    ExpectShown(Headless(""), "at start");
+    x_.RequestClose(window_);
+    std::vector<std::string> lines;
+    while (const std::optional<std::string> line = program_->ReadLine(10s)) lines.push_back(*line);
+    EXPECT_EQ(program_->Wait(10s), 255);
+    if (c.said.empty()) {
+      EXPECT_TRUE(lines.empty()) << lines.front();
+    } else {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0].rfind(c.said, 0), 0u) << lines[0];
+      EXPECT_GT(lines[0].size(), c.said.size()) << "the reason";
+    }
+  }
+}
+
 // Without a display the launcher says so and names the other front ends, exit 2.
 TEST(TolvernWithoutDisplay, RefusesTheWindowWithExitCode2) {
   EXPECT_EQ(window_test::RunToEnd({TOLVERN_PATH, "--window"}, {"DISPLAY=", "WAYLAND_DISPLAY="}), 2);
