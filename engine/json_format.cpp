@@ -64,10 +64,12 @@ std::string JsonStringOf(std::string_view bytes) {
   return out;
 }
 
-JsonFormat::JsonFormat(std::string_view name, Encoding encoding, unsigned min_length)
+JsonFormat::JsonFormat(std::string_view name, Encoding encoding, unsigned min_length,
+                       std::uint64_t origin)
     : before_offset_("{\"source\":\"" + JsonStringOf(name) + "\",\"offset\":"),
       after_offset_(std::string(",\"encoding\":\"") + EncodingName(encoding) + "\",\"text\":\""),
-      min_(min_length) {}
+      min_(min_length),
+      origin_(origin) {}
 
 std::size_t JsonFormat::MaxOutput(std::size_t count) const {
   // A character is at most two bytes: a letter's UTF-8, or '"' and '\' escaped.
@@ -86,7 +88,7 @@ ChunkEdges JsonFormat::ScanChunk(const ScanKernel& kernel, const ScanTables& tab
 
 std::uint8_t* JsonFormat::Open(std::uint8_t* out, std::uint64_t offset) const {
   out = PutBytes(out, before_offset_.data(), before_offset_.size());
-  out = PutNumber(out, offset, 10, 1);
+  out = PutNumber(out, origin_ + offset, 10, 1);
   return PutBytes(out, after_offset_.data(), after_offset_.size());
 }
 

@@ -15,8 +15,10 @@ std::string JsonStringOf(std::string_view bytes);
 
 class JsonFormat final : public RunFormat {
  public:
-  // `name`: the source's, as given (any bytes); `encoding`: the one the runs were found in.
-  JsonFormat(std::string_view name, Encoding encoding, unsigned min_length);
+  // `name`: the source's, as given (any bytes); `encoding`: the one the runs were found in;
+  // `origin`: added to the offsets (the linear address of a memory range's first byte).
+  JsonFormat(std::string_view name, Encoding encoding, unsigned min_length,
+             std::uint64_t origin = 0);
 
   std::size_t MaxOutput(std::size_t count) const override;
   ChunkEdges ScanChunk(const ScanKernel& kernel, const ScanTables& tables, const RunShape& shape,
@@ -31,4 +33,5 @@ class JsonFormat final : public RunFormat {
   std::string before_offset_;  // {"source":"...","offset":
   std::string after_offset_;   // ,"encoding":"...","text":"
   unsigned min_;
+  std::uint64_t origin_;
 };

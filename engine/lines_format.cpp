@@ -3,8 +3,9 @@
 #include "engine/run_text.h"
 #include "engine/scan_kernel.h"
 
-LinesFormat::LinesFormat(const LinesOptions& options, std::string_view name, unsigned min_length)
-    : options_(options), min_(min_length) {
+LinesFormat::LinesFormat(const LinesOptions& options, std::string_view name, unsigned min_length,
+                         std::uint64_t origin)
+    : options_(options), min_(min_length), origin_(origin) {
   if (options.print_name) prefix_ = std::string(name) + ": ";
 }
 
@@ -22,6 +23,7 @@ ChunkEdges LinesFormat::ScanChunk(const ScanKernel& kernel, const ScanTables& ta
 
 std::uint8_t* LinesFormat::Open(std::uint8_t* out, std::uint64_t offset) const {
   out = PutBytes(out, prefix_.data(), prefix_.size());
+  offset += origin_;
   // strings prints the offset in 7 places and a space.
   switch (options_.radix) {
     case LinesRadix::kNone:

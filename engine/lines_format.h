@@ -21,8 +21,10 @@ struct LinesOptions {
 class LinesFormat final : public RunFormat {
  public:
   // `name`: the bytes written before each run with print_name, as they are. `min_length`: the
-  // scan's, which bounds how many runs a chunk holds.
-  LinesFormat(const LinesOptions& options, std::string_view name, unsigned min_length);
+  // scan's, which bounds how many runs a chunk holds. `origin`: added to the offsets (the
+  // linear address of a memory range's first byte).
+  LinesFormat(const LinesOptions& options, std::string_view name, unsigned min_length,
+              std::uint64_t origin = 0);
 
   std::size_t MaxOutput(std::size_t count) const override;
   ChunkEdges ScanChunk(const ScanKernel& kernel, const ScanTables& tables, const RunShape& shape,
@@ -37,4 +39,5 @@ class LinesFormat final : public RunFormat {
   LinesOptions options_;
   std::string prefix_;  // the name and ": "
   unsigned min_;
+  std::uint64_t origin_;
 };

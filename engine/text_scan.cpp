@@ -37,14 +37,19 @@ TextScanResult ScanText(const TextScan& scan, ByteSource& source, platform::DosT
 
   // Each encoding's format: JSON names the encoding in every object.
   const ReportFormat report;
-  const LinesFormat lines(scan.lines, scan.name, min_length);
+  // Offsets in memory are linear addresses.
+  const std::uint64_t origin =
+      scan.settings.SourceName.empty()
+          ? static_cast<std::uint64_t>(std::max(scan.settings.FirstSegment, 0)) * 16
+          : 0;
+  const LinesFormat lines(scan.lines, scan.name, min_length, origin);
   std::vector<std::unique_ptr<JsonFormat>> json;
   std::vector<ScanLane> lanes;
   for (const Encoding e : encodings) {
     const RunFormat* format = &report;
     if (scan.format == ScanFormat::kLines) format = &lines;
     if (scan.format == ScanFormat::kJson) {
-      json.push_back(std::make_unique<JsonFormat>(scan.name, e, min_length));
+      json.push_back(std::make_unique<JsonFormat>(scan.name, e, min_length, origin));
       format = json.back().get();
     }
     lanes.push_back({e, format});

@@ -54,8 +54,9 @@ struct TextScan {
   std::string name;
   // The threads and the part of the source (engine/scan_plan.h): the output is the same for
   // every number of jobs and chunk size, and the outputs of consecutive parts put together are
-  // that of the whole, in every format and encoding. Offsets are always from the source's
-  // start (the linear address for memory: FirstSegment * 16 + the offset).
+  // that of the whole, in every format and encoding. The part's bytes count from the source's
+  // start; the offsets lines and JSON write too, but for memory, where they are linear
+  // addresses (FirstSegment * 16 + the offset).
   ScanPlan plan;
 };
 
