@@ -1,7 +1,12 @@
 #include "engine/char_decoder.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -80,7 +85,7 @@ std::size_t DecodeUtf16(const std::uint8_t* bytes, std::size_t count, std::uint6
                         const ChunkContext& context, std::uint8_t* chars, CharOffsets& offsets) {
   // A chunk at an odd offset begins with the second byte of a unit of the chunk before.
   const std::size_t first = offset & 1;
-  offsets = {offset + first, 2, nullptr};
+  offsets = {offset + first, 2, nullptr, nullptr};
   if (count <= first) return 0;
   const std::size_t units = (count - first) / 2;
   const std::uint8_t* p = bytes + first;
@@ -108,54 +113,125 @@ inline std::uint8_t LetterOf(unsigned lead, unsigned next) {
 
 // Every byte but a letter's second is a character: the letter's code page 866 byte, itself
 // below 0x80, and no class for the rest (lead and continuation bytes of other characters,
-// overlong forms, surrogates and values past U+10FFFF each end a run as an outsider).
-std::size_t DecodeUtf8(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
-                       const ChunkContext& context, std::uint8_t* chars, std::uint32_t* table,
-                       CharOffsets& offsets) {
-  offsets = {offset, 1, table};
-  std::size_t n = 0;
-  unsigned previous = context.has_before ? context.before : 0;
-  std::size_t i = 0;
-  while (i < count) {
-    // Most text is ASCII: eight bytes at once, each its own character.
-    if (i + 8 <= count) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes + i, 8);
-      if ((word & 0x8080808080808080u) == 0) {
-        std::memcpy(chars + n, bytes + i, 8);
-        for (unsigned k = 0; k < 8; ++k) table[n + k] = static_cast<std::uint32_t>(i + k);
-        n += 8;
-        i += 8;
-        previous = bytes[i - 1];
-        continue;
-      }
+// overlong forms, surrogates and values past U+10FFFF each end a run as an outsider). So a
+// character has one byte, or two for a letter, marked in `wide`.
+class Utf8Decoder {
+ public:
+  Utf8Decoder(const std::uint8_t* bytes, std::size_t count, const ChunkContext& context,
+              std::uint8_t* chars, const WideChars& wide)
+      : bytes_(bytes), count_(count), context_(context), chars_(chars), wide_(wide) {}
+
+  std::size_t Decode() {
+    const std::size_t words = WideWords(count_);
+    for (std::size_t k = 0; k < words; ++k) wide_.masks[k] = 0;
+    std::size_t i = 0;
+    if (count_ > 0) Bytes(i, 1);
+#if defined(__SSE2__)
+    // Sixteen bytes at once while none is a letter's second, which would have to be left out.
+    while (i + 17 <= count_) {
+      if (!Block(i)) Bytes(i, 16);
     }
-    const unsigned b = bytes[i];
-    const unsigned next = i + 1 < count ? bytes[i + 1] : context.has_after ? context.after : 0;
-    const bool second = IsLetterPair(previous, b);
-    std::uint8_t c = b < 0x80 ? static_cast<std::uint8_t>(b) : kNoClassChar;
-    c = IsLetterPair(b, next) ? LetterOf(b, next) : c;
-    chars[n] = c;
-    table[n] = static_cast<std::uint32_t>(i);
-    n += !second;
-    previous = b;
-    ++i;
+#endif
+    Bytes(i, count_ - i);
+    std::uint32_t before = 0;
+    for (std::size_t k = 0; k < words; ++k) {
+      wide_.before[k] = before;
+      before += static_cast<std::uint32_t>(std::popcount(wide_.masks[k]));
+    }
+    return n_;
   }
-  return n;
+
+ private:
+  void MarkWide(std::size_t at, std::uint64_t bits) {
+    if (bits == 0) return;
+    wide_.masks[at / 64] |= bits << (at % 64);
+    if (at % 64 != 0) wide_.masks[at / 64 + 1] |= bits >> (64 - at % 64);
+  }
+
+  // Bytes [i, i + length), one by one (i advanced).
+  void Bytes(std::size_t& i, std::size_t length) {
+    for (const std::size_t end = i + length; i < end; ++i) {
+      const unsigned b = bytes_[i];
+      const unsigned previous = i > 0 ? bytes_[i - 1] : context_.has_before ? context_.before : 0;
+      const unsigned next = i + 1 < count_       ? bytes_[i + 1]
+                            : context_.has_after ? context_.after
+                                                 : 0;
+      if (IsLetterPair(previous, b)) continue;
+      const bool letter = IsLetterPair(b, next);
+      chars_[n_] = letter     ? LetterOf(b, next)
+                   : b < 0x80 ? static_cast<std::uint8_t>(b)
+                              : kNoClassChar;
+      if (letter) MarkWide(n_, 1);
+      ++n_;
+    }
+  }
+
+#if defined(__SSE2__)
+  // Whether two bytes a, b (lane by lane) are a letter: D0 90..BF or D1 80..8F.
+  static __m128i LetterPairs(__m128i a, __m128i b) {
+    const auto in = [](__m128i x, int low, int span) {
+      const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(low)));
+      return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(span))), d);
+    };
+    const __m128i d0 = _mm_cmpeq_epi8(a, _mm_set1_epi8(static_cast<char>(0xD0)));
+    const __m128i d1 = _mm_cmpeq_epi8(a, _mm_set1_epi8(static_cast<char>(0xD1)));
+    return _mm_or_si128(_mm_and_si128(d0, in(b, 0x90, 0x2F)), _mm_and_si128(d1, in(b, 0x80, 0x0F)));
+  }
+
+  // The sixteen bytes at i (i >= 1, i + 17 <= count) when none is a letter's second.
+  bool Block(std::size_t& i) {
+    const auto load = [&](std::size_t at) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes_ + at));
+    };
+    const __m128i x = load(i), previous = load(i - 1), next = load(i + 1);
+    if (_mm_movemask_epi8(LetterPairs(previous, x)) != 0) return false;
+    const __m128i letters = LetterPairs(x, next);
+    // ASCII as itself, other bytes no class, letters their code page 866 byte: D0 xx - 0x10,
+    // D1 xx + 0x60.
+    const __m128i high = _mm_cmplt_epi8(x, _mm_setzero_si128());
+    __m128i c = _mm_or_si128(x, high);
+    const __m128i is_d0 = _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xD0)));
+    const __m128i letter =
+        _mm_add_epi8(next, _mm_or_si128(_mm_and_si128(is_d0, _mm_set1_epi8(-0x10)),
+                                        _mm_andnot_si128(is_d0, _mm_set1_epi8(0x60))));
+    c = _mm_or_si128(_mm_and_si128(letters, letter), _mm_andnot_si128(letters, c));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(chars_ + n_), c);
+    MarkWide(n_, static_cast<unsigned>(_mm_movemask_epi8(letters)));
+    n_ += 16;
+    i += 16;
+    return true;
+  }
+#endif
+
+  const std::uint8_t* bytes_;
+  const std::size_t count_;
+  const ChunkContext& context_;
+  std::uint8_t* chars_;
+  const WideChars& wide_;
+  std::size_t n_ = 0;
+};
+
+std::size_t DecodeUtf8(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
+                       const ChunkContext& context, std::uint8_t* chars, const WideChars& wide,
+                       CharOffsets& offsets) {
+  // The chunk's first byte may be the second of a letter of the chunk before.
+  const bool continues = count > 0 && context.has_before && IsLetterPair(context.before, bytes[0]);
+  offsets = {offset + (continues ? 1 : 0), 1, wide.masks, wide.before};
+  return Utf8Decoder(bytes, count, context, chars, wide).Decode();
 }
 
 }  // namespace
 
 std::size_t DecodeChunk(Encoding encoding, const std::uint8_t* bytes, std::size_t count,
                         std::uint64_t offset, const ChunkContext& context, std::uint8_t* chars,
-                        std::uint32_t* table, CharOffsets& offsets) {
+                        const WideChars& wide, CharOffsets& offsets) {
   switch (encoding) {
     case Encoding::kCp866:
-      offsets = {offset, 1, nullptr};
+      offsets = {offset, 1, nullptr, nullptr};
       if (count > 0) std::memcpy(chars, bytes, count);
       return count;
     case Encoding::kUtf8:
-      return DecodeUtf8(bytes, count, offset, context, chars, table, offsets);
+      return DecodeUtf8(bytes, count, offset, context, chars, wide, offsets);
     case Encoding::kUtf16Le:
       return DecodeUtf16<false>(bytes, count, offset, context, chars, offsets);
     case Encoding::kUtf16Be:
@@ -165,14 +241,15 @@ std::size_t DecodeChunk(Encoding encoding, const std::uint8_t* bytes, std::size_
     case Encoding::kIso88595:
       break;
   }
-  offsets = {offset, 1, nullptr};
+  offsets = {offset, 1, nullptr, nullptr};
   return DecodeBytes(MapOf(encoding), bytes, count, chars);
 }
 
 bool LastCharIsMember(Encoding encoding, const ClassTable& classes, const std::uint8_t* bytes,
                       std::size_t count, std::uint64_t offset, const ChunkContext& context) {
-  std::uint8_t chars[8];
-  std::uint32_t table[8];
+  std::uint8_t chars[8 + 16];
+  std::uint64_t masks[WideWords(8)];
+  std::uint32_t before[WideWords(8)];
   CharOffsets offsets;
   if (count > sizeof chars) {
     offset += count - sizeof chars;
@@ -182,6 +259,7 @@ bool LastCharIsMember(Encoding encoding, const ClassTable& classes, const std::u
   // The first byte's own neighbour before does not matter: only the last character is asked.
   ChunkContext near = context;
   near.has_before = false;
-  const std::size_t n = DecodeChunk(encoding, bytes, count, offset, near, chars, table, offsets);
+  const std::size_t n =
+      DecodeChunk(encoding, bytes, count, offset, near, chars, {masks, before}, offsets);
   return n > 0 && classes.Contains(chars[n - 1]);
 }

@@ -26,18 +26,26 @@ struct ChunkContext {
 inline bool IsCodePage866(Encoding encoding) {
   return encoding == Encoding::kCp866;
 }
-// Whether decoding keeps a table of offsets (UTF-8), of as many entries as the chunk has bytes.
+// Whether decoding marks the characters of two bytes (UTF-8): WideChars of a chunk of `count`
+// bytes has WideWords(count) of each.
 inline bool DecodesWithTable(Encoding encoding) {
   return encoding == Encoding::kUtf8;
 }
+constexpr std::size_t WideWords(std::size_t count) {
+  return count / 64 + 2;
+}
+struct WideChars {
+  std::uint64_t* masks = nullptr;
+  std::uint32_t* before = nullptr;
+};
 
 // The characters of bytes[0, count), the chunk at `offset` in the source, written to `chars`
-// (room: count) and, for UTF-8, their offsets from `offset` to `table` (room: count); how many
-// there are. `offsets` is set to find each one's offset in the source. UTF-16 code units lie
-// at even offsets from the source's start.
+// (room: count + 16) and, for UTF-8, which of them have two bytes to `wide`; how many there
+// are. `offsets` is set to find each one's offset in the source. UTF-16 code units lie at even
+// offsets from the source's start.
 std::size_t DecodeChunk(Encoding encoding, const std::uint8_t* bytes, std::size_t count,
                         std::uint64_t offset, const ChunkContext& context, std::uint8_t* chars,
-                        std::uint32_t* table, CharOffsets& offsets);
+                        const WideChars& wide, CharOffsets& offsets);
 
 // Whether the last character whose first byte lies in bytes[0, count) (at `offset`, the bytes
 // just before a part of the source begins) is a member of the classes; `context.has_after`,

@@ -34,8 +34,13 @@ class LinesFormat final : public RunFormat {
   std::uint8_t* Piece(std::uint8_t* out, const std::uint8_t* bytes,
                       std::size_t count) const override;
   std::uint8_t* Close(std::uint8_t* out) const override;
+  std::uint8_t* Whole(std::uint8_t* out, const std::uint8_t* bytes, std::size_t count,
+                      std::uint64_t offset) const override;
 
  private:
+  // Whether the lines hold the runs' text alone, which the report's own kernel path writes.
+  bool TextOnly() const { return prefix_.empty() && options_.radix == LinesRadix::kNone; }
+
   LinesOptions options_;
   std::string prefix_;  // the name and ": "
   unsigned min_;

@@ -59,7 +59,8 @@ struct ScanContext {
 // lane's.
 struct LaneChunk {
   std::unique_ptr<std::uint8_t[]> own_chars;  // decoded; null: the chunk's bytes are its chars
-  std::unique_ptr<std::uint32_t[]> table;
+  std::unique_ptr<std::uint64_t[]> wide_masks;
+  std::unique_ptr<std::uint32_t[]> wide_before;
   std::unique_ptr<std::uint8_t[]> out;
   const std::uint8_t* chars = nullptr;
   std::size_t count = 0;
@@ -75,8 +76,8 @@ struct LaneChunk {
 std::uint64_t ChunkMemory(const ScanContext& s, std::size_t size, bool own_output) {
   std::uint64_t bytes = size + 2 + kScanSlack;
   for (const ScanLane& lane : s.lanes) {
-    if (!IsCodePage866(lane.encoding)) bytes += size + 1 + kScanSlack;
-    if (DecodesWithTable(lane.encoding)) bytes += 4 * (std::uint64_t{size} + 1);
+    if (!IsCodePage866(lane.encoding)) bytes += size + 16 + kScanSlack;
+    if (DecodesWithTable(lane.encoding)) bytes += 12 * WideWords(size);
     if (own_output) bytes += lane.format->MaxOutput(size);
   }
   return bytes;
@@ -88,9 +89,11 @@ struct Chunk {
       : in(Bytes(size + 2 + kScanSlack)), lanes(s.lanes.size()) {
     for (std::size_t i = 0; i < s.lanes.size(); ++i) {
       LaneChunk& l = lanes[i];
-      if (!IsCodePage866(s.lanes[i].encoding)) l.own_chars = Bytes(size + 1 + kScanSlack);
-      if (DecodesWithTable(s.lanes[i].encoding))
-        l.table = std::make_unique_for_overwrite<std::uint32_t[]>(size + 1);
+      if (!IsCodePage866(s.lanes[i].encoding)) l.own_chars = Bytes(size + 16 + kScanSlack);
+      if (DecodesWithTable(s.lanes[i].encoding)) {
+        l.wide_masks = std::make_unique_for_overwrite<std::uint64_t[]>(WideWords(size));
+        l.wide_before = std::make_unique_for_overwrite<std::uint32_t[]>(WideWords(size));
+      }
       if (own_output) l.out = Bytes(s.lanes[i].format->MaxOutput(size));
     }
   }
@@ -186,11 +189,12 @@ void DecodeLanes(const ScanContext& s, Chunk& c) {
     if (IsCodePage866(s.lanes[i].encoding)) {
       l.chars = c.data();
       l.count = c.got;
-      l.offsets = {c.offset, 1, nullptr};
+      l.offsets = {c.offset, 1, nullptr, nullptr};
     } else {
       l.chars = l.own_chars.get();
-      l.count = DecodeChunk(s.lanes[i].encoding, c.data(), c.got, c.offset, c.context,
-                            l.own_chars.get(), l.table.get(), l.offsets);
+      l.count =
+          DecodeChunk(s.lanes[i].encoding, c.data(), c.got, c.offset, c.context, l.own_chars.get(),
+                      {l.wide_masks.get(), l.wide_before.get()}, l.offsets);
     }
   }
 }
