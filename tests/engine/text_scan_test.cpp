@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -428,6 +429,34 @@ TEST(SpillQueue, HoldsItsMemoryAndPutsTheRestAside) {
   EXPECT_TRUE(q.empty());
   EXPECT_EQ(popped, pushed);
   EXPECT_LE(q.memory_peak(), 3000u);  // the limit, and a refill's Peek
+}
+
+// A scratch file that cannot be made loses the runs that wait: the queue says so, and so does
+// the scan, instead of passing the output off as whole.
+TEST_F(TextScanTest, AScratchFileThatCannotBeMadeIsToldNotHidden) {
+  const char* old = std::getenv("TMPDIR");
+  const std::string kept = old != nullptr ? old : "";
+  setenv("TMPDIR", (dir_ / "missing" / "dir").c_str(), 1);
+  SpillQueue q(100);
+  const std::string bytes(500, 'x');
+  EXPECT_TRUE(q.Push(reinterpret_cast<const std::uint8_t*>(bytes.data()), 50));
+  EXPECT_FALSE(q.Push(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  EXPECT_TRUE(q.failed());
+
+  WriteHostFile(dir_ / "SRC.BIN", std::string(3 << 20, 'q') + "\nword word");
+  ByteSource source;
+  const TextScan scan =
+      Scan({Encoding::kCp866, Encoding::kUtf8}, kFormats[1], kAllClasses, 4, Plan(1, 0));
+  ASSERT_TRUE(source.Open(scan.settings));
+  platform::DosTextFile out;
+  ASSERT_EQ(platform::TextFileCreate(out, "OUT.TXT"_cp866), 0);
+  const TextScanResult r = ScanText(scan, source, out, {});
+  platform::TextFileClose(out);
+  if (old != nullptr)
+    setenv("TMPDIR", kept.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  EXPECT_TRUE(r.scratch_failed);
 }
 
 // A memory range is read in order: its characters are decoded across the reads alike, and its
