@@ -217,4 +217,4 @@ state = 'meets' if min(lines, report) >= 5 else 'MISSES'
 print(f'{sys.argv[1]:10s} lines {t[\"lines\"]:.3f} s ({lines:5.1f}x), report {t[\"report\"]:.3f} s ({report:5.1f}x), strings -e {sys.argv[2]} {t[\"strings\"]:.3f} s: {state} the bar (5x)')
 " "$e" "$strings_e"
 done
-rm -f "$work"/e.*
+rm -f "$work"/e.* "$work"/E.*

@@ -4,9 +4,11 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
+
+#include "engine/vector_path.h"
 
 namespace {
 
@@ -65,8 +67,30 @@ const ByteMap& MapOf(Encoding encoding) {
   }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// 64 bytes at a time: those above 0x7F looked up in the map's upper half by two 64-byte tables,
+// the rest (ASCII, the same in every map) kept.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) std::size_t DecodeBytesVbmi(
+    const ByteMap& map, const std::uint8_t* bytes, std::size_t count, std::uint8_t* chars) {
+  const __m512i upper_low = _mm512_loadu_si512(map.data() + 128);
+  const __m512i upper_high = _mm512_loadu_si512(map.data() + 192);
+  std::size_t i = 0;
+  for (; i + 64 <= count; i += 64) {
+    const __m512i x = _mm512_loadu_si512(bytes + i);
+    const __m512i mapped = _mm512_permutex2var_epi8(upper_low, x, upper_high);
+    _mm512_storeu_si512(chars + i, _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), x, mapped));
+  }
+  for (; i < count; ++i) chars[i] = map[bytes[i]];
+  return count;
+}
+#endif
+
 std::size_t DecodeBytes(const ByteMap& map, const std::uint8_t* bytes, std::size_t count,
                         std::uint8_t* chars) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  // The kernels' widest path has the byte lookups; a narrower one forced goes byte by byte.
+  if (ActiveVectorPath() == VectorPath::kAvx512) return DecodeBytesVbmi(map, bytes, count, chars);
+#endif
   for (std::size_t i = 0; i < count; ++i) chars[i] = map[bytes[i]];
   return count;
 }
