@@ -28,7 +28,7 @@ inline bool IsCodePage866(Encoding encoding) {
 }
 // Whether decoding marks the characters of two bytes (UTF-8): WideChars of a chunk of `count`
 // bytes has WideWords(count) of each.
-inline bool DecodesWithTable(Encoding encoding) {
+inline bool MarksWideChars(Encoding encoding) {
   return encoding == Encoding::kUtf8;
 }
 constexpr std::size_t WideWords(std::size_t count) {

@@ -77,7 +77,7 @@ std::uint64_t ChunkMemory(const ScanContext& s, std::size_t size, bool own_outpu
   std::uint64_t bytes = size + 2 + kScanSlack;
   for (const ScanLane& lane : s.lanes) {
     if (!IsCodePage866(lane.encoding)) bytes += size + 16 + kScanSlack;
-    if (DecodesWithTable(lane.encoding)) bytes += 12 * WideWords(size);
+    if (MarksWideChars(lane.encoding)) bytes += 12 * WideWords(size);
     if (own_output) bytes += lane.format->MaxOutput(size);
   }
   return bytes;
@@ -90,7 +90,7 @@ struct Chunk {
     for (std::size_t i = 0; i < s.lanes.size(); ++i) {
       LaneChunk& l = lanes[i];
       if (!IsCodePage866(s.lanes[i].encoding)) l.own_chars = Bytes(size + 16 + kScanSlack);
-      if (DecodesWithTable(s.lanes[i].encoding)) {
+      if (MarksWideChars(s.lanes[i].encoding)) {
         l.wide_masks = std::make_unique_for_overwrite<std::uint64_t[]>(WideWords(size));
         l.wide_before = std::make_unique_for_overwrite<std::uint32_t[]>(WideWords(size));
       }
