@@ -104,6 +104,30 @@ inline std::uint8_t Utf16Char(unsigned unit) {
   return c;
 }
 
+#if defined(__SSE2__)
+// Utf16Char of eight units, in 16-bit lanes.
+template <bool kBigEndian>
+__m128i Utf16Chars(__m128i units) {
+  if (kBigEndian) units = _mm_or_si128(_mm_slli_epi16(units, 8), _mm_srli_epi16(units, 8));
+  // x <= limit, unsigned: nothing is left when the limit is taken away.
+  const auto at_most = [](__m128i x, int limit) {
+    return _mm_cmpeq_epi16(_mm_subs_epu16(x, _mm_set1_epi16(static_cast<short>(limit))),
+                           _mm_setzero_si128());
+  };
+  const __m128i capitals = _mm_sub_epi16(units, _mm_set1_epi16(0x410));  // А-п from 0
+  const __m128i small = _mm_sub_epi16(units, _mm_set1_epi16(0x440));     // р-я from 0
+  const __m128i ascii = at_most(units, 0x7F);
+  const __m128i in_capitals = at_most(capitals, 0x2F);
+  const __m128i in_small = at_most(small, 0x0F);
+  __m128i c = _mm_or_si128(_mm_and_si128(ascii, units),
+                           _mm_andnot_si128(ascii, _mm_set1_epi16(kNoClassChar)));
+  c = _mm_or_si128(_mm_and_si128(in_capitals, _mm_add_epi16(capitals, _mm_set1_epi16(0x80))),
+                   _mm_andnot_si128(in_capitals, c));
+  return _mm_or_si128(_mm_and_si128(in_small, _mm_add_epi16(small, _mm_set1_epi16(0xE0))),
+                      _mm_andnot_si128(in_small, c));
+}
+#endif
+
 template <bool kBigEndian>
 std::size_t DecodeUtf16(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
                         const ChunkContext& context, std::uint8_t* chars, CharOffsets& offsets) {
@@ -113,7 +137,18 @@ std::size_t DecodeUtf16(const std::uint8_t* bytes, std::size_t count, std::uint6
   if (count <= first) return 0;
   const std::size_t units = (count - first) / 2;
   const std::uint8_t* p = bytes + first;
-  for (std::size_t k = 0; k < units; ++k) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  // Sixteen units at once.
+  for (; k + 16 <= units; k += 16) {
+    const __m128i a =
+        Utf16Chars<kBigEndian>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * k)));
+    const __m128i b =
+        Utf16Chars<kBigEndian>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * k + 16)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(chars + k), _mm_packus_epi16(a, b));
+  }
+#endif
+  for (; k < units; ++k) {
     const unsigned a = p[2 * k], b = p[2 * k + 1];
     chars[k] = Utf16Char(kBigEndian ? a << 8 | b : b << 8 | a);
   }

@@ -7,13 +7,19 @@
 // real parser and agree with the lines.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/cp866.h"
@@ -485,6 +491,50 @@ TEST_F(TextScanTest, AMemoryRangeInEveryEncoding) {
     std::vector<RefRun> part = ReferenceRuns(bytes, {e}, kAllClasses, 3, 0x1001, 0x2001);
     for (RefRun& r : part) r.offset += 0x20000;
     EXPECT_EQ(Output(scan), ReferenceOutput(kFormats[3], part, false)) << EncodingName(e);
+  }
+}
+
+// A pipe gives what has arrived: characters cut between its reads, and a part of it skipped up
+// to its start, decode alike.
+TEST_F(TextScanTest, APipeInPiecesInEveryEncoding) {
+  scope_.reset();
+  machine_.reset();
+  platform::MachineConfig config;
+  config.mounts = {{'C', dir_}};
+  config.start_dir = dir_;
+  config.virtual_clock = true;
+  config.wait_for_pipe_ends = true;
+  machine_ = std::make_unique<platform::Machine>(config);
+  scope_ = std::make_unique<platform::MachineScope>(*machine_);
+
+  std::string source;
+  for (const Encoding e : kEveryEncoding)
+    source += MixedSource(e, 3001, 100 + static_cast<unsigned>(e));
+  const std::vector<Encoding> list = {Encoding::kUtf8, Encoding::kUtf16Le, Encoding::kKoi8R};
+  const fs::path fifo = dir_ / "SRC.BIN";
+  for (const std::uint64_t first : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{4567}}) {
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The writer gives the bytes a few at a time, now and then after a pause, so that reads
+    // end anywhere.
+    std::thread writer([&] {
+      const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) return;
+      std::mt19937 rng(static_cast<unsigned>(first));
+      for (std::size_t at = 0; at < source.size();) {
+        const std::size_t n = std::min<std::size_t>(1 + rng() % 9, source.size() - at);
+        if (write(fd, source.data() + at, n) != static_cast<ssize_t>(n)) break;
+        at += n;
+        if (rng() % 16 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      close(fd);
+    });
+    const std::string out =
+        Output(Scan(list, kFormats[5], kAllClasses, 3, Plan(4, 0, first, ScanPlan::kToTheEnd)));
+    writer.join();
+    fs::remove(fifo);
+    EXPECT_EQ(out, ReferenceOutput(kFormats[5], ReferenceRuns(source, list, kAllClasses, 3, first),
+                                   false))
+        << first;
   }
 }
 
