@@ -1,6 +1,5 @@
 #include "engine/lines_format.h"
 
-#include <cstring>
 #include <vector>
 
 #include "engine/run_text.h"

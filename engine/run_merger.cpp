@@ -1,6 +1,7 @@
 #include "engine/run_merger.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/record_format.h"
 

@@ -1,5 +1,6 @@
 #include "engine/text_scan.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/class_table.h"
