@@ -5,27 +5,6 @@
 #include "engine/run_text.h"
 #include "engine/scan_kernel.h"
 
-namespace {
-
-// The report's lines (runs and CR LF) as these lines: the CRs dropped (no run holds one) and,
-// for UTF-8, the letters in two bytes.
-std::uint8_t* ReportLinesAsLines(std::uint8_t* out, const std::uint8_t* in, std::size_t count,
-                                 bool utf8) {
-  // Without a branch on the line ends: each byte written, the cursor moved past all but a CR.
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t b = in[i];
-    if (utf8 && b >= 0x80) {
-      out = PutUtf8OfCp866(out, &b, 1);
-      continue;
-    }
-    *out = b;
-    out += b != 0x0D;
-  }
-  return out;
-}
-
-}  // namespace
-
 LinesFormat::LinesFormat(const LinesOptions& options, std::string_view name, unsigned min_length,
                          std::uint64_t origin)
     : options_(options), min_(min_length), origin_(origin) {
@@ -42,13 +21,15 @@ ChunkEdges LinesFormat::ScanChunk(const ScanKernel& kernel, const ScanTables& ta
                                   std::size_t count, const CharOffsets& offsets,
                                   std::uint8_t*& out) const {
   if (!TextOnly()) return kernel.format_runs(tables, shape, bytes, count, offsets, *this, out);
-  // The report's kernel writes the lines without a call per run; they are then made these.
-  thread_local std::vector<std::uint8_t> report;
-  report.resize(count + count / 2 + 2 + kScanSlack);
-  std::uint8_t* end = report.data();
-  const ChunkEdges edges = kernel.report_runs(tables, shape, bytes, count, end);
-  out = ReportLinesAsLines(out, report.data(), static_cast<std::size_t>(end - report.data()),
-                           options_.encoding == LinesEncoding::kUtf8);
+  // The kernels write the lines themselves, without a call per run: in code page 866 as they
+  // are, for UTF-8 to be made so (ASCII, most of them, eight bytes at a time).
+  if (options_.encoding == LinesEncoding::kCp866)
+    return kernel.line_runs(tables, shape, bytes, count, out);
+  thread_local std::vector<std::uint8_t> lines;
+  lines.resize(count + count / 2 + 2 + kScanSlack);
+  std::uint8_t* end = lines.data();
+  const ChunkEdges edges = kernel.line_runs(tables, shape, bytes, count, end);
+  out = PutUtf8OfCp866(out, lines.data(), static_cast<std::size_t>(end - lines.data()));
   return edges;
 }
 

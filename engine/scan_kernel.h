@@ -30,6 +30,9 @@ struct ScanKernel {
   // The report's lines of the chunk's own runs (their bytes and CR LF), written at `out`.
   ChunkEdges (*report_runs)(const ScanTables& tables, const RunShape& shape,
                             const std::uint8_t* bytes, std::size_t count, std::uint8_t*& out);
+  // The same ending in LF: the lines of the shell's format without offsets or names.
+  ChunkEdges (*line_runs)(const ScanTables& tables, const RunShape& shape,
+                          const std::uint8_t* bytes, std::size_t count, std::uint8_t*& out);
   // The chunk's own runs handed to a format, with the offsets of their first characters.
   ChunkEdges (*format_runs)(const ScanTables& tables, const RunShape& shape,
                             const std::uint8_t* bytes, std::size_t count,
