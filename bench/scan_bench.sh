@@ -15,6 +15,11 @@
 #    (one run, written whole: checked).
 # 3. Growth: --jobs 1 and --jobs 8 on 64 MiB, 256 MiB and 1 GiB of the corpus (repeated).
 # 4. Scaling: --jobs 1, 2, 4, 6, 8, 12, 16 on the 256 MiB.
+# 5. Encodings: on the same 256 MiB, each encoding in --format lines and in the report format
+#    (--jobs 1 --classes all --min 5) against GNU strings on the same bytes, -e l for UTF-16LE,
+#    -e b for UTF-16BE, -e S (8-bit) for the others, ROUNDS rounds in turns; the bar: at least
+#    5x strings. Until tolvern-scan takes --encoding, the engine's own driver
+#    (build/release/bench/text_scan_driver, the same options) runs the scan.
 #
 # Needs binutils (strings), llvm (llvm-strings), time (GNU time) and python3.
 set -euo pipefail
@@ -180,3 +185,36 @@ t = {l.split()[1]: float(l.split()[2]) for l in sys.stdin if l.startswith('TIME'
 for n, v in t.items():
     print(f'--jobs {n[4:]:>2s}: {v:.3f} s, {t[\"jobs1\"] / v:4.2f}x --jobs 1')
 "
+
+echo "== encodings on 256 MiB against strings on the same bytes ($rounds rounds in turns)"
+encoded=("$scan")
+if ! "$scan" --help 2>/dev/null | grep -q -- --encoding; then
+  encoded=("$here/build/release/bench/text_scan_driver")
+  [ -x "${encoded[0]}" ] || { echo "no ${encoded[0]} (build it first)" >&2; exit 1; }
+  echo "(tolvern-scan has no --encoding yet: the engine's driver ${encoded[0]})"
+fi
+for e in cp866 cp1251 koi8-r iso-8859-5 utf-8 utf-16le utf-16be; do
+  case $e in
+    utf-16le) strings_e=l ;;
+    utf-16be) strings_e=b ;;
+    *) strings_e=S ;;
+  esac
+  timed_rounds \
+    lines "exec '${encoded[0]}' --encoding $e --format lines --jobs 1 $scan_args --report e.lines corpus.bin" \
+    report "exec '${encoded[0]}' --encoding $e --format report --jobs 1 $scan_args --report e.rep corpus.bin" \
+    strings "exec strings -a -n 5 -e $strings_e corpus.bin >e.strings" |
+    python3 -c "
+import sys
+t, r = {}, {}
+for line in sys.stdin:
+    f = line.split()
+    if f[0] == 'TIME':
+        t[f[1]] = float(f[2])
+    else:
+        r[(f[1], f[2])] = float(f[3])
+lines, report = 1 / r[('lines', 'strings')], 1 / r[('report', 'strings')]
+state = 'meets' if min(lines, report) >= 5 else 'MISSES'
+print(f'{sys.argv[1]:10s} lines {t[\"lines\"]:.3f} s ({lines:5.1f}x), report {t[\"report\"]:.3f} s ({report:5.1f}x), strings -e {sys.argv[2]} {t[\"strings\"]:.3f} s: {state} the bar (5x)')
+" "$e" "$strings_e"
+done
+rm -f "$work"/e.* "$work"/E.*

@@ -47,3 +47,7 @@ class ByteSource {
   std::int64_t last_address_ = -1;
   std::int64_t size_ = 0;
 };
+
+// The source OpenSource opens and the engine's runs read (engine/engine.h): one for the
+// program's life, never destroyed by its end.
+ByteSource& SharedSource();

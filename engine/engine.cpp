@@ -3,6 +3,7 @@
 #include "engine/byte_source.h"
 #include "engine/class_table.h"
 #include "engine/report_format.h"
+#include "engine/report_header.h"
 #include "engine/source_scan.h"
 
 Text HexText(std::int32_t value) {
@@ -30,14 +31,35 @@ int ProgressCells(std::uint64_t count, std::uint64_t total) {
 // The byte source of the operations above: one, which the program's end never destroys (it
 // closes its file only when told to).
 
-namespace {
-
 ByteSource& SharedSource() {
   static ByteSource* const source = new ByteSource;
   return *source;
 }
 
+namespace {
+
+// A name as the header shows it: a control character (no DOS name has one, a host name may)
+// would break the header's line, so it shows as '?'.
+Text ShownName(Text name) {
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (name[i] < 0x20 || name[i] == 0x7F) name[i] = '?';
+  return name;
+}
+
 }  // namespace
+
+void WriteReportHeader(platform::DosTextFile& report, const ScanSettings& settings) {
+  // Written in pieces, so that a long file name is not cut.
+  if (!settings.SourceName.empty()) {
+    platform::TextFileWrite(report, "Поиск по файлу "_cp866);
+    platform::TextFileWrite(report, ShownName(settings.SourceName));
+  } else {
+    platform::TextFileWrite(report, "Поиск по сегментам "_cp866 + HexText(settings.FirstSegment) +
+                                        " - "_cp866 + HexText(settings.LastSegment));
+  }
+  platform::TextFileWriteLine(report);
+  platform::TextFileWriteLine(report);
+}
 
 void CloseSource() {
   SharedSource().Close();
@@ -124,14 +146,6 @@ class ByteRun {
   bool reached_ = false;
 };
 
-// A name as the header shows it: a control character (no DOS name has one, a host name may)
-// would break the header's line, so it shows as '?'.
-Text ShownName(Text name) {
-  for (std::size_t i = 0; i < name.size(); ++i)
-    if (name[i] < 0x20 || name[i] == 0x7F) name[i] = '?';
-  return name;
-}
-
 void CallProgress(const ExtractionHooks& hooks, std::uint64_t count, std::uint64_t total) {
   if (hooks.OnProgress) hooks.OnProgress(hooks.context, ProgressCells(count, total));
 }
@@ -198,18 +212,10 @@ ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHoo
   const ClassTable table = BuildClassTable(settings.ClassFlags);
   if (hooks.OnBegin) hooks.OnBegin(hooks.context);
 
-  // Written in pieces, so that a long file name is not cut; by the part that begins the
-  // source only (an empty one, 0:0, has nothing, so that parts of any sizes add up).
+  // By the part that begins the source only (an empty one, 0:0, has nothing, so that parts of
+  // any sizes add up).
   if ((plan.first_byte == 0 && plan.end_byte > 0) || settings.MinLength == 0) {
-    if (!settings.SourceName.empty()) {
-      platform::TextFileWrite(report, "Поиск по файлу "_cp866);
-      platform::TextFileWrite(report, ShownName(settings.SourceName));
-    } else {
-      platform::TextFileWrite(report, "Поиск по сегментам "_cp866 + HexText(settings.FirstSegment) +
-                                          " - "_cp866 + HexText(settings.LastSegment));
-    }
-    platform::TextFileWriteLine(report);
-    platform::TextFileWriteLine(report);
+    WriteReportHeader(report, settings);
   }
 
   const unsigned min_length = settings.MinLength;

@@ -10,7 +10,7 @@ class ReportFormat final : public RunFormat {
     return count + count / 2 + 2 + kScanSlack;
   }
   ChunkEdges ScanChunk(const ScanKernel& kernel, const ScanTables& tables, const RunShape& shape,
-                       const std::uint8_t* bytes, std::size_t count, std::uint64_t,
+                       const std::uint8_t* bytes, std::size_t count, const CharOffsets&,
                        std::uint8_t*& out) const override {
     return kernel.report_runs(tables, shape, bytes, count, out);
   }

@@ -1,6 +1,6 @@
-// What the runs a scan finds become in the report. The report's own format writes each run's
-// bytes and CR LF; other formats (a run's offset first, JSON) take the same runs with the
-// offset in the source of each one's first byte.
+// What the runs a scan finds become in the output. The report's own format writes each run's
+// characters (code page 866 bytes) and CR LF; other formats (a run's offset first, JSON) take
+// the same runs with the offset in the source of each one's first byte.
 //
 // A scan hands a format the runs that begin and end inside one chunk whole, possibly on a
 // worker thread, and a run that crosses a chunk's edge in pieces, in order, on one thread:
@@ -22,10 +22,11 @@ class RunFormat {
   // plus the 64 bytes behind its end that a kernel may overwrite.
   virtual std::size_t MaxOutput(std::size_t count) const = 0;
   // The chunk's whole runs, written at `out` (advanced); where the chunk's edge runs are.
-  // `bytes` has kScanSlack readable bytes behind `count`.
+  // `bytes` (its characters) has kScanSlack readable bytes behind `count`; `offsets` gives
+  // each one's offset in the source.
   virtual ChunkEdges ScanChunk(const ScanKernel& kernel, const ScanTables& tables,
                                const RunShape& shape, const std::uint8_t* bytes, std::size_t count,
-                               std::uint64_t offset, std::uint8_t*& out) const = 0;
+                               const CharOffsets& offsets, std::uint8_t*& out) const = 0;
 
   virtual std::uint8_t* Open(std::uint8_t* out, std::uint64_t offset) const = 0;
   virtual std::uint8_t* Piece(std::uint8_t* out, const std::uint8_t* bytes,

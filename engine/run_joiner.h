@@ -27,6 +27,10 @@ class RunJoiner {
 
   // Whether a run that began in the reported part goes on past the chunks taken so far.
   bool Pending() const { return !dropped_ && (open_ || held_ > 0); }
+  // Whether members that may yet begin a run are held, not yet written, and the offset of the
+  // first of them.
+  bool Holding() const { return !dropped_ && !open_ && held_ > 0; }
+  std::uint64_t held_offset() const { return held_offset_; }
 
  private:
   const RunFormat& format_;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/char_offsets.h"
 #include "engine/scan_tables.h"
 #include "engine/vector_path.h"
 
@@ -29,10 +30,14 @@ struct ScanKernel {
   // The report's lines of the chunk's own runs (their bytes and CR LF), written at `out`.
   ChunkEdges (*report_runs)(const ScanTables& tables, const RunShape& shape,
                             const std::uint8_t* bytes, std::size_t count, std::uint8_t*& out);
-  // The chunk's own runs handed to a format, with their offsets: chunk `offset` + position.
+  // The same ending in LF: the lines of the shell's format without offsets or names.
+  ChunkEdges (*line_runs)(const ScanTables& tables, const RunShape& shape,
+                          const std::uint8_t* bytes, std::size_t count, std::uint8_t*& out);
+  // The chunk's own runs handed to a format, with the offsets of their first characters.
   ChunkEdges (*format_runs)(const ScanTables& tables, const RunShape& shape,
-                            const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
-                            const RunFormat& format, std::uint8_t*& out);
+                            const std::uint8_t* bytes, std::size_t count,
+                            const CharOffsets& offsets, const RunFormat& format,
+                            std::uint8_t*& out);
   // How many members the chunk begins with (its size when it has no outsider).
   std::size_t (*leading_members)(const ScanTables& tables, const std::uint8_t* bytes,
                                  std::size_t count);

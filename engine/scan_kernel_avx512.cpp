@@ -64,6 +64,19 @@ TOLVERN_KERNEL_TARGET inline std::uint8_t* WriteWordRuns(std::uint8_t* out,
   _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(take_hi, hi));
   return out + std::popcount(take_hi);
 }
+
+// The same ending in LF: the lanes of the outsiders that end runs hold LF, and the bytes to
+// keep and those LFs are compressed together.
+TOLVERN_KERNEL_TARGET inline std::uint8_t* WriteWordLines(std::uint8_t* out,
+                                                          const std::uint8_t* word,
+                                                          std::uint64_t keep,
+                                                          std::uint64_t line_ends) {
+  const __m512i lines =
+      _mm512_mask_blend_epi8(line_ends, _mm512_loadu_si512(word), _mm512_set1_epi8('\n'));
+  const std::uint64_t taken = keep | line_ends;
+  _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(taken, lines));
+  return out + std::popcount(taken);
+}
 #endif
 
 }  // namespace

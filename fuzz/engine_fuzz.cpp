@@ -3,7 +3,9 @@
 // and names, including a report that names the source. The report's bytes, the hooks' calls
 // and their order, and the result must all be the reference's, whichever vector path scans
 // (each can be forced), however many jobs and however small the chunks; and the source cut into
-// random parts gives reports that put together are the whole one.
+// random parts gives reports that put together are the whole one. Now and then the same source
+// goes through tolvern-scan's scan for the shell instead: random encodings (several at once
+// too) and formats against tests/engine/text_scan_reference.h, with the same parts check.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
 
@@ -19,10 +21,14 @@
 #include <vector>
 
 #include "base/cp866.h"
+#include "engine/byte_source.h"
 #include "engine/engine.h"
+#include "engine/json_format.h"
+#include "engine/text_scan.h"
 #include "engine/vector_path.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
+#include "tests/engine/text_scan_reference.h"
 
 namespace {
 
@@ -207,6 +213,101 @@ PlanChoice ChoosePlan(std::uint32_t bits) {
   return c;
 }
 
+// The shell's scan: encodings, a format and its options from the plan's bits above those
+// ChoosePlan takes (bit 10 asks for it).
+struct TextChoice {
+  bool wanted = false;
+  std::vector<Encoding> encodings;
+  ScanFormat format = ScanFormat::kReport;
+  LinesOptions lines;
+};
+
+TextChoice ChooseText(std::uint32_t bits) {
+  TextChoice t;
+  t.wanted = (bits >> 10) & 1;
+  const unsigned count = 1 + ((bits >> 11) & 3) % 3;
+  for (unsigned i = 0; i < count; ++i)
+    t.encodings.push_back(kEveryEncoding[((bits >> (13 + 3 * i)) & 7) % 7]);
+  switch ((bits >> 22) & 7) {
+    case 0:
+    case 1:
+      t.format = ScanFormat::kReport;
+      break;
+    case 2:
+    case 3:
+      t.format = ScanFormat::kJson;
+      break;
+    default:
+      t.format = ScanFormat::kLines;
+      t.lines.radix = static_cast<LinesRadix>((bits >> 25) & 3);
+      t.lines.print_name = (bits >> 27) & 1;
+      t.lines.encoding = (bits >> 28) & 1 ? LinesEncoding::kCp866 : LinesEncoding::kUtf8;
+  }
+  return t;
+}
+
+// A name of any bytes, as lines and JSON write it.
+const Bytes kTextName = "C:\\src \"\xff\x01.bin";
+
+// The shell's scan of the settings' source (open it first) into OUT.REP: the output and the
+// hooks' calls.
+Bytes RunTextScan(Rig& rig, const ScanSettings& s, const TextChoice& t, const ScanPlan& plan,
+                  std::vector<int>& calls) {
+  TextScan scan;
+  scan.settings = s;
+  scan.encodings = t.encodings;
+  scan.format = t.format;
+  scan.lines = t.lines;
+  scan.name = kTextName;
+  scan.plan = plan;
+  platform::TakeIoError();  // as a caller does: a code left pending would stop the writes
+  ByteSource source;
+  Check(source.Open(s), "the source opens");
+  platform::DosTextFile out;
+  Check(platform::TextFileCreate(out, "OUT.REP"_cp866) == 0, "the output is made");
+  const TextScanResult r = ScanText(scan, source, out, Recorder(calls));
+  platform::TextFileClose(out);
+  Check(platform::TakeIoError() == 0, "the output written");
+  Check(r.result == ExtractionResult::kCompleted && !r.scratch_failed, "the shell's scan result");
+  return ReadAll(rig.dir / "OUT.REP");
+}
+
+// The shell's scan against the reference, whole and in parts.
+void CheckTextScan(Rig& rig, const ScanSettings& s, const Bytes& header, const Bytes& source,
+                   const TextChoice& t, const PlanChoice& choice, std::uint32_t plan_bits) {
+  namespace ref = text_scan_reference;
+  const unsigned min = std::max<unsigned>(s.MinLength, 1);
+  const std::uint64_t origin =
+      s.SourceName.empty() ? static_cast<std::uint64_t>(s.FirstSegment) * 16 : 0;
+  const Bytes json_name = JsonStringOf(kTextName);
+  const Bytes want = ref::ReferenceOutput(
+      t.format, t.lines, kTextName, json_name,
+      ref::ReferenceRuns(source, t.encodings, s.ClassFlags, min), header + "\r\n\r\n", origin);
+  std::vector<int> calls;
+  Check(RunTextScan(rig, s, t, choice.plan, calls) == want, "the shell's scan");
+  // The hooks are the program's run's, whatever the encodings.
+  Check(calls == ReferenceRun(header, source, source.size(), s.ClassFlags, min).hooks,
+        "the shell's scan's hook calls");
+  if (choice.parts < 2) return;
+  std::vector<std::uint64_t> cuts = {0};
+  std::uint32_t mix = plan_bits;
+  for (int i = 1; i < choice.parts; ++i) {
+    mix = mix * 2654435761u + 97;
+    cuts.push_back(mix % (source.size() + 3));
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.push_back(ScanPlan::kToTheEnd);
+  Bytes joined;
+  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+    ScanPlan part = choice.plan;
+    part.first_byte = cuts[i];
+    part.end_byte = cuts[i + 1];
+    std::vector<int> ignored;
+    joined += RunTextScan(rig, s, t, part, ignored);
+  }
+  Check(joined == want, "the shell's scan's parts put together");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -288,6 +389,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (choice.plan.chunk_bytes > 0 && choice.plan.chunk_bytes < 1000 && source_bytes.size() > 8192)
     choice.plan.chunk_bytes = 4096;
   UseVectorPath(choice.path);
+  const TextChoice text = ChooseText(plan_bits);
+  if (text.wanted && want_result == ExtractionResult::kCompleted) {
+    const Bytes header = s.SourceName.empty()
+                             ? "Поиск по сегментам "_cp866.str() + Hex(s.FirstSegment) + " - " +
+                                   Hex(static_cast<std::uint32_t>(s.LastSegment))
+                             : "Поиск по файлу "_cp866.str() + s.SourceName.str();
+    CheckTextScan(rig, s, header, source_bytes, text, choice, plan_bits);
+    UseVectorPath(VectorPath::kWidest);
+    return 0;
+  }
   std::vector<int> calls;
   const ExtractionResult result = RunExtraction(s, Recorder(calls), choice.plan);
   Check(result == want_result, "result");

@@ -81,6 +81,26 @@ std::uint16_t TakeIoError();
 // NUL and directories are no files. Nothing is opened and no code is left pending.
 bool SameDosFile(const Text& a, const Text& b);
 
+// A scratch file of the host's, for what a run must put aside beyond a bounded memory: it has
+// no name (it is gone once closed, or when the process ends), is written at its end and read
+// by position. Plain data; -1 = not open. Failures return false (or fewer bytes) and leave no
+// code pending.
+struct ScratchFile {
+  int descriptor = -1;
+  std::uint64_t size = 0;
+};
+
+// Makes an empty scratch file in the host's temporary directory.
+bool ScratchFileOpen(ScratchFile& file);
+// Appends the bytes; false when not all could be written (a full disk).
+bool ScratchFileAppend(ScratchFile& file, const std::uint8_t* bytes, std::size_t count);
+// Up to `count` bytes from `offset`; how many were read.
+std::size_t ScratchFileReadAt(const ScratchFile& file, std::uint64_t offset, std::uint8_t* buffer,
+                              std::size_t count);
+// Empties the file, which stays open.
+void ScratchFileEmpty(ScratchFile& file);
+void ScratchFileClose(ScratchFile& file);
+
 // Attribute bits of directory entries.
 inline constexpr std::uint8_t kAttrReadOnly = 0x01;
 inline constexpr std::uint8_t kAttrHidden = 0x02;

@@ -21,9 +21,9 @@ class OffsetFormat final : public RunFormat {
  public:
   std::size_t MaxOutput(std::size_t count) const override { return 24 * count + 64 + kScanSlack; }
   ChunkEdges ScanChunk(const ScanKernel& kernel, const ScanTables& tables, const RunShape& shape,
-                       const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
+                       const std::uint8_t* bytes, std::size_t count, const CharOffsets& offsets,
                        std::uint8_t*& out) const override {
-    return kernel.format_runs(tables, shape, bytes, count, offset, *this, out);
+    return kernel.format_runs(tables, shape, bytes, count, offsets, *this, out);
   }
   std::uint8_t* Open(std::uint8_t* out, std::uint64_t offset) const override {
     return Put(out, std::to_string(offset) + ":");
@@ -74,13 +74,21 @@ Outcome ReportRuns(const ScanKernel& k, const ScanTables& t, const RunShape& sha
   return {edges, std::string(out.data(), end)};
 }
 
+Outcome LineRuns(const ScanKernel& k, const ScanTables& t, const RunShape& shape,
+                 const std::vector<std::uint8_t>& chunk) {
+  std::vector<std::uint8_t> out(2 * chunk.size() + 2 * kScanSlack);
+  std::uint8_t* end = out.data();
+  const ChunkEdges edges = k.line_runs(t, shape, chunk.data(), chunk.size() - kScanSlack, end);
+  return {edges, std::string(out.data(), end)};
+}
+
 Outcome FormatRuns(const ScanKernel& k, const ScanTables& t, const RunShape& shape,
                    const std::vector<std::uint8_t>& chunk) {
   const OffsetFormat format;
   std::vector<std::uint8_t> out(format.MaxOutput(chunk.size()));
   std::uint8_t* end = out.data();
-  const ChunkEdges edges =
-      k.format_runs(t, shape, chunk.data(), chunk.size() - kScanSlack, 1000, format, end);
+  const ChunkEdges edges = k.format_runs(t, shape, chunk.data(), chunk.size() - kScanSlack,
+                                         CharOffsets{1000, 1, nullptr}, format, end);
   return {edges, std::string(out.data(), end)};
 }
 
@@ -118,6 +126,8 @@ TEST(ScanKernels, EveryPathFindsWhatThePortableOneFinds) {
             ASSERT_TRUE(ReportRuns(*p.kernel, t, shape, chunk) ==
                         ReportRuns(portable, t, shape, chunk))
                 << where;
+            ASSERT_TRUE(LineRuns(*p.kernel, t, shape, chunk) == LineRuns(portable, t, shape, chunk))
+                << where;
             ASSERT_TRUE(FormatRuns(*p.kernel, t, shape, chunk) ==
                         FormatRuns(portable, t, shape, chunk))
                 << where;
@@ -137,14 +147,15 @@ TEST(ScanKernels, EveryPathFindsWhatThePortableOneFinds) {
 }
 
 // The portable kernel itself, held against the runs read one byte at a time: the runs it
-// writes are those that begin after the chunk's first outsider and end before its end.
+// writes, as the report's lines, as LF lines and to a format, are those that begin after the
+// chunk's first outsider and end before its end.
 TEST(ScanKernels, ThePortableKernelWritesTheRunsBetweenTheEdges) {
   const std::vector<std::uint8_t> bytes = MixedBytes(3000, 12);
   for (std::int32_t flags : {1, 5, 31}) {
     const ClassTable table = BuildClassTable(flags);
     const ScanTables t(table);
     for (unsigned min : {1u, 3u, 5u, 62u, 63u, 100u}) {
-      std::string want;
+      std::string want, report, lines;
       std::size_t i = 0;
       while (i < bytes.size() && table.Contains(bytes[i])) ++i;
       const std::size_t head = i;
@@ -155,6 +166,10 @@ TEST(ScanKernels, ThePortableKernelWritesTheRunsBetweenTheEdges) {
           want += std::to_string(1000 + run) + ":";
           want.append(bytes.begin() + static_cast<long>(run), bytes.begin() + static_cast<long>(i));
           want += ";";
+          report.append(bytes.begin() + static_cast<long>(run),
+                        bytes.begin() + static_cast<long>(i));
+          lines += report.substr(report.size() - (i - run)) + "\n";
+          report += "\r\n";
         }
         run = i + 1;
       }
@@ -164,6 +179,9 @@ TEST(ScanKernels, ThePortableKernelWritesTheRunsBetweenTheEdges) {
       EXPECT_EQ(got.out, want) << flags << " " << min;
       EXPECT_EQ(got.edges.head, head) << flags << " " << min;
       EXPECT_EQ(got.edges.tail, std::min(run, bytes.size())) << flags << " " << min;
+      EXPECT_EQ(ReportRuns(BytesKernel(), t, RunShape(min), chunk).out, report)
+          << flags << " " << min;
+      EXPECT_EQ(LineRuns(BytesKernel(), t, RunShape(min), chunk).out, lines) << flags << " " << min;
     }
   }
 }

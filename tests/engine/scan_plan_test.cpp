@@ -372,9 +372,9 @@ class OffsetLines final : public RunFormat {
  public:
   std::size_t MaxOutput(std::size_t count) const override { return 24 * count + 64 + kScanSlack; }
   ChunkEdges ScanChunk(const ScanKernel& kernel, const ScanTables& tables, const RunShape& shape,
-                       const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
+                       const std::uint8_t* bytes, std::size_t count, const CharOffsets& offsets,
                        std::uint8_t*& out) const override {
-    return kernel.format_runs(tables, shape, bytes, count, offset, *this, out);
+    return kernel.format_runs(tables, shape, bytes, count, offsets, *this, out);
   }
   std::uint8_t* Open(std::uint8_t* out, std::uint64_t offset) const override {
     return Put(out, std::to_string(offset) + " ");

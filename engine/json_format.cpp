@@ -1,0 +1,111 @@
+#include "engine/json_format.h"
+
+#include "engine/run_text.h"
+#include "engine/scan_kernel.h"
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at s[i], or 0.
+std::size_t Utf8SequenceAt(std::string_view s, std::size_t i) {
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned b = at(i);
+  std::size_t length;
+  unsigned low = 0x80, high = 0xBF;  // the second byte's range
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3;
+    if (b == 0xE0) low = 0xA0;   // overlong
+    if (b == 0xED) high = 0x9F;  // surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4;
+    if (b == 0xF0) low = 0x90;   // overlong
+    if (b == 0xF4) high = 0x8F;  // past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (i + length > s.size()) return 0;
+  if (at(i + 1) < low || at(i + 1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k)
+    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+  return length;
+}
+
+}  // namespace
+
+std::string JsonStringOf(std::string_view bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b >= 0x80) {
+      const std::size_t length = Utf8SequenceAt(bytes, i);
+      if (length == 0) {
+        out += '?';
+        ++i;
+      } else {
+        out.append(bytes.substr(i, length));
+        i += length;
+      }
+      continue;
+    }
+    if (b == '"' || b == '\\') {
+      out += '\\';
+      out += static_cast<char>(b);
+    } else if (b < 0x20 || b == 0x7F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += static_cast<char>(b);
+    }
+    ++i;
+  }
+  return out;
+}
+
+JsonFormat::JsonFormat(std::string_view name, Encoding encoding, unsigned min_length,
+                       std::uint64_t origin)
+    : before_offset_("{\"source\":\"" + JsonStringOf(name) + "\",\"offset\":"),
+      after_offset_(std::string(",\"encoding\":\"") + EncodingName(encoding) + "\",\"text\":\""),
+      min_(min_length),
+      origin_(origin) {}
+
+std::size_t JsonFormat::MaxOutput(std::size_t count) const {
+  // A character is at most two bytes: a letter's UTF-8, or '"' and '\' escaped.
+  return 2 * count +
+         MostRuns(count, min_) *
+             (before_offset_.size() + kMostOffsetBytes + after_offset_.size() + 3) +
+         kScanSlack;
+}
+
+ChunkEdges JsonFormat::ScanChunk(const ScanKernel& kernel, const ScanTables& tables,
+                                 const RunShape& shape, const std::uint8_t* bytes,
+                                 std::size_t count, const CharOffsets& offsets,
+                                 std::uint8_t*& out) const {
+  return kernel.format_runs(tables, shape, bytes, count, offsets, *this, out);
+}
+
+std::uint8_t* JsonFormat::Open(std::uint8_t* out, std::uint64_t offset) const {
+  out = PutBytes(out, before_offset_.data(), before_offset_.size());
+  out = PutNumber(out, origin_ + offset, 10, 1);
+  return PutBytes(out, after_offset_.data(), after_offset_.size());
+}
+
+std::uint8_t* JsonFormat::Piece(std::uint8_t* out, const std::uint8_t* bytes,
+                                std::size_t count) const {
+  // The members that need escaping in JSON are '"' and '\'; no control character is one.
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (bytes[i] != '"' && bytes[i] != '\\') continue;
+    out = PutUtf8OfCp866(out, bytes + from, i - from);
+    *out++ = '\\';
+    *out++ = bytes[i];
+    from = i + 1;
+  }
+  return PutUtf8OfCp866(out, bytes + from, count - from);
+}
+
+std::uint8_t* JsonFormat::Close(std::uint8_t* out) const {
+  return PutBytes(out, "\"}\n", 3);
+}

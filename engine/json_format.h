@@ -1,0 +1,37 @@
+// JSON Lines: one object per run, {"source":NAME,"offset":N,"encoding":ENC,"text":TEXT} and LF,
+// the text in UTF-8. Valid JSON whatever the source holds and whatever the name's bytes are.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/encoding.h"
+#include "engine/run_format.h"
+
+// `bytes` as the inside of a JSON string: UTF-8 as it is, '"' '\' and control characters
+// escaped, and '?' for each byte that is not part of a well-formed UTF-8 sequence (overlong
+// forms, surrogates and values past U+10FFFF among them).
+std::string JsonStringOf(std::string_view bytes);
+
+class JsonFormat final : public RunFormat {
+ public:
+  // `name`: the source's, as given (any bytes); `encoding`: the one the runs were found in;
+  // `origin`: added to the offsets (the linear address of a memory range's first byte).
+  JsonFormat(std::string_view name, Encoding encoding, unsigned min_length,
+             std::uint64_t origin = 0);
+
+  std::size_t MaxOutput(std::size_t count) const override;
+  ChunkEdges ScanChunk(const ScanKernel& kernel, const ScanTables& tables, const RunShape& shape,
+                       const std::uint8_t* bytes, std::size_t count, const CharOffsets& offsets,
+                       std::uint8_t*& out) const override;
+  std::uint8_t* Open(std::uint8_t* out, std::uint64_t offset) const override;
+  std::uint8_t* Piece(std::uint8_t* out, const std::uint8_t* bytes,
+                      std::size_t count) const override;
+  std::uint8_t* Close(std::uint8_t* out) const override;
+
+ private:
+  std::string before_offset_;  // {"source":"...","offset":
+  std::string after_offset_;   // ,"encoding":"...","text":"
+  unsigned min_;
+  std::uint64_t origin_;
+};

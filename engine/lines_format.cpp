@@ -1,0 +1,71 @@
+#include "engine/lines_format.h"
+
+#include <vector>
+
+#include "engine/run_text.h"
+#include "engine/scan_kernel.h"
+
+LinesFormat::LinesFormat(const LinesOptions& options, std::string_view name, unsigned min_length,
+                         std::uint64_t origin)
+    : options_(options), min_(min_length), origin_(origin) {
+  if (options.print_name) prefix_ = std::string(name) + ": ";
+}
+
+std::size_t LinesFormat::MaxOutput(std::size_t count) const {
+  // A character is at most two bytes of UTF-8; each run has its prefix, offset and LF.
+  return 2 * count + MostRuns(count, min_) * (prefix_.size() + kMostOffsetBytes + 1) + kScanSlack;
+}
+
+ChunkEdges LinesFormat::ScanChunk(const ScanKernel& kernel, const ScanTables& tables,
+                                  const RunShape& shape, const std::uint8_t* bytes,
+                                  std::size_t count, const CharOffsets& offsets,
+                                  std::uint8_t*& out) const {
+  if (!TextOnly()) return kernel.format_runs(tables, shape, bytes, count, offsets, *this, out);
+  // The kernels write the lines themselves, without a call per run: in code page 866 as they
+  // are, for UTF-8 to be made so (ASCII, most of them, eight bytes at a time).
+  if (options_.encoding == LinesEncoding::kCp866)
+    return kernel.line_runs(tables, shape, bytes, count, out);
+  thread_local std::vector<std::uint8_t> lines;
+  lines.resize(count + count / 2 + 2 + kScanSlack);
+  std::uint8_t* end = lines.data();
+  const ChunkEdges edges = kernel.line_runs(tables, shape, bytes, count, end);
+  out = PutUtf8OfCp866(out, lines.data(), static_cast<std::size_t>(end - lines.data()));
+  return edges;
+}
+
+std::uint8_t* LinesFormat::Open(std::uint8_t* out, std::uint64_t offset) const {
+  out = PutBytes(out, prefix_.data(), prefix_.size());
+  offset += origin_;
+  // strings prints the offset in 7 places and a space.
+  switch (options_.radix) {
+    case LinesRadix::kNone:
+      return out;
+    case LinesRadix::kDecimal:
+      out = PutNumber(out, offset, 10, 7);
+      break;
+    case LinesRadix::kOctal:
+      out = PutNumber(out, offset, 8, 7);
+      break;
+    case LinesRadix::kHex:
+      out = PutNumber(out, offset, 16, 7);
+      break;
+  }
+  *out++ = ' ';
+  return out;
+}
+
+std::uint8_t* LinesFormat::Piece(std::uint8_t* out, const std::uint8_t* bytes,
+                                 std::size_t count) const {
+  if (options_.encoding == LinesEncoding::kCp866) return PutBytes(out, bytes, count);
+  return PutUtf8OfCp866(out, bytes, count);
+}
+
+std::uint8_t* LinesFormat::Close(std::uint8_t* out) const {
+  *out++ = '\n';
+  return out;
+}
+
+std::uint8_t* LinesFormat::Whole(std::uint8_t* out, const std::uint8_t* bytes, std::size_t count,
+                                 std::uint64_t offset) const {
+  return LinesFormat::Close(LinesFormat::Piece(LinesFormat::Open(out, offset), bytes, count));
+}

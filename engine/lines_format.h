@@ -1,0 +1,48 @@
+// The shell's formats of the runs: a run per line, ending in LF, in UTF-8 or code page 866,
+// optionally after the source's name and ": " and the run's offset in the source, the columns
+// of `strings -a -f -t d|o|x` (the name as given, then the offset right-aligned in 7 places
+// and a space).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/run_format.h"
+
+enum class LinesEncoding { kUtf8, kCp866 };
+enum class LinesRadix { kNone, kDecimal, kOctal, kHex };
+
+struct LinesOptions {
+  LinesEncoding encoding = LinesEncoding::kUtf8;
+  LinesRadix radix = LinesRadix::kNone;
+  bool print_name = false;
+};
+
+class LinesFormat final : public RunFormat {
+ public:
+  // `name`: the bytes written before each run with print_name, as they are. `min_length`: the
+  // scan's, which bounds how many runs a chunk holds. `origin`: added to the offsets (the
+  // linear address of a memory range's first byte).
+  LinesFormat(const LinesOptions& options, std::string_view name, unsigned min_length,
+              std::uint64_t origin = 0);
+
+  std::size_t MaxOutput(std::size_t count) const override;
+  ChunkEdges ScanChunk(const ScanKernel& kernel, const ScanTables& tables, const RunShape& shape,
+                       const std::uint8_t* bytes, std::size_t count, const CharOffsets& offsets,
+                       std::uint8_t*& out) const override;
+  std::uint8_t* Open(std::uint8_t* out, std::uint64_t offset) const override;
+  std::uint8_t* Piece(std::uint8_t* out, const std::uint8_t* bytes,
+                      std::size_t count) const override;
+  std::uint8_t* Close(std::uint8_t* out) const override;
+  std::uint8_t* Whole(std::uint8_t* out, const std::uint8_t* bytes, std::size_t count,
+                      std::uint64_t offset) const override;
+
+ private:
+  // Whether the lines hold the runs' text alone, which the report's own kernel path writes.
+  bool TextOnly() const { return prefix_.empty() && options_.radix == LinesRadix::kNone; }
+
+  LinesOptions options_;
+  std::string prefix_;  // the name and ": "
+  unsigned min_;
+  std::uint64_t origin_;
+};

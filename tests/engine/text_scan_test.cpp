@@ -1,0 +1,680 @@
+// tolvern-scan's scan for the shell (ScanText) against a small reference written byte by byte
+// from the rules: each encoding decoded into code points, the classes over characters, every
+// run of at least the minimum, written in each format. Every encoding and format, any number of
+// jobs, any chunk size, every vector path and parts cut anywhere give the reference's bytes;
+// the same text in all seven encodings gives the same runs and the same report; several
+// encodings come out in order of offset, ties in the list's order; JSON Lines parse with a
+// real parser and agree with the lines.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/cp866.h"
+#include "engine/byte_source.h"
+#include "engine/encoding.h"
+#include "engine/engine.h"
+#include "engine/json_format.h"
+#include "engine/spill_queue.h"
+#include "engine/text_scan.h"
+#include "engine/vector_path.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+#include "platform/program.h"
+#include "tests/common/host_files.h"
+#include "tests/engine/text_scan_reference.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using test_support::ReadHostFile;
+using test_support::WriteHostFile;
+using text_scan_reference::ByteCodePoint;
+using text_scan_reference::ReferenceRuns;
+using text_scan_reference::RefRun;
+
+const std::string kHeader = cp866::FromUtf8("Поиск по файлу SRC.BIN") + "\r\n\r\n";
+
+struct FormatChoice {
+  const char* name;
+  ScanFormat format;
+  LinesOptions lines;
+};
+
+const FormatChoice kFormats[] = {
+    {"report", ScanFormat::kReport, {}},
+    {"lines", ScanFormat::kLines, {}},
+    {"lines -t x -f", ScanFormat::kLines, {LinesEncoding::kUtf8, LinesRadix::kHex, true}},
+    {"lines -t d cp866", ScanFormat::kLines, {LinesEncoding::kCp866, LinesRadix::kDecimal, false}},
+    {"lines -t o -f cp866", ScanFormat::kLines, {LinesEncoding::kCp866, LinesRadix::kOctal, true}},
+    {"json", ScanFormat::kJson, {}},
+};
+
+const std::string kName = "dir/файл \"1\".bin";
+
+// What the format makes of the runs; the report's header when the part begins the source.
+std::string ReferenceOutput(const FormatChoice& f, const std::vector<RefRun>& runs, bool header) {
+  return text_scan_reference::ReferenceOutput(f.format, f.lines, kName, R"(dir/файл \"1\".bin)",
+                                              runs, header ? kHeader : "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sources
+
+// A code point of every kind: members of each class, Ё ё, controls, the excluded ASCII, other
+// letters and symbols, and (for UTF-8 and UTF-16) characters of four bytes.
+char32_t RandomCodePoint(std::mt19937& rng) {
+  static const char32_t kOthers[] = {U'Ё', U'ё',   0x0401,  0x0450,   0x045F, U'é',
+                                     U'€', 0x4E2D, 0x1F600, 0x10FFFF, 0xFFFD, 0x00A0};
+  switch (rng() % 10) {
+    case 0:
+    case 1:
+    case 2:
+      return 'a' + rng() % 26;
+    case 3:
+    case 4:
+      return 0x410 + rng() % 64;
+    case 5:
+      return ' ';
+    case 6:
+      return 0x20 + rng() % 0x5F;
+    case 7:
+      return rng() % 0x20;
+    case 8:
+      return U"/`\x7F"[rng() % 3];
+    default:
+      return kOthers[rng() % std::size(kOthers)];
+  }
+}
+
+// `text` in the encoding; a code point it cannot hold becomes one of its non-letters.
+std::string Encode(Encoding e, const std::u32string& text) {
+  std::string out;
+  for (const char32_t c : text) {
+    switch (e) {
+      case Encoding::kUtf8:
+        if (c < 0x80) {
+          out += static_cast<char>(c);
+        } else if (c < 0x800) {
+          out += static_cast<char>(0xC0 | c >> 6);
+          out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+          out += static_cast<char>(0xE0 | c >> 12);
+          out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+          out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+          out += static_cast<char>(0xF0 | c >> 18);
+          out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+          out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+          out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        break;
+      case Encoding::kUtf16Le:
+      case Encoding::kUtf16Be: {
+        std::vector<char32_t> units;
+        if (c < 0x10000) {
+          units = {c};
+        } else {
+          units = {0xD800 + ((c - 0x10000) >> 10), 0xDC00 + ((c - 0x10000) & 0x3FF)};
+        }
+        for (const char32_t u : units) {
+          const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+          out += e == Encoding::kUtf16Le ? std::string{lo, hi} : std::string{hi, lo};
+        }
+        break;
+      }
+      default: {
+        std::uint8_t found = 0x01;
+        for (unsigned b = 0; b < 256; ++b)
+          if (ByteCodePoint(e, static_cast<std::uint8_t>(b)) == c)
+            found = static_cast<std::uint8_t>(b);
+        if (c >= 0x80 && found == 0x01)  // a byte of no letter
+          found = e == Encoding::kKoi8R ? 0x80 : e == Encoding::kCp866 ? 0xB0 : 0x98;
+        out += static_cast<char>(found);
+      }
+    }
+  }
+  return out;
+}
+
+// Runs of text of every length among other characters, encoded, with now and then bytes of no
+// encoding in between (a lone continuation, a cut sequence, an odd byte that shifts UTF-16).
+std::string MixedSource(Encoding e, std::size_t size, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s;
+  while (s.size() < size) {
+    const unsigned kind = rng() % 10;
+    std::u32string text;
+    const std::size_t length = kind == 0 ? 300 + rng() % 3000 : kind < 5 ? rng() % 40 : rng() % 6;
+    for (std::size_t i = 0; i < length; ++i)
+      text += kind < 5 && rng() % 8 != 0 ? (rng() % 2 ? 'a' + rng() % 26 : 0x410 + rng() % 64)
+                                         : RandomCodePoint(rng);
+    s += Encode(e, text);
+    if (kind == 9) s += static_cast<char>(rng());
+  }
+  s.resize(size);
+  return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The machine under test
+
+class TextScanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::MachineConfig config;
+    config.mounts = {{'C', dir_}};
+    config.start_dir = dir_;
+    config.virtual_clock = true;
+    machine_ = std::make_unique<platform::Machine>(config);
+    scope_ = std::make_unique<platform::MachineScope>(*machine_);
+  }
+  void TearDown() override {
+    UseVectorPath(VectorPath::kWidest);
+    scope_.reset();
+    machine_.reset();
+  }
+
+  static TextScan Scan(const std::vector<Encoding>& encodings, const FormatChoice& f,
+                       std::int32_t flags, unsigned min, const ScanPlan& plan = {}) {
+    TextScan scan;
+    scan.settings.SourceName = "SRC.BIN"_cp866;
+    scan.settings.ClassFlags = flags;
+    scan.settings.MinLength = static_cast<std::uint8_t>(min);
+    scan.encodings = encodings;
+    scan.format = f.format;
+    scan.lines = f.lines;
+    scan.name = kName;
+    scan.plan = plan;
+    return scan;
+  }
+
+  // The output of a scan of SRC.BIN (or, with no SourceName, the memory) as it stands.
+  std::string Output(const TextScan& scan, const ExtractionHooks& hooks = {},
+                     TextScanResult* result = nullptr) {
+    ByteSource source;
+    EXPECT_TRUE(source.Open(scan.settings));
+    platform::DosTextFile out;
+    EXPECT_EQ(platform::TextFileCreate(out, "OUT.TXT"_cp866), 0);
+    const TextScanResult r = ScanText(scan, source, out, hooks);
+    platform::TextFileClose(out);
+    EXPECT_EQ(platform::TakeIoError(), 0);
+    EXPECT_EQ(r.result, ExtractionResult::kCompleted);
+    EXPECT_FALSE(r.scratch_failed);
+    EXPECT_FALSE(source.IsOpen());
+    if (result != nullptr) *result = r;
+    return ReadHostFile(dir_ / "OUT.TXT");
+  }
+
+  test_support::ScratchDir scratch_{"text-scan"};
+  fs::path dir_ = scratch_.path();
+  std::unique_ptr<platform::Machine> machine_;
+  std::unique_ptr<platform::MachineScope> scope_;
+};
+
+ScanPlan Plan(unsigned jobs, std::size_t chunk, std::uint64_t first = 0,
+              std::uint64_t end = ScanPlan::kToTheEnd) {
+  ScanPlan plan;
+  plan.jobs = jobs;
+  plan.chunk_bytes = chunk;
+  plan.first_byte = first;
+  plan.end_byte = end;
+  return plan;
+}
+
+std::string Where(Encoding e, const FormatChoice& f, std::int32_t flags, unsigned min,
+                  const ScanPlan& plan) {
+  return std::string(EncodingName(e)) + " " + f.name + " flags " + std::to_string(flags) + " min " +
+         std::to_string(min) + " jobs " + std::to_string(plan.jobs) + " chunk " +
+         std::to_string(plan.chunk_bytes) + " part " + std::to_string(plan.first_byte) + ":" +
+         std::to_string(plan.end_byte);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tests
+
+// Each encoding's text with every kind of character, in every format, for any jobs and chunk
+// sizes (chunks of one and a few bytes cut inside every character).
+TEST_F(TextScanTest, EveryEncodingAndFormatWritesTheReference) {
+  for (const Encoding e : kEveryEncoding) {
+    const std::string source = MixedSource(e, 40000, 1 + static_cast<unsigned>(e));
+    const std::string small = source.substr(0, 2500);
+    for (const FormatChoice& f : kFormats) {
+      WriteHostFile(dir_ / "SRC.BIN", source);
+      for (const std::int32_t flags : {kAllClasses, kClassLatin | kClassSpace, kClassCyrillic}) {
+        for (const unsigned min : {1u, 4u, 70u}) {
+          const std::string want = ReferenceOutput(f, ReferenceRuns(source, {e}, flags, min), true);
+          for (const ScanPlan& plan : {Plan(1, 0), Plan(2, 1000), Plan(4, 4103)})
+            ASSERT_EQ(Output(Scan({e}, f, flags, min, plan)), want)
+                << Where(e, f, flags, min, plan);
+        }
+      }
+      WriteHostFile(dir_ / "SRC.BIN", small);
+      for (const unsigned min : {1u, 4u}) {
+        const std::string want =
+            ReferenceOutput(f, ReferenceRuns(small, {e}, kAllClasses, min), true);
+        for (const ScanPlan& plan : {Plan(1, 1), Plan(3, 1), Plan(8, 7), Plan(1, 2)})
+          ASSERT_EQ(Output(Scan({e}, f, kAllClasses, min, plan)), want)
+              << Where(e, f, kAllClasses, min, plan);
+      }
+    }
+  }
+}
+
+// Every vector path finds the runs of every encoding alike, with one job and with many.
+TEST_F(TextScanTest, EveryVectorPathGivesTheSame) {
+  for (const Encoding e : kEveryEncoding) {
+    const std::string source = MixedSource(e, 100000, 20 + static_cast<unsigned>(e));
+    WriteHostFile(dir_ / "SRC.BIN", source);
+    const std::string want =
+        ReferenceOutput(kFormats[2], ReferenceRuns(source, {e}, kAllClasses, 5), true);
+    for (VectorPath path :
+         {VectorPath::kAvx512, VectorPath::kAvx2, VectorPath::kSse2, VectorPath::kBytes}) {
+      if (!VectorPathRuns(path)) {
+        std::printf("the %s path is not run here\n", VectorPathName(path));
+        continue;
+      }
+      UseVectorPath(path);
+      for (unsigned jobs = 1; jobs <= 8; ++jobs) {
+        const ScanPlan plan = Plan(jobs, jobs > 1 ? 4096 + jobs : 0);
+        ASSERT_EQ(Output(Scan({e}, kFormats[2], kAllClasses, 5, plan)), want)
+            << VectorPathName(path) << " " << Where(e, kFormats[2], kAllClasses, 5, plan);
+      }
+    }
+  }
+}
+
+// One text, with every member and Ё ё, controls and excluded ASCII between its runs, in each of
+// the seven encodings: the same runs, and byte for byte the same report as its code page 866
+// form.
+TEST_F(TextScanTest, TheSameTextInEveryEncodingGivesTheSameRuns) {
+  std::mt19937 rng(5);
+  std::u32string text = U"Привет, мир! Hello, world 2026; ЁЖИК ёжик съел 7 яблок\tконец/начало";
+  for (int i = 0; i < 20000; ++i) {
+    const unsigned k = rng() % 12;
+    text += k < 4    ? U'a' + rng() % 26
+            : k < 8  ? 0x410 + rng() % 64
+            : k == 8 ? (rng() % 2 ? U'Ё' : U'ё')
+            : k == 9 ? U"\n\t/`\x7F\x01"[rng() % 6]
+                     : 0x20 + rng() % 0x5F;
+  }
+  const std::string cp866_form = Encode(Encoding::kCp866, text);
+  WriteHostFile(dir_ / "SRC.BIN", cp866_form);
+  std::string report, lines;
+  for (const std::int32_t flags : {kAllClasses, kClassCyrillic | kClassSpace}) {
+    WriteHostFile(dir_ / "SRC.BIN", cp866_form);
+    const std::string want_report = Output(Scan({Encoding::kCp866}, kFormats[0], flags, 3));
+    const std::string want_lines = Output(Scan({Encoding::kCp866}, kFormats[1], flags, 3));
+    ASSERT_GT(std::count(want_lines.begin(), want_lines.end(), '\n'), 300);
+    for (const Encoding e : kEveryEncoding) {
+      WriteHostFile(dir_ / "SRC.BIN", Encode(e, text));
+      EXPECT_EQ(Output(Scan({e}, kFormats[0], flags, 3, Plan(4, 333))), want_report)
+          << EncodingName(e);
+      EXPECT_EQ(Output(Scan({e}, kFormats[1], flags, 3)), want_lines) << EncodingName(e);
+    }
+  }
+}
+
+// The outputs of consecutive parts, cut anywhere (inside characters, at odd bytes of UTF-16
+// units, inside runs), put together are the whole, for each encoding, several at once too.
+TEST_F(TextScanTest, PartsCutAnywherePutTogetherAreTheWhole) {
+  const std::vector<std::vector<Encoding>> lists = {
+      {Encoding::kUtf8},
+      {Encoding::kUtf16Le},
+      {Encoding::kUtf16Be},
+      {Encoding::kKoi8R},
+      {Encoding::kCp866, Encoding::kUtf8, Encoding::kUtf16Le, Encoding::kCp1251}};
+  for (const auto& list : lists) {
+    const std::string source = MixedSource(list[0], 3000, 40);
+    WriteHostFile(dir_ / "SRC.BIN", source);
+    for (const FormatChoice& f : {kFormats[0], kFormats[5]}) {
+      const std::string whole =
+          ReferenceOutput(f, ReferenceRuns(source, list, kAllClasses, 3), true);
+      // Two parts cut at every byte of the first stretch.
+      for (std::uint64_t cut = 0; cut < 100; ++cut) {
+        const unsigned jobs = cut % 10 == 0 ? 2 : 1;
+        const std::string joined = Output(Scan(list, f, kAllClasses, 3, Plan(1, 16, 0, cut))) +
+                                   Output(Scan(list, f, kAllClasses, 3, Plan(jobs, 5, cut)));
+        ASSERT_EQ(joined, whole) << EncodingName(list[0]) << " " << list.size() << " " << f.name
+                                 << " cut " << cut;
+      }
+      // Many parts, cut at random, past the end too.
+      std::mt19937 rng(41);
+      for (int round = 0; round < 5; ++round) {
+        std::vector<std::uint64_t> cuts = {0};
+        for (int i = 0; i < 6; ++i) cuts.push_back(rng() % (source.size() + 10));
+        std::sort(cuts.begin(), cuts.end());
+        cuts.push_back(ScanPlan::kToTheEnd);
+        std::string joined;
+        for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
+          joined += Output(
+              Scan(list, f, kAllClasses, 3,
+                   Plan(1 + static_cast<unsigned>(i % 3), i % 2 ? 0 : 3, cuts[i], cuts[i + 1])));
+        ASSERT_EQ(joined, whole) << EncodingName(list[0]) << " round " << round;
+      }
+    }
+  }
+}
+
+// Several encodings: every run of each, in order of offset, a tie (the same ASCII run in every
+// 8-bit encoding and UTF-8) in the list's order, each tagged with its encoding in JSON.
+TEST_F(TextScanTest, SeveralEncodingsComeInOrderOfOffset) {
+  std::string source = MixedSource(Encoding::kUtf8, 20000, 50);
+  source += MixedSource(Encoding::kUtf16Le, 20000, 51);
+  source += MixedSource(Encoding::kCp1251, 20000, 52);
+  source += MixedSource(Encoding::kUtf16Be, 20001, 53);
+  WriteHostFile(dir_ / "SRC.BIN", source);
+  const std::vector<std::vector<Encoding>> lists = {
+      {kEveryEncoding, kEveryEncoding + 7},
+      {Encoding::kUtf16Be, Encoding::kUtf8, Encoding::kCp866},
+      {Encoding::kUtf8, Encoding::kUtf8}};
+  for (const auto& list : lists) {
+    for (const FormatChoice& f : {kFormats[5], kFormats[2], kFormats[0]}) {
+      const std::vector<RefRun> runs = ReferenceRuns(source, list, kAllClasses, 4);
+      const std::string want = ReferenceOutput(f, runs, true);
+      for (const ScanPlan& plan : {Plan(1, 0), Plan(8, 1000), Plan(3, 7)})
+        ASSERT_EQ(Output(Scan(list, f, kAllClasses, 4, plan)), want)
+            << list.size() << " " << f.name << " " << Where(list[0], f, kAllClasses, 4, plan);
+    }
+  }
+}
+
+// A run far longer than the memory a waiting encoding's runs may take: the runs of the others
+// behind it are put aside and come out whole and in order.
+TEST_F(TextScanTest, RunsBehindALongRunComeOutWhole) {
+  // 3 MiB of one ASCII run, a run in code page 866 and in UTF-8 alike (in UTF-16 "qq" is no
+  // member), then runs of all three.
+  std::string source = std::string(3 << 20, 'q');
+  source += '\n';
+  source += MixedSource(Encoding::kUtf8, 50000, 60);
+  WriteHostFile(dir_ / "SRC.BIN", source);
+  const std::vector<Encoding> list = {Encoding::kCp866, Encoding::kUtf8, Encoding::kUtf16Le};
+  const std::string want =
+      ReferenceOutput(kFormats[2], ReferenceRuns(source, list, kAllClasses, 5), true);
+  for (const ScanPlan& plan : {Plan(1, 0), Plan(4, 0)})
+    ASSERT_EQ(Output(Scan(list, kFormats[2], kAllClasses, 5, plan)), want) << plan.jobs;
+}
+
+// The queue that holds them keeps at most its memory and gives back every byte in order.
+TEST(SpillQueue, HoldsItsMemoryAndPutsTheRestAside) {
+  SpillQueue q(1000);
+  std::mt19937 rng(7);
+  std::string pushed, popped;
+  for (int round = 0; round < 200; ++round) {
+    std::string piece(rng() % 3000, '\0');
+    for (char& c : piece) c = static_cast<char>(rng());
+    ASSERT_TRUE(q.Push(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+    pushed += piece;
+    const std::size_t take =
+        static_cast<std::size_t>(std::min<std::uint64_t>(q.size(), rng() % 2500));
+    std::string out(take, '\0');
+    if (take >= 3) {
+      std::uint8_t peek[3];
+      ASSERT_TRUE(q.Peek(peek, 3));
+      ASSERT_EQ(std::string(peek, peek + 3), pushed.substr(popped.size(), 3));
+    }
+    ASSERT_TRUE(q.Pop(reinterpret_cast<std::uint8_t*>(out.data()), take));
+    popped += out;
+  }
+  std::string rest(static_cast<std::size_t>(q.size()), '\0');
+  ASSERT_TRUE(q.Pop(reinterpret_cast<std::uint8_t*>(rest.data()), rest.size()));
+  popped += rest;
+  EXPECT_TRUE(q.empty());
+  EXPECT_EQ(popped, pushed);
+  EXPECT_LE(q.memory_peak(), 3000u);  // the limit, and a refill's Peek
+}
+
+// A scratch file that cannot be made loses the runs that wait: the queue says so, and so does
+// the scan, instead of passing the output off as whole.
+TEST_F(TextScanTest, AScratchFileThatCannotBeMadeIsToldNotHidden) {
+  const char* old = std::getenv("TMPDIR");
+  const std::string kept = old != nullptr ? old : "";
+  setenv("TMPDIR", (dir_ / "missing" / "dir").c_str(), 1);
+  SpillQueue q(100);
+  const std::string bytes(500, 'x');
+  EXPECT_TRUE(q.Push(reinterpret_cast<const std::uint8_t*>(bytes.data()), 50));
+  EXPECT_FALSE(q.Push(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  EXPECT_TRUE(q.failed());
+
+  WriteHostFile(dir_ / "SRC.BIN", std::string(3 << 20, 'q') + "\nword word");
+  ByteSource source;
+  const TextScan scan =
+      Scan({Encoding::kCp866, Encoding::kUtf8}, kFormats[1], kAllClasses, 4, Plan(1, 0));
+  ASSERT_TRUE(source.Open(scan.settings));
+  platform::DosTextFile out;
+  ASSERT_EQ(platform::TextFileCreate(out, "OUT.TXT"_cp866), 0);
+  const TextScanResult r = ScanText(scan, source, out, {});
+  platform::TextFileClose(out);
+  if (old != nullptr)
+    setenv("TMPDIR", kept.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  EXPECT_TRUE(r.scratch_failed);
+}
+
+// A memory range is read in order: its characters are decoded across the reads alike, and its
+// offsets are linear addresses.
+TEST_F(TextScanTest, AMemoryRangeInEveryEncoding) {
+  for (const Encoding e : kEveryEncoding) {
+    const std::string bytes = MixedSource(e, 0x3000, 70 + static_cast<unsigned>(e));
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      machine_->memory().Poke(0x20000 + static_cast<std::uint32_t>(i),
+                              static_cast<std::uint8_t>(bytes[i]));
+    std::vector<RefRun> runs = ReferenceRuns(bytes, {e}, kAllClasses, 3);
+    for (RefRun& r : runs) r.offset += 0x20000;
+    const std::string want = ReferenceOutput(kFormats[3], runs, false);
+    for (const ScanPlan& plan : {Plan(1, 0), Plan(4, 1), Plan(1, 3)}) {
+      TextScan scan = Scan({e}, kFormats[3], kAllClasses, 3, plan);
+      scan.settings.SourceName = Text();
+      scan.settings.FirstSegment = 0x2000;
+      scan.settings.LastSegment = 0x22FF;
+      ASSERT_EQ(Output(scan), want) << Where(e, kFormats[3], kAllClasses, 3, plan);
+    }
+    // A part: offsets count from the range's start, as the byte ranges of a file do.
+    TextScan scan = Scan({e}, kFormats[3], kAllClasses, 3, Plan(1, 0, 0x1001, 0x2001));
+    scan.settings.SourceName = Text();
+    scan.settings.FirstSegment = 0x2000;
+    scan.settings.LastSegment = 0x22FF;
+    std::vector<RefRun> part = ReferenceRuns(bytes, {e}, kAllClasses, 3, 0x1001, 0x2001);
+    for (RefRun& r : part) r.offset += 0x20000;
+    EXPECT_EQ(Output(scan), ReferenceOutput(kFormats[3], part, false)) << EncodingName(e);
+  }
+}
+
+// A pipe gives what has arrived: characters cut between its reads, and a part of it skipped up
+// to its start, decode alike.
+TEST_F(TextScanTest, APipeInPiecesInEveryEncoding) {
+  scope_.reset();
+  machine_.reset();
+  platform::MachineConfig config;
+  config.mounts = {{'C', dir_}};
+  config.start_dir = dir_;
+  config.virtual_clock = true;
+  config.wait_for_pipe_ends = true;
+  machine_ = std::make_unique<platform::Machine>(config);
+  scope_ = std::make_unique<platform::MachineScope>(*machine_);
+
+  std::string source;
+  for (const Encoding e : kEveryEncoding)
+    source += MixedSource(e, 3001, 100 + static_cast<unsigned>(e));
+  const std::vector<Encoding> list = {Encoding::kUtf8, Encoding::kUtf16Le, Encoding::kKoi8R};
+  const fs::path fifo = dir_ / "SRC.BIN";
+  for (const std::uint64_t first : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{4567}}) {
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The writer gives the bytes a few at a time, now and then after a pause, so that reads
+    // end anywhere.
+    std::thread writer([&] {
+      const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) return;
+      std::mt19937 rng(static_cast<unsigned>(first));
+      for (std::size_t at = 0; at < source.size();) {
+        const std::size_t n = std::min<std::size_t>(1 + rng() % 9, source.size() - at);
+        if (write(fd, source.data() + at, n) != static_cast<ssize_t>(n)) break;
+        at += n;
+        if (rng() % 16 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      close(fd);
+    });
+    const std::string out =
+        Output(Scan(list, kFormats[5], kAllClasses, 3, Plan(4, 0, first, ScanPlan::kToTheEnd)));
+    writer.join();
+    fs::remove(fifo);
+    EXPECT_EQ(out, ReferenceOutput(kFormats[5], ReferenceRuns(source, list, kAllClasses, 3, first),
+                                   false))
+        << first;
+  }
+}
+
+// The hooks of a scan are those of the program's run, whatever the encodings and jobs; the
+// program's end from a hook closes the source.
+TEST_F(TextScanTest, HooksAndTheProgramsEnd) {
+  WriteHostFile(dir_ / "SRC.BIN", MixedSource(Encoding::kUtf8, 12345, 80));
+  auto record = [](std::vector<int>& calls) {
+    ExtractionHooks h;
+    h.context = &calls;
+    h.OnBegin = [](void* c) { static_cast<std::vector<int>*>(c)->push_back(-1); };
+    h.OnProgress = [](void* c, int v) { static_cast<std::vector<int>*>(c)->push_back(v); };
+    h.OnEnd = [](void* c) { static_cast<std::vector<int>*>(c)->push_back(-2); };
+    return h;
+  };
+  std::vector<int> want;
+  Output(Scan({Encoding::kCp866}, kFormats[0], kAllClasses, 5), record(want));
+  ASSERT_EQ(want.size(), 13u + 2);
+  for (const ScanPlan& plan : {Plan(1, 0), Plan(4, 100)}) {
+    std::vector<int> calls;
+    Output(Scan({Encoding::kUtf16Be, Encoding::kUtf8}, kFormats[5], kAllClasses, 5, plan),
+           record(calls));
+    EXPECT_EQ(calls, want) << plan.jobs;
+  }
+  for (unsigned jobs : {1u, 4u}) {
+    ByteSource source;
+    const TextScan scan =
+        Scan({Encoding::kUtf8, Encoding::kCp1251}, kFormats[5], kAllClasses, 5, Plan(jobs, 100));
+    ASSERT_TRUE(source.Open(scan.settings));
+    platform::DosTextFile out;
+    ASSERT_EQ(platform::TextFileCreate(out, "OUT.TXT"_cp866), 0);
+    ExtractionHooks hooks;
+    hooks.OnProgress = [](void*, int) { platform::TerminateProgram(7); };
+    EXPECT_EQ(platform::RunProgram([&] { ScanText(scan, source, out, hooks); }), 7);
+    EXPECT_FALSE(source.IsOpen());
+    platform::TextFileClose(out);
+  }
+  // A source that is not open: OnFailure, nothing written.
+  ByteSource closed;
+  platform::DosTextFile out;
+  ASSERT_EQ(platform::TextFileCreate(out, "OUT.TXT"_cp866), 0);
+  std::vector<Text> failures;
+  ExtractionHooks hooks;
+  hooks.context = &failures;
+  hooks.OnFailure = [](void* c, const Text& m) {
+    static_cast<std::vector<Text>*>(c)->push_back(m);
+  };
+  EXPECT_EQ(
+      ScanText(Scan({Encoding::kUtf8}, kFormats[0], kAllClasses, 5), closed, out, hooks).result,
+      ExtractionResult::kNotStarted);
+  platform::TextFileClose(out);
+  EXPECT_EQ(failures, std::vector<Text>{kNothingToReadText});
+  EXPECT_EQ(ReadHostFile(dir_ / "OUT.TXT"), "");
+}
+
+// JSON Lines parse with python3's json module, line by line, and hold the lines format's runs
+// with their offsets; names of any bytes are valid JSON.
+TEST_F(TextScanTest, JsonLinesParseAndAgreeWithTheLines) {
+  if (std::system("python3 -c 'import json' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  std::string source;
+  for (const Encoding e : kEveryEncoding)
+    source += MixedSource(e, 5000, 90 + static_cast<unsigned>(e));
+  for (int b = 0; b < 256; ++b) source += static_cast<char>(b);
+  WriteHostFile(dir_ / "SRC.BIN", source);
+  const std::vector<Encoding> list(kEveryEncoding, kEveryEncoding + 7);
+  struct Name {
+    std::string given, parsed;
+  };
+  const Name names[] = {{kName, kName},
+                        {std::string("bad\xff\xc0\x80\xed\xa0\x80 \x01\x1f\x7f\"\\", 15),
+                         "bad?????? \x01\x1f\x7f\"\\"},
+                        {"-", "-"},
+                        {"A000-AFFF", "A000-AFFF"}};
+  for (const auto& [name, parsed] : names) {
+    TextScan json = Scan(list, kFormats[5], kAllClasses, 3, Plan(4, 999));
+    json.name = name;
+    WriteHostFile(dir_ / "out.json", Output(json));
+    TextScan lines = Scan(list, kFormats[1], kAllClasses, 3, Plan(4, 999));
+    lines.lines.radix = LinesRadix::kDecimal;
+    WriteHostFile(dir_ / "out.lines", Output(lines));
+    // Each object back as "offset text" lines, as the lines format with -t d writes them.
+    const std::string script =
+        "import json, sys\n"
+        "names = set()\n"
+        "with open(sys.argv[1], 'rb') as f, open(sys.argv[2], 'w', encoding='utf-8') as out:\n"
+        "    for raw in f:\n"
+        "        o = json.loads(raw.decode('utf-8'))\n"
+        "        assert list(o) == ['source', 'offset', 'encoding', 'text'], o\n"
+        "        names.add(o['source'])\n"
+        "        out.write('%7d %s\\n' % (o['offset'], o['text']))\n"
+        "assert len(names) == 1\n"
+        "with open(sys.argv[3], 'w', encoding='utf-8') as out:\n"
+        "    out.write(names.pop())\n";
+    WriteHostFile(dir_ / "check.py", script);
+    const std::string command =
+        "python3 '" + (dir_ / "check.py").string() + "' '" + (dir_ / "out.json").string() + "' '" +
+        (dir_ / "back.lines").string() + "' '" + (dir_ / "name.txt").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << name;
+    EXPECT_EQ(ReadHostFile(dir_ / "back.lines"), ReadHostFile(dir_ / "out.lines"));
+    EXPECT_EQ(ReadHostFile(dir_ / "name.txt"), parsed);
+  }
+}
+
+// A name's bytes in JSON: UTF-8 kept, everything else valid.
+TEST(JsonStringOf, EscapesAndReplacesWhatIsNotValid) {
+  struct Case {
+    std::string bytes, json;
+  };
+  const Case cases[] = {
+      {"plain.bin", "plain.bin"},
+      {"файл €𝄞", "файл €𝄞"},
+      {"a\"b\\c", "a\\\"b\\\\c"},
+      {std::string("\x00\x01\n\x1f\x7f", 5), "\\u0000\\u0001\\u000a\\u001f\\u007f"},
+      {"\xff\xfe", "??"},
+      {"\xc0\x80", "??"},            // overlong
+      {"\xe0\x80\xaf", "???"},       // overlong
+      {"\xed\xa0\x80", "???"},       // a surrogate
+      {"\xf4\x90\x80\x80", "????"},  // past U+10FFFF
+      {"\xd0", "?"},                 // cut short
+      {"\xd0\x90\xd0", "А?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JsonStringOf(c.bytes), c.json) << c.json;
+}
+
+// Encoding names, as tolvern-scan takes them.
+TEST(Encodings, NamesAndLists) {
+  for (const Encoding e : kEveryEncoding) {
+    Encoding back;
+    ASSERT_TRUE(EncodingByName(EncodingName(e), back));
+    EXPECT_EQ(back, e);
+  }
+  std::vector<Encoding> list;
+  std::string unknown;
+  ASSERT_TRUE(ParseEncodingList("utf-16le,CP1251,koi8-r", list, unknown));
+  EXPECT_EQ(list, (std::vector<Encoding>{Encoding::kUtf16Le, Encoding::kCp1251, Encoding::kKoi8R}));
+  EXPECT_FALSE(ParseEncodingList("utf-8,latin1", list, unknown));
+  EXPECT_EQ(unknown, "latin1");
+  EXPECT_FALSE(ParseEncodingList("utf-8,", list, unknown));
+  EXPECT_EQ(unknown, "");
+  EXPECT_EQ(EncodingNames(), "cp866, cp1251, koi8-r, iso-8859-5, utf-8, utf-16le, utf-16be");
+}
+
+}  // namespace
