@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/group_run.h"
 #include "tests/common/host_files.h"
 #include "tests/program/program_fixture.h"
 
@@ -29,31 +30,14 @@ class HeadlessProcess {
  public:
   // Its standard error goes to `errors` when one is named.
   explicit HeadlessProcess(const std::vector<std::string>& args, const fs::path& errors = {}) {
-    std::vector<std::string> argv_text = {TOLVERN_PATH, "--headless"};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    pid_ = fork();
-    if (pid_ == 0) {
-      setpgid(0, 0);
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      if (!errors.empty()) {
-        const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(err, 2);
-      }
-      std::vector<char*> argv;
-      for (std::string& a : argv_text) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    if (pid_ > 0) setpgid(pid_, pid_);
+    std::vector<std::string> argv = {TOLVERN_PATH, "--headless"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    test_support::GroupRunSetup setup;
+    setup.errors = errors;
+    pid_ = test_support::StartInOwnGroup(argv, setup);
   }
   ~HeadlessProcess() {
-    if (pid_ > 0) {
-      kill(-pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0) test_support::WaitForGroup(pid_, 0s);
   }
   HeadlessProcess(const HeadlessProcess&) = delete;
   HeadlessProcess& operator=(const HeadlessProcess&) = delete;
@@ -63,14 +47,10 @@ class HeadlessProcess {
   // Its exit code; 128 + the signal when one ended it; -1 when it is still running after 10 s
   // (it is then killed).
   int Wait() {
-    int status = 0;
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > until) return -1;
-      std::this_thread::sleep_for(5ms);
-    }
+    const test_support::GroupEnd end = test_support::WaitForGroup(pid_, 10s);
     pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (!end.in_time) return -1;
+    return WIFEXITED(end.status) ? WEXITSTATUS(end.status) : 128 + WTERMSIG(end.status);
   }
 
  private:

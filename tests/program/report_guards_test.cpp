@@ -7,16 +7,13 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/program/program_fixture.h"
@@ -39,43 +36,12 @@ class ReportGuards : public DriveTest {
     std::vector<std::string> argv_text = {TOLVERN_PATH, "--headless",       "--dump", dump.string(),
                                           "--mount",    "C=" + c_.string(), "--keys", keys};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setpgid(0, 0);
-      if (file_size_limit != kNoLimit) {
-        const rlimit limit{static_cast<rlim_t>(file_size_limit),
-                           static_cast<rlim_t>(file_size_limit)};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
-      }
-      if (chdir(c_.c_str()) != 0) _exit(126);
-      const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(err, 2);
-      std::vector<char*> argv;
-      for (std::string& a : argv_text) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
+    test_support::GroupRunSetup setup;
+    setup.cwd = c_;
+    setup.errors = errors;
+    if (file_size_limit != kNoLimit) setup.file_size_limit = static_cast<rlim_t>(file_size_limit);
     TolvernRun run;
-    if (pid < 0) return run;
-    setpgid(pid, pid);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int status = 0;
-    bool timed_out = false;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(-pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        timed_out = true;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    kill(-pid, SIGKILL);
-    if (!timed_out && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+    run.exit_code = test_support::RunInOwnGroup(argv_text, setup);
     run.errors = test_support::ReadHostFile(errors);
     run.dump_written = fs::exists(dump);
     if (run.dump_written) run.dump = test_support::ReadHostFile(dump);

@@ -9,16 +9,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "tests/common/full_device.h"
+#include "tests/common/group_run.h"
 #include "tests/common/host_files.h"
 #include "tests/program/program_fixture.h"
 
@@ -42,51 +40,25 @@ Outcome TakeScreenshot(const fs::path& dir, const std::string& shot, const Limit
                        std::string option = "--screenshot") {
   test_support::ScratchDir out("shot-errors");
   const fs::path errors = out.path() / "errors.txt";
-  const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   const bool drop = limits.unprivileged && geteuid() == 0;
   const passwd* nobody = getpwnam("nobody");
   const group* nogroup = getgrnam("nogroup");
-  if (err < 0 || (drop && (nobody == nullptr || nogroup == nullptr))) return {};
+  if (drop && (nobody == nullptr || nogroup == nullptr)) return {};
   const uid_t uid = nobody != nullptr ? nobody->pw_uid : 0;
   const gid_t gid = nogroup != nullptr ? nogroup->gr_gid : 0;
-  std::string program = TOLVERN_PATH, headless = "--headless", target = shot;
-  char* argv[] = {program.data(), headless.data(), option.data(), target.data(), nullptr};
 
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(err, 2);
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    if (limits.file_size != RLIM_INFINITY) {
-      signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the run
-      const rlimit limit{limits.file_size, limits.file_size};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
-    }
-    if (drop && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) _exit(124);
-    execv(argv[0], argv);
-    _exit(127);
-  }
-  close(err);
-  if (pid < 0) return {};
-  setpgid(pid, pid);
+  test_support::GroupRunSetup setup;
+  setup.cwd = dir;
+  setup.errors = errors;  // opened before the privileges are dropped
+  setup.file_size_limit = limits.file_size;
+  setup.ignore_file_size_signal = true;
+  if (drop)
+    setup.before_exec = [uid, gid] {
+      return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
+    };
   Outcome outcome;
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  bool killed = false;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(-pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      killed = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  kill(-pid, SIGKILL);
-  if (!killed && WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
+  outcome.exit_code =
+      test_support::RunInOwnGroup({TOLVERN_PATH, "--headless", option, shot}, setup);
   outcome.errors = test_support::ReadHostFile(errors);
   return outcome;
 }

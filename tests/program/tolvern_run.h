@@ -3,10 +3,6 @@
 // of whole screens live in tests/program/golden/ (TOLVERN_UPDATE_GOLDEN=1 writes them anew).
 #pragma once
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,10 +10,10 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/common/golden_files.h"
+#include "tests/common/group_run.h"
 #include "tests/common/host_files.h"
 
 namespace program_test {
@@ -40,34 +36,15 @@ inline TolvernRun RunTolvern(const std::vector<std::string>& args, const fs::pat
   std::vector<std::string> argv_text = {TOLVERN_PATH, "--headless", "--dump", dump.string()};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
 
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(err, 2);
-    std::vector<char*> argv;
-    for (std::string& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  test_support::GroupRunSetup setup;
+  setup.cwd = cwd;
+  setup.errors = errors;
+  const test_support::GroupEnd end = test_support::WaitForGroup(
+      test_support::StartInOwnGroup(argv_text, setup), std::chrono::seconds(timeout_seconds));
   TolvernRun run;
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      run.errors = test_support::ReadHostFile(errors);
-      return run;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  run.exit_code = end.ExitCode();
   run.errors = test_support::ReadHostFile(errors);
+  if (!end.in_time) return run;
   run.dump_written = fs::exists(dump);
   if (run.dump_written) run.dump = test_support::ReadHostFile(dump);
   return run;

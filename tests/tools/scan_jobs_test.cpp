@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/cp866.h"
+#include "tests/common/group_run.h"
 #include "tests/common/host_files.h"
 
 namespace {
@@ -38,35 +39,12 @@ class ScanJobsTest : public ::testing::Test {
   // after 60 s; standard output and error to files.
   Outcome Exec(const std::vector<std::string>& argv) {
     const fs::path out = dir_ / ".out", err = dir_ / ".err";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setpgid(0, 0);
-      if (chdir(dir_.c_str()) != 0 || !freopen(out.c_str(), "w", stdout) ||
-          !freopen(err.c_str(), "w", stderr) || !freopen("/dev/null", "r", stdin))
-        _exit(127);
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execv(args[0], args.data());
-      _exit(127);
-    }
+    test_support::GroupRunSetup setup;
+    setup.cwd = dir_;
+    setup.output = out;
+    setup.errors = err;
     Outcome o;
-    if (pid < 0) return o;
-    setpgid(pid, pid);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int status = 0;
-    bool timed_out = false;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(-pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        timed_out = true;
-        break;
-      }
-      usleep(2000);
-    }
-    kill(-pid, SIGKILL);
-    o.code = timed_out || !WIFEXITED(status) ? -1 : WEXITSTATUS(status);
+    o.code = test_support::RunInOwnGroup(argv, setup, 60);
     o.out = ReadHostFile(out);
     o.err = ReadHostFile(err);
     return o;
