@@ -7,33 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/program/chooser_screen.h"
 #include "tests/program/program_fixture.h"
 
 namespace program_test {
 namespace {
-
-// The chooser's interior: screen columns 20-34, rows 4-26; an entry's 12 characters from
-// column 21.
-constexpr int kListTop = 4;
-constexpr int kListBottom = 26;
-
-std::vector<std::string> Listing(const Screen& s) {
-  std::vector<std::string> rows;
-  for (int y = kListTop; y <= kListBottom; ++y) {
-    std::string entry = U(s.Cells(21, y, 12));
-    while (!entry.empty() && entry.back() == ' ') entry.pop_back();
-    if (entry.empty()) break;
-    rows.push_back(entry);
-  }
-  return rows;
-}
-
-// The highlighted entry's row, 0 when none is.
-int HighlightedRow(const Screen& s) {
-  for (int y = kListTop; y <= kListBottom; ++y)
-    if (s.Attr(21, y) == 31) return y;
-  return 0;
-}
 
 std::string Numbered(const std::string& stem, int i) {
   char digits[8];

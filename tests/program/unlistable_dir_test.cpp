@@ -6,33 +6,13 @@
 #include <vector>
 
 #include "tests/common/unprivileged.h"
+#include "tests/program/chooser_screen.h"
 #include "tests/program/program_fixture.h"
 
 namespace program_test {
 namespace {
 
 using test_support::Quoted;
-
-// The chooser's interior rows; an entry's 12 characters from column 21.
-constexpr int kListTop = 4;
-constexpr int kListBottom = 26;
-
-std::vector<std::string> Listing(const Screen& s) {
-  std::vector<std::string> rows;
-  for (int y = kListTop; y <= kListBottom; ++y) {
-    std::string entry = U(s.Cells(21, y, 12));
-    while (!entry.empty() && entry.back() == ' ') entry.pop_back();
-    if (entry.empty()) break;
-    rows.push_back(entry);
-  }
-  return rows;
-}
-
-int HighlightedRow(const Screen& s) {
-  for (int y = kListTop; y <= kListBottom; ++y)
-    if (s.Attr(21, y) == 31) return y;
-  return 0;
-}
 
 // C:\LOCKED may be entered but not listed; C:\LOCKED\SUB below it is open to all.
 class UnlistableDirectory : public DriveTest {
