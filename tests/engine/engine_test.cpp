@@ -17,6 +17,7 @@
 #include "platform/machine.h"
 #include "tests/common/full_device.h"
 #include "tests/common/host_files.h"
+#include "tests/engine/engine_machine.h"
 
 namespace {
 
@@ -53,27 +54,15 @@ std::string Cp(const char* utf8) {
 }
 
 // A machine whose C: is a fresh temporary directory, current there.
-class EngineTest : public ::testing::Test {
+class EngineTest : public EngineMachineTest {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(dir_.empty());
-    MakeMachine({});
-  }
-  void TearDown() override {
-    scope_.reset();
-    machine_.reset();
-  }
+  EngineTest() : EngineMachineTest("engine") {}
 
-  void MakeMachine(std::vector<std::uint8_t> image) {
-    scope_.reset();
-    machine_.reset();
+  // A new machine whose memory starts as `image`.
+  void MakeMachineWithImage(std::vector<std::uint8_t> image) {
     platform::MachineConfig config;
-    config.mounts = {{'C', dir_}};
-    config.start_dir = dir_;
-    config.virtual_clock = true;
     config.memory_image = std::move(image);
-    machine_ = std::make_unique<platform::Machine>(config);
-    scope_ = std::make_unique<platform::MachineScope>(*machine_);
+    MakeMachine(config);
   }
 
   // Runs over a source file SRC.BIN holding `bytes`; the report's bytes come back.
@@ -90,11 +79,6 @@ class EngineTest : public ::testing::Test {
     if (result) *result = r;
     return ReadHostFile(dir_ / "TOLVERN.REP");
   }
-
-  test_support::ScratchDir scratch_{"engine"};
-  fs::path dir_ = scratch_.path();
-  std::unique_ptr<platform::Machine> machine_;
-  std::unique_ptr<platform::MachineScope> scope_;
 };
 
 constexpr std::size_t kMiB = 1 << 20;
@@ -329,7 +313,7 @@ TEST_F(EngineTest, MemoryRangeReadsFromOffset0OfTheFirstToOffset15OfTheLast) {
   image[0x410] = 'R';  // just after 0040:000F
   const std::string text = "Text at the last paragraph";
   for (std::size_t i = 0; i < text.size(); ++i) image[0xFFFF0 - 10 + i] = text[i];
-  MakeMachine(image);
+  MakeMachineWithImage(image);
 
   struct Case {
     std::int32_t first, last;
@@ -362,7 +346,7 @@ TEST_F(EngineTest, MemoryRangeReadsFromOffset0OfTheFirstToOffset15OfTheLast) {
 TEST_F(EngineTest, ByteSourceOperationsReadFilesAndMemory) {
   std::vector<std::uint8_t> image(kMiB, 0);
   for (std::uint32_t i = 0; i < 48; ++i) image[0x1230 + i] = static_cast<std::uint8_t>(i + 1);
-  MakeMachine(image);
+  MakeMachineWithImage(image);
 
   ScanSettings s;
   s.FirstSegment = 0x123;

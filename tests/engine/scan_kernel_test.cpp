@@ -13,33 +13,9 @@
 #include "engine/run_format.h"
 #include "engine/scan_kernel.h"
 #include "engine/scan_tables.h"
+#include "tests/engine/offset_format.h"
 
 namespace {
-
-// Each run as "offset:bytes;", the pieces of a run as they come.
-class OffsetFormat final : public RunFormat {
- public:
-  std::size_t MaxOutput(std::size_t count) const override { return 24 * count + 64 + kScanSlack; }
-  ChunkEdges ScanChunk(const ScanKernel& kernel, const ScanTables& tables, const RunShape& shape,
-                       const std::uint8_t* bytes, std::size_t count, const CharOffsets& offsets,
-                       std::uint8_t*& out) const override {
-    return kernel.format_runs(tables, shape, bytes, count, offsets, *this, out);
-  }
-  std::uint8_t* Open(std::uint8_t* out, std::uint64_t offset) const override {
-    return Put(out, std::to_string(offset) + ":");
-  }
-  std::uint8_t* Piece(std::uint8_t* out, const std::uint8_t* bytes,
-                      std::size_t count) const override {
-    return Put(out, std::string(bytes, bytes + count));
-  }
-  std::uint8_t* Close(std::uint8_t* out) const override { return Put(out, ";"); }
-
- private:
-  static std::uint8_t* Put(std::uint8_t* out, const std::string& text) {
-    for (const char c : text) *out++ = static_cast<std::uint8_t>(c);
-    return out;
-  }
-};
 
 // Runs of members of every length, mixed with random bytes and every byte value.
 std::vector<std::uint8_t> MixedBytes(std::size_t size, unsigned seed) {
@@ -84,7 +60,7 @@ Outcome LineRuns(const ScanKernel& k, const ScanTables& t, const RunShape& shape
 
 Outcome FormatRuns(const ScanKernel& k, const ScanTables& t, const RunShape& shape,
                    const std::vector<std::uint8_t>& chunk) {
-  const OffsetFormat format;
+  const OffsetFormat format{":", ";"};
   std::vector<std::uint8_t> out(format.MaxOutput(chunk.size()));
   std::uint8_t* end = out.data();
   const ChunkEdges edges = k.format_runs(t, shape, chunk.data(), chunk.size() - kScanSlack,

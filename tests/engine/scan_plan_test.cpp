@@ -23,6 +23,8 @@
 #include "platform/memory.h"
 #include "platform/program.h"
 #include "tests/common/host_files.h"
+#include "tests/engine/engine_machine.h"
+#include "tests/engine/offset_format.h"
 
 namespace {
 
@@ -76,22 +78,9 @@ std::string MixedSource(std::size_t size, unsigned seed) {
   return s;
 }
 
-class ScanPlanTest : public ::testing::Test {
+class ScanPlanTest : public EngineMachineTest {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(dir_.empty());
-    platform::MachineConfig config;
-    config.mounts = {{'C', dir_}};
-    config.start_dir = dir_;
-    config.virtual_clock = true;
-    machine_ = std::make_unique<platform::Machine>(config);
-    scope_ = std::make_unique<platform::MachineScope>(*machine_);
-  }
-  void TearDown() override {
-    UseVectorPath(VectorPath::kWidest);
-    scope_.reset();
-    machine_.reset();
-  }
+  ScanPlanTest() : EngineMachineTest("scan-plan") {}
 
   ScanSettings Settings(std::int32_t flags, int min) const {
     ScanSettings s;
@@ -107,22 +96,7 @@ class ScanPlanTest : public ::testing::Test {
     EXPECT_EQ(RunExtraction(s, hooks, plan), ExtractionResult::kCompleted);
     return ReadHostFile(dir_ / "TOLVERN.REP");
   }
-
-  test_support::ScratchDir scratch_{"scan-plan"};
-  fs::path dir_ = scratch_.path();
-  std::unique_ptr<platform::Machine> machine_;
-  std::unique_ptr<platform::MachineScope> scope_;
 };
-
-ScanPlan Plan(unsigned jobs, std::size_t chunk, std::uint64_t first = 0,
-              std::uint64_t end = ScanPlan::kToTheEnd) {
-  ScanPlan plan;
-  plan.jobs = jobs;
-  plan.chunk_bytes = chunk;
-  plan.first_byte = first;
-  plan.end_byte = end;
-  return plan;
-}
 
 // Runs across chunk edges, runs of exactly a chunk, a run longer than many chunks (written
 // whole and once), sources that are all members or none.
@@ -368,29 +342,6 @@ TEST_F(ScanPlanTest, TheProgramsEndThroughAHookLeavesNothingOpen) {
 // A format other than the report's gets every run with the offset of its first byte in the
 // source, streamed in pieces when it crosses chunks, through the same scan, for any jobs and
 // parts.
-class OffsetLines final : public RunFormat {
- public:
-  std::size_t MaxOutput(std::size_t count) const override { return 24 * count + 64 + kScanSlack; }
-  ChunkEdges ScanChunk(const ScanKernel& kernel, const ScanTables& tables, const RunShape& shape,
-                       const std::uint8_t* bytes, std::size_t count, const CharOffsets& offsets,
-                       std::uint8_t*& out) const override {
-    return kernel.format_runs(tables, shape, bytes, count, offsets, *this, out);
-  }
-  std::uint8_t* Open(std::uint8_t* out, std::uint64_t offset) const override {
-    return Put(out, std::to_string(offset) + " ");
-  }
-  std::uint8_t* Piece(std::uint8_t* out, const std::uint8_t* bytes,
-                      std::size_t count) const override {
-    return Put(out, std::string(bytes, bytes + count));
-  }
-  std::uint8_t* Close(std::uint8_t* out) const override { return Put(out, "\n"); }
-
- private:
-  static std::uint8_t* Put(std::uint8_t* out, const std::string& text) {
-    for (const char c : text) *out++ = static_cast<std::uint8_t>(c);
-    return out;
-  }
-};
 
 TEST_F(ScanPlanTest, AnotherFormatGetsEveryRunWithItsOffset) {
   const std::string source = MixedSource(200000, 11);
@@ -405,7 +356,7 @@ TEST_F(ScanPlanTest, AnotherFormatGetsEveryRunWithItsOffset) {
         ASSERT_TRUE(src.Open(Settings(kAllClasses, 5)));
         platform::DosTextFile out;
         ASSERT_EQ(platform::TextFileCreate(out, "RUNS.TXT"_cp866), 0);
-        EXPECT_FALSE(ScanSource(src, out, OffsetLines(), BuildClassTable(kAllClasses), 5,
+        EXPECT_FALSE(ScanSource(src, out, OffsetFormat(" ", "\n"), BuildClassTable(kAllClasses), 5,
                                 Plan(jobs, chunk, first), ExtractionHooks{}));
         platform::TextFileClose(out);
         EXPECT_EQ(ReadHostFile(dir_ / "RUNS.TXT"), want) << first << " " << jobs << " " << chunk;

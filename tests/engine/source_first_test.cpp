@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "platform/machine.h"
 #include "tests/common/host_files.h"
+#include "tests/engine/engine_machine.h"
 
 namespace {
 
@@ -20,21 +21,9 @@ namespace fs = std::filesystem;
 using test_support::ReadHostFile;
 using test_support::WriteHostFile;
 
-class SourceFirstTest : public ::testing::Test {
+class SourceFirstTest : public EngineMachineTest {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(dir_.empty());
-    platform::MachineConfig config;
-    config.mounts = {{'C', dir_}};
-    config.start_dir = dir_;
-    config.virtual_clock = true;
-    machine_ = std::make_unique<platform::Machine>(config);
-    scope_ = std::make_unique<platform::MachineScope>(*machine_);
-  }
-  void TearDown() override {
-    scope_.reset();
-    machine_.reset();
-  }
+  SourceFirstTest() : EngineMachineTest("source-first") {}
 
   // The run's result and the texts OnFailure got.
   ExtractionResult Run(const ScanSettings& settings, const ExtractionOptions& options,
@@ -46,11 +35,6 @@ class SourceFirstTest : public ::testing::Test {
     };
     return RunExtraction(settings, hooks, ScanPlan{}, options);
   }
-
-  test_support::ScratchDir scratch_{"source-first"};
-  fs::path dir_ = scratch_.path();
-  std::unique_ptr<platform::Machine> machine_;
-  std::unique_ptr<platform::MachineScope> scope_;
 };
 
 TEST_F(SourceFirstTest, ASourceOpenedFirstIsReadAndOneThatFailedLeavesTheReport) {

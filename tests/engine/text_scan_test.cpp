@@ -34,6 +34,8 @@
 #include "platform/memory.h"
 #include "platform/program.h"
 #include "tests/common/host_files.h"
+#include "tests/engine/engine_machine.h"
+#include "tests/engine/offset_format.h"
 #include "tests/engine/text_scan_reference.h"
 
 namespace {
@@ -172,21 +174,9 @@ std::string MixedSource(Encoding e, std::size_t size, unsigned seed) {
 // ---------------------------------------------------------------------------------------------
 // The machine under test
 
-class TextScanTest : public ::testing::Test {
+class TextScanTest : public EngineMachineTest {
  protected:
-  void SetUp() override {
-    platform::MachineConfig config;
-    config.mounts = {{'C', dir_}};
-    config.start_dir = dir_;
-    config.virtual_clock = true;
-    machine_ = std::make_unique<platform::Machine>(config);
-    scope_ = std::make_unique<platform::MachineScope>(*machine_);
-  }
-  void TearDown() override {
-    UseVectorPath(VectorPath::kWidest);
-    scope_.reset();
-    machine_.reset();
-  }
+  TextScanTest() : EngineMachineTest("text-scan") {}
 
   static TextScan Scan(const std::vector<Encoding>& encodings, const FormatChoice& f,
                        std::int32_t flags, unsigned min, const ScanPlan& plan = {}) {
@@ -218,22 +208,7 @@ class TextScanTest : public ::testing::Test {
     if (result != nullptr) *result = r;
     return ReadHostFile(dir_ / "OUT.TXT");
   }
-
-  test_support::ScratchDir scratch_{"text-scan"};
-  fs::path dir_ = scratch_.path();
-  std::unique_ptr<platform::Machine> machine_;
-  std::unique_ptr<platform::MachineScope> scope_;
 };
-
-ScanPlan Plan(unsigned jobs, std::size_t chunk, std::uint64_t first = 0,
-              std::uint64_t end = ScanPlan::kToTheEnd) {
-  ScanPlan plan;
-  plan.jobs = jobs;
-  plan.chunk_bytes = chunk;
-  plan.first_byte = first;
-  plan.end_byte = end;
-  return plan;
-}
 
 std::string Where(Encoding e, const FormatChoice& f, std::int32_t flags, unsigned min,
                   const ScanPlan& plan) {
@@ -497,15 +472,9 @@ TEST_F(TextScanTest, AMemoryRangeInEveryEncoding) {
 // A pipe gives what has arrived: characters cut between its reads, and a part of it skipped up
 // to its start, decode alike.
 TEST_F(TextScanTest, APipeInPiecesInEveryEncoding) {
-  scope_.reset();
-  machine_.reset();
   platform::MachineConfig config;
-  config.mounts = {{'C', dir_}};
-  config.start_dir = dir_;
-  config.virtual_clock = true;
   config.wait_for_pipe_ends = true;
-  machine_ = std::make_unique<platform::Machine>(config);
-  scope_ = std::make_unique<platform::MachineScope>(*machine_);
+  MakeMachine(config);
 
   std::string source;
   for (const Encoding e : kEveryEncoding)
