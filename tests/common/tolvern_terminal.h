@@ -3,6 +3,8 @@
 // shows against it, cell by cell.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,6 +17,7 @@
 
 #include "base/cp866.h"
 #include "tests/common/host_files.h"
+#include "tests/common/pty_program.h"
 #include "tests/common/virtual_terminal.h"
 
 extern char** environ;
@@ -132,6 +135,17 @@ inline std::string CellDifferences(const VirtualTerminal& vt, const DumpScreen& 
     }
   if (found > at_most) out += std::to_string(found - at_most) + " more\n";
   return out;
+}
+
+// Waits until the program's terminal shows the dump's screen cell for cell, centred as the
+// terminal front end centres it; a failure names `what` and the cells that differ.
+inline void ExpectCentredScreen(PtyProgram& program, const DumpScreen& dump,
+                                const std::string& what) {
+  const int left = (program.screen().columns() - dump.columns) / 2;
+  const int top = (program.screen().rows() - dump.rows) / 2;
+  const bool same = program.WaitFor(
+      [&](const VirtualTerminal& vt) { return CellDifferences(vt, dump, left, top).empty(); });
+  EXPECT_TRUE(same) << what << ":\n" << CellDifferences(program.screen(), dump, left, top);
 }
 
 }  // namespace test_support

@@ -70,13 +70,7 @@ class TolvernInterrupted : public ::testing::Test {
     const test_support::DumpScreen dump =
         test_support::ParseDump(test_support::HeadlessDump(TOLVERN_PATH, args));
     ASSERT_TRUE(dump.valid()) << keys;
-    const int left = (program.screen().columns() - dump.columns) / 2;
-    const int top = (program.screen().rows() - dump.rows) / 2;
-    const bool same = program.WaitFor([&](const VirtualTerminal& vt) {
-      return test_support::CellDifferences(vt, dump, left, top).empty();
-    });
-    EXPECT_TRUE(same) << keys << ":\n"
-                      << test_support::CellDifferences(program.screen(), dump, left, top);
+    test_support::ExpectCentredScreen(program, dump, keys);
   }
 
   // From an open pull-down (the keys so far): Esc closes it, then " Выход ".

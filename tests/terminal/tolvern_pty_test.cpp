@@ -80,16 +80,9 @@ class TolvernOnPty : public ::testing::Test {
     return dump;
   }
 
-  // Waits until the terminal shows the headless run's screen of `keys`, cell for cell.
   static void ExpectScreen(PtyProgram& program, const test_support::DumpScreen& dump,
                            const std::string& what) {
-    const int left = (program.screen().columns() - dump.columns) / 2;
-    const int top = (program.screen().rows() - dump.rows) / 2;
-    const bool same = program.WaitFor([&](const VirtualTerminal& vt) {
-      return test_support::CellDifferences(vt, dump, left, top).empty();
-    });
-    EXPECT_TRUE(same) << what << ":\n"
-                      << test_support::CellDifferences(program.screen(), dump, left, top);
+    test_support::ExpectCentredScreen(program, dump, what);
   }
   void ExpectScreen(PtyProgram& program, const std::string& keys) {
     ExpectScreen(program, Headless(keys), keys);
