@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Holds every include of the layered folders to the table of layers (README, Design): a file
+# Holds every include of the layered folders to the table of layers (docs/design.md): a file
 # includes the headers of its own layer and of the layers it may use, nothing else. Prints each
 # include that breaks the table as FILE:LINE: and exits 1 when there is one, 0 when there is
 # none, 2 when ROOT holds none of the layered folders.
