@@ -18,8 +18,10 @@
 # 5. Encodings: on the same 256 MiB, each encoding in --format lines and in the report format
 #    (--jobs 1 --classes all --min 5) against GNU strings on the same bytes, -e l for UTF-16LE,
 #    -e b for UTF-16BE, -e S (8-bit) for the others, ROUNDS rounds in turns; the bar: at least
-#    5x strings. Until tolvern-scan takes --encoding, the engine's own driver
-#    (build/release/bench/text_scan_driver, the same options) runs the scan.
+#    5x strings.
+#
+# SECTIONS="encodings" (or any of throughput, memory, growth, scaling, encodings) runs only
+# those; all of them by default.
 #
 # Needs binutils (strings), llvm (llvm-strings), time (GNU time) and python3.
 set -euo pipefail
@@ -30,6 +32,7 @@ rounds=${2:-7}
 mib=$((1024 * 1024))
 
 [ -x "$scan" ] || { echo "no tolvern-scan at $scan (build it first)" >&2; exit 1; }
+scan=$(readlink -f "$scan")  # the commands run in the corpus' directory
 missing=()
 command -v strings >/dev/null || missing+=(binutils)
 command -v llvm-strings >/dev/null || missing+=(llvm)
@@ -84,6 +87,13 @@ EOF
 
 cat "$work/corpus.bin" >/dev/null  # into the page cache
 scan_args="--classes all --min 5"
+
+# Whether the section is to run.
+section() {
+  [ -z "${SECTIONS:-}" ] || [[ " $SECTIONS " == *" $1 "* ]]
+}
+
+if section throughput; then
 echo "== 256 MiB, $rounds rounds in turns (medians; ratios taken round by round)"
 timed_rounds \
   jobs1 "exec '$scan' --jobs 1 $scan_args --report scan1.out corpus.bin" \
@@ -119,6 +129,9 @@ EOF
 echo "report $(stat -c %s "$work/scan1.out") bytes, strings $(stat -c %s "$work/strings.out") bytes"
 rm -f "$work"/*.out
 
+fi
+
+if section memory; then
 echo "== peak resident memory (GNU time; bars: 8 MB for --jobs 1, 64 MB for --jobs 8)"
 python3 -c "
 import sys
@@ -156,6 +169,9 @@ sys.exit(0 if whole else 1)
 EOF
 rm -f "$work/lines.bin" "$work/letters.bin" "$work/peak.out"
 
+fi
+
+if section growth; then
 echo "== growth: the corpus repeated to 64 MiB, 256 MiB and 1 GiB (medians of 3 in turns)"
 head -c $((64 * mib)) "$work/corpus.bin" >"$work/c64.bin"
 for i in 1 2 3 4; do cat "$work/corpus.bin"; done >"$work/c1024.bin"
@@ -174,6 +190,9 @@ print(f'{sys.argv[1]:>5s} MiB: --jobs 1 {t[\"jobs1\"]:.3f} s ({mb / t[\"jobs1\"]
 done
 rm -f "$work"/c64.bin "$work"/c1024.bin "$work"/g*.out
 
+fi
+
+if section scaling; then
 echo "== scaling on 256 MiB (medians of 5 in turns)"
 specs=()
 for j in 1 2 4 6 8 12 16; do
@@ -186,13 +205,10 @@ for n, v in t.items():
     print(f'--jobs {n[4:]:>2s}: {v:.3f} s, {t[\"jobs1\"] / v:4.2f}x --jobs 1')
 "
 
-echo "== encodings on 256 MiB against strings on the same bytes ($rounds rounds in turns)"
-encoded=("$scan")
-if ! "$scan" --help 2>/dev/null | grep -q -- --encoding; then
-  encoded=("$here/build/release/bench/text_scan_driver")
-  [ -x "${encoded[0]}" ] || { echo "no ${encoded[0]} (build it first)" >&2; exit 1; }
-  echo "(tolvern-scan has no --encoding yet: the engine's driver ${encoded[0]})"
 fi
+
+if section encodings; then
+echo "== encodings on 256 MiB against strings on the same bytes ($rounds rounds in turns)"
 for e in cp866 cp1251 koi8-r iso-8859-5 utf-8 utf-16le utf-16be; do
   case $e in
     utf-16le) strings_e=l ;;
@@ -200,8 +216,8 @@ for e in cp866 cp1251 koi8-r iso-8859-5 utf-8 utf-16le utf-16be; do
     *) strings_e=S ;;
   esac
   timed_rounds \
-    lines "exec '${encoded[0]}' --encoding $e --format lines --jobs 1 $scan_args --report e.lines corpus.bin" \
-    report "exec '${encoded[0]}' --encoding $e --format report --jobs 1 $scan_args --report e.rep corpus.bin" \
+    lines "exec '$scan' --encoding $e --format lines --jobs 1 $scan_args --report e.lines corpus.bin" \
+    report "exec '$scan' --encoding $e --format report --jobs 1 $scan_args --report e.rep corpus.bin" \
     strings "exec strings -a -n 5 -e $strings_e corpus.bin >e.strings" |
     python3 -c "
 import sys
@@ -218,3 +234,4 @@ print(f'{sys.argv[1]:10s} lines {t[\"lines\"]:.3f} s ({lines:5.1f}x), report {t[
 " "$e" "$strings_e"
 done
 rm -f "$work"/e.* "$work"/E.*
+fi

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "base/cp866.h"
-#include "launcher/standard_output.h"
 #include "platform/dos/file_system.h"
 #include "platform/services.h"
 
@@ -12,22 +11,37 @@ namespace launcher {
 
 namespace {
 
-std::string Utf8(const Text& text) {
-  return cp866::ToUtf8(text);
-}
-
 std::string Reason(int host_error) {
   return host_error == 0 ? std::string() : std::string(": ") + std::strerror(host_error);
 }
 
+struct Gloss {
+  Text russian;
+  const char* english;
+};
+
+const Gloss kGlosses[] = {
+    {kNothingToReadText, "no source to read"},
+    {kCannotOpenReportText, "cannot open the report"},
+    {ExtractionResultMessage(ExtractionResult::kReportWriteFailed), "cannot write the report"},
+    {ExtractionResultMessage(ExtractionResult::kSourceReadFailed), "cannot read the source"},
+};
+
 }  // namespace
 
-ScanStop NothingToRead(const ScanOptions& options, const std::string& why) {
-  return ScanFailed(Utf8(kNothingToReadText) + " (" + options.source_path + ": " + why + ")");
+std::string Glossed(const Text& message) {
+  for (const Gloss& gloss : kGlosses)
+    if (gloss.russian == message)
+      return std::string(gloss.english) + " (" + cp866::ToUtf8(message) + ")";
+  return cp866::ToUtf8(message);
 }
 
-ScanStop CannotOpenReport(const ScanOptions& options, const std::string& why) {
-  return ScanFailed(Utf8(kCannotOpenReportText) + " (" + options.report_path + ": " + why + ")");
+ScanStop NothingToRead(const std::string& source, const std::string& why) {
+  return ScanFailed(Glossed(kNothingToReadText) + ": " + source + ": " + why);
+}
+
+ScanStop CannotOpenReport(const std::string& report, const std::string& why) {
+  return ScanFailed(Glossed(kCannotOpenReportText) + ": " + report + ": " + why);
 }
 
 std::string NamesAnother(const DosNameChoice& choice) {
@@ -36,45 +50,43 @@ std::string NamesAnother(const DosNameChoice& choice) {
                                               choice.reached_instead + " on the emulated drives";
 }
 
-ScanStop ExplainNotStarted(const platform::DosFileSystem& dos, const ScanOptions& options,
-                           const std::string& failure) {
-  const ScanSettings& settings = options.settings;
-  if (failure == Utf8(kCannotOpenReportText)) {
-    if (options.have_source && platform::SameDosFile(settings.ReportName, settings.SourceName))
-      return BadScanOptions("the report " + options.report_path + " is the source file itself (" +
-                            options.source_path + " by its DOS name)");
-    if (dos.host_error() == EWOULDBLOCK)
-      return BadScanOptions("the report " + options.report_path +
-                            " is being written by another run (it is locked); it is left as it "
-                            "was");
-    return ScanFailed(failure + " (" + options.report_path + Reason(dos.host_error()) + ")");
-  }
-  if (options.have_source)
-    return ScanFailed(failure + " (" + options.source_path + Reason(dos.host_error()) + ")");
-  return ScanFailed(failure);
+ScanStop SourceNotOpened(const platform::DosFileSystem& dos, const FoundSource& source) {
+  return ScanFailed(Glossed(kNothingToReadText) + ": " + source.given + Reason(dos.host_error()));
 }
 
-std::optional<ScanStop> ExplainRunEnd(const platform::DosFileSystem& dos,
-                                      const ScanOptions& options, ExtractionResult result,
-                                      const std::string& failure) {
-  const int stdout_error = StandardOutputError();
-  if (result == ExtractionResult::kCompleted && stdout_error != 0)
-    result = ExtractionResult::kReportWriteFailed;
-  const std::string message = Utf8(ExtractionResultMessage(result));
-  switch (result) {
-    case ExtractionResult::kCompleted:
-      return std::nullopt;
-    case ExtractionResult::kNotStarted:
-      return ExplainNotStarted(dos, options, failure);
-    case ExtractionResult::kReportWriteFailed: {
-      const std::string where = options.to_stdout ? "standard output" + Reason(stdout_error)
-                                                  : options.report_path + Reason(dos.host_error());
-      return ScanFailed(message + " (" + where + ")");
-    }
-    case ExtractionResult::kSourceReadFailed:
-      return ScanFailed(message + " (" + options.source_path + Reason(dos.host_read_error()) + ")");
-  }
-  return ScanFailed(message);
+ScanStop ReportNotMade(const platform::DosFileSystem& dos, const ScanOptions& options,
+                       const std::vector<FoundSource>& sources) {
+  for (const FoundSource& source : sources)
+    if (!source.dos_name.empty() &&
+        platform::SameDosFile(options.settings.ReportName, source.dos_name))
+      return BadScanOptions("the report " + options.report_path + " is the source file itself (" +
+                            source.given + " by its DOS name)");
+  if (dos.host_error() == EWOULDBLOCK)
+    return BadScanOptions("the report " + options.report_path +
+                          " is being written by another run (it is locked); it is left as it "
+                          "was");
+  return ScanFailed(Glossed(kCannotOpenReportText) + ": " + options.report_path +
+                    Reason(dos.host_error()));
+}
+
+ScanStop SourceReadFailed(const platform::DosFileSystem& dos, const FoundSource& source) {
+  return ScanFailed(Glossed(ExtractionResultMessage(ExtractionResult::kSourceReadFailed)) + ": " +
+                    source.given + Reason(dos.host_read_error()));
+}
+
+ScanStop ReportWriteFailed(const platform::DosFileSystem& dos, const ScanOptions& options,
+                           int stdout_error) {
+  const std::string where = options.to_stdout ? "standard output" + Reason(stdout_error)
+                                              : options.report_path + Reason(dos.host_error());
+  return ScanFailed(Glossed(ExtractionResultMessage(ExtractionResult::kReportWriteFailed)) + ": " +
+                    where);
+}
+
+ScanStop ScratchFailed(const FoundSource& source) {
+  return ScanFailed(
+      "cannot keep the runs waiting behind a long run of another encoding: the scratch file "
+      "in $TMPDIR or /tmp could not be made or written, so runs of " +
+      source.given + " are missing");
 }
 
 }  // namespace launcher

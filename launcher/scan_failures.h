@@ -1,13 +1,17 @@
-// What tolvern-scan says when a run cannot start or ends short: the program's own message, in
-// UTF-8, with the file it concerns and the host's reason.
+// What tolvern-scan says when a run cannot start or ends short: the program's own message with
+// its English meaning beside it, in UTF-8, then the file it concerns and the host's reason:
+// "no source to read (Неоткуда читать): in.bin: No such file or directory".
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "base/text.h"
 #include "engine/engine.h"
 #include "launcher/host_paths.h"
 #include "launcher/scan_options.h"
+#include "launcher/scan_source.h"
 #include "launcher/scan_stop.h"
 
 namespace platform {
@@ -16,21 +20,30 @@ class DosFileSystem;
 
 namespace launcher {
 
-// "Неоткуда читать (SOURCE: why)".
-ScanStop NothingToRead(const ScanOptions& options, const std::string& why);
-// "Не могу открыть выходной файл (REPORT: why)".
-ScanStop CannotOpenReport(const ScanOptions& options, const std::string& why);
+// One of the engine's messages as tolvern-scan writes it: "meaning (текст)"; a text it does
+// not know stays as it is.
+std::string Glossed(const Text& message);
+
+// "no source to read (Неоткуда читать): SOURCE: why".
+ScanStop NothingToRead(const std::string& source, const std::string& why);
+// "cannot open the report (Не могу открыть выходной файл): REPORT: why".
+ScanStop CannotOpenReport(const std::string& report, const std::string& why);
 // Why a host file's DOS name does not reach it (launcher/host_paths.h).
 std::string NamesAnother(const DosNameChoice& choice);
 
-// A run that could not take place, from the failure text the engine gave (OnFailure): a
-// report that is the source by its DOS name, or one another run holds locked, is a bad option.
-ScanStop ExplainNotStarted(const platform::DosFileSystem& dos, const ScanOptions& options,
-                           const std::string& failure);
-
-// How a run ended: nothing for one done, whose report reached standard output whole too.
-std::optional<ScanStop> ExplainRunEnd(const platform::DosFileSystem& dos,
-                                      const ScanOptions& options, ExtractionResult result,
-                                      const std::string& failure);
+// A source that was found but could not be opened, with the host's reason.
+ScanStop SourceNotOpened(const platform::DosFileSystem& dos, const FoundSource& source);
+// A report that could not be made: one that is a source by its DOS name, or one another run
+// holds locked, is a bad option.
+ScanStop ReportNotMade(const platform::DosFileSystem& dos, const ScanOptions& options,
+                       const std::vector<FoundSource>& sources);
+// A source that failed to read before its end.
+ScanStop SourceReadFailed(const platform::DosFileSystem& dos, const FoundSource& source);
+// A report (or standard output) that could not be written whole: `stdout_error` the host's
+// reason for standard output, else the file system's.
+ScanStop ReportWriteFailed(const platform::DosFileSystem& dos, const ScanOptions& options,
+                           int stdout_error);
+// Runs whose scratch file could not be made or written: they are missing from the output.
+ScanStop ScratchFailed(const FoundSource& source);
 
 }  // namespace launcher

@@ -1,8 +1,13 @@
 #include "launcher/scan_machine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "launcher/host_files.h"
+#include "launcher/scan_failures.h"
 #include "launcher/standard_output.h"
 #include "launcher/terminal_text.h"
 
@@ -16,6 +21,15 @@ std::optional<ScanStop> ConfigureScanMachine(const ScanOptions& options,
     return ScanFailed("cannot read the memory image " + options.image_path + ": " +
                       std::strerror(image_error));
   config.console_device = WriteStandardOutput;
+  // The source "-": the DOS device CON reads standard input as the shell handed it.
+  if (std::find(options.sources.begin(), options.sources.end(), kStandardInput) !=
+      options.sources.end()) {
+    // Checked before the machine opens anything: a file it opens would take a closed
+    // descriptor 0 and be read as the source.
+    if (fcntl(STDIN_FILENO, F_GETFD) < 0)
+      return NothingToRead(kStandardInput, std::strerror(errno));
+    config.console_input = STDIN_FILENO;
+  }
   config.error_output = WriteHostErrorLine;
   if (options.have_image) config.never_written.push_back(options.image_path);
   // As shell tools do: a pipe is waited for until its other end comes, and a report is locked

@@ -19,10 +19,12 @@ namespace launcher {
 namespace {
 
 // A report that is the source, or the memory image, would destroy what the run reads.
-std::optional<ScanStop> RefuseTheInput(const ScanOptions& options, const FoundSource& source,
+std::optional<ScanStop> RefuseTheInput(const ScanOptions& options,
+                                       const std::vector<FoundSource>& sources,
                                        const std::string& report_host, const std::string& what) {
-  if (options.have_source && SameHostFile(report_host, source.host))
-    return BadScanOptions(what + " is the source file itself (" + options.source_path + ")");
+  for (const FoundSource& source : sources)
+    if (!source.host.empty() && SameHostFile(report_host, source.host))
+      return BadScanOptions(what + " is the source file itself (" + source.given + ")");
   if (options.have_image && SameHostFile(report_host, options.image_path))
     return BadScanOptions(what + " is the memory image itself (" + options.image_path + ")");
   return std::nullopt;
@@ -30,38 +32,40 @@ std::optional<ScanStop> RefuseTheInput(const ScanOptions& options, const FoundSo
 
 }  // namespace
 
-std::optional<ScanStop> CheckReport(const ScanOptions& options, const FoundSource& source,
-                                    ReportPlace& place) {
-  if (options.to_stdout) return RefuseTheInput(options, source, "/dev/stdout", "standard output");
+std::optional<ScanStop> CheckReport(const ScanOptions& options,
+                                    const std::vector<FoundSource>& sources, ReportPlace& place) {
+  if (options.to_stdout) return RefuseTheInput(options, sources, "/dev/stdout", "standard output");
   const std::string what = "the report " + options.report_path;
   // By DOS rules first: a report that is a new host file could still make the source's name
   // reach it once it exists.
   const Text as_given = Text::FromBytes(cp866::FromUtf8(options.report_path, '?'));
-  if (options.have_source && platform::SameDosFile(as_given, options.settings.SourceName))
-    return BadScanOptions(what + " is the source file itself (" + options.source_path +
-                          " by its DOS name)");
+  for (const FoundSource& source : sources)
+    if (!source.dos_name.empty() && platform::SameDosFile(as_given, source.dos_name))
+      return BadScanOptions(what + " is the source file itself (" + source.given +
+                            " by its DOS name)");
 
   if (const int error = ResolveHostPath(options.report_path, place.host))
-    return CannotOpenReport(options, std::strerror(error));
+    return CannotOpenReport(options.report_path, std::strerror(error));
   struct stat st;
   if (stat(place.host.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return CannotOpenReport(options, std::strerror(EISDIR));
-    if (auto refused = RefuseTheInput(options, source, place.host, what)) return refused;
+    if (S_ISDIR(st.st_mode)) return CannotOpenReport(options.report_path, std::strerror(EISDIR));
+    if (auto refused = RefuseTheInput(options, sources, place.host, what)) return refused;
     if (access(place.host.c_str(), W_OK) != 0)
-      return CannotOpenReport(options, std::strerror(errno));
+      return CannotOpenReport(options.report_path, std::strerror(errno));
     place.exists = true;
     return std::nullopt;
   }
   // Only a missing file is made: a name the host cannot follow (a link loop, a directory it may
   // not search) says why, and a link that leads nowhere is not followed to make one.
   const int error = errno;
-  if (error != ENOENT) return CannotOpenReport(options, std::strerror(error));
-  if (lstat(place.host.c_str(), &st) == 0) return CannotOpenReport(options, "a link to nothing");
+  if (error != ENOENT) return CannotOpenReport(options.report_path, std::strerror(error));
+  if (lstat(place.host.c_str(), &st) == 0)
+    return CannotOpenReport(options.report_path, "a link to nothing");
   return std::nullopt;
 }
 
 std::optional<ScanStop> PrepareReport(const platform::DosFileSystem& dos, ScanOptions& options,
-                                      const FoundSource& source, ReportPlace& place) {
+                                      const std::vector<FoundSource>& sources, ReportPlace& place) {
   if (options.to_stdout) {
     options.settings.ReportName = "CON"_cp866;
     return std::nullopt;
@@ -76,22 +80,25 @@ std::optional<ScanStop> PrepareReport(const platform::DosFileSystem& dos, ScanOp
     } else if (errno == EEXIST) {
       // Made meanwhile (another run's report, while this one waited for its source): checked
       // as any existing report is, and the run's lock then tells whether it is still written.
-      if (auto refused = CheckReport(options, source, place)) return refused;
-      if (!place.exists) return CannotOpenReport(options, std::strerror(EEXIST));
+      if (auto refused = CheckReport(options, sources, place)) return refused;
+      if (!place.exists) return CannotOpenReport(options.report_path, std::strerror(EEXIST));
     } else {
-      return CannotOpenReport(options, std::strerror(errno));
+      return CannotOpenReport(options.report_path, std::strerror(errno));
     }
   }
   const std::string& resolved = place.host;
   DosNameChoice choice;
   const bool reached = DosNameReaching(dos, options.report_path, resolved, choice);
-  // The new file must not have taken the source's name from it.
-  const bool source_moved = options.have_source &&
-                            !SameHostFile(dos.HostPathOf(options.settings.SourceName), source.host);
-  if (!reached || source_moved) {
+  // The new file must not have taken a source's name from it.
+  const FoundSource* moved = nullptr;
+  for (const FoundSource& source : sources)
+    if (!source.standard_input && !source.dos_name.empty() &&
+        !SameHostFile(dos.HostPathOf(source.dos_name), source.host))
+      moved = &source;
+  if (!reached || moved != nullptr) {
     if (created) unlink(resolved.c_str());
-    if (!reached) return CannotOpenReport(options, NamesAnother(choice));
-    return NothingToRead(options, "its DOS name would name the new report");
+    if (!reached) return CannotOpenReport(options.report_path, NamesAnother(choice));
+    return NothingToRead(moved->given, "its DOS name would name the new report");
   }
   options.settings.ReportName = choice.name;
   return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "launcher/scan_options.h"
 #include "launcher/scan_source.h"
@@ -21,17 +22,17 @@ struct ReportPlace {
   bool exists = false;
 };
 
-// Refuses a report that is the source (by its DOS name or as a host file) or the memory image,
-// and one that cannot be written, before the source is opened and before anything is made.
-// Standard output is held to the same: it must not be the source.
-std::optional<ScanStop> CheckReport(const ScanOptions& options, const FoundSource& source,
-                                    ReportPlace& place);
+// Refuses a report that is any of the sources (by its DOS name or as a host file) or the memory
+// image, and one that cannot be written, before a source is opened and before anything is made.
+// Standard output is held to the same: it must not be a source.
+std::optional<ScanStop> CheckReport(const ScanOptions& options,
+                                    const std::vector<FoundSource>& sources, ReportPlace& place);
 
 // Chooses the report's DOS name (into the settings); a new report is made at its host path
 // first, so that it keeps the name's case. Nothing that exists is opened here: the run opens
-// the report once (a pipe there sees one writer). For after the source is open, so that a
-// source that cannot be read leaves no new report.
+// the report once (a pipe there sees one writer). For after the first source is open, so that
+// a source that cannot be read leaves no new report.
 std::optional<ScanStop> PrepareReport(const platform::DosFileSystem& dos, ScanOptions& options,
-                                      const FoundSource& source, ReportPlace& place);
+                                      const std::vector<FoundSource>& sources, ReportPlace& place);
 
 }  // namespace launcher

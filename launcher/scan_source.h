@@ -1,9 +1,11 @@
-// The source of a tolvern-scan run, found on the host before anything is created.
+// The sources of a tolvern-scan run, found on the host before anything is created.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "base/text.h"
 #include "launcher/scan_options.h"
 #include "launcher/scan_stop.h"
 
@@ -13,17 +15,27 @@ class DosFileSystem;
 
 namespace launcher {
 
-// The host file a SOURCE is, and whether the host tells its size (not for a pipe, nor for a
-// file under /proc, which shows 0).
+// One source: a host file, standard input ("-", the DOS device CON, which reads the
+// descriptor as the shell handed it), or the memory range.
 struct FoundSource {
+  std::string given;  // as given: the path, "-", or the range for --memory
+  // The host file, to tell the report from it; empty when there is no file to compare (memory,
+  // or standard input that is no regular file: a terminal or a pipe cannot be the report).
   std::string host;
-  bool size_known = true;
+  Text dos_name;  // what OpenSource opens; empty for memory
+  bool standard_input = false;
+  bool size_known = true;  // not for a pipe, nor for a file under /proc, which shows 0
 };
 
-// Finds the source's host file and the DOS name that reaches it (into the settings): the
-// host's reading of the path first, else the path as a DOS name (case, short aliases). A
-// directory, or a file that cannot be read, is no source. Nothing for a memory range.
-std::optional<ScanStop> FindSource(const platform::DosFileSystem& dos, ScanOptions& options,
+// Finds a source's host file and the DOS name that reaches it: the host's reading of the path
+// first, else the path as a DOS name (case, short aliases). A directory, or a file that cannot
+// be read, is no source.
+std::optional<ScanStop> FindSource(const platform::DosFileSystem& dos, const std::string& given,
                                    FoundSource& found);
+
+// Every source of the options, in order: the files and standard input, or the memory range.
+// The first that cannot be found stops the run before anything is made.
+std::optional<ScanStop> FindSources(const platform::DosFileSystem& dos, const ScanOptions& options,
+                                    std::vector<FoundSource>& found);
 
 }  // namespace launcher

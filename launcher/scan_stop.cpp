@@ -14,11 +14,15 @@ ScanStop ScanFailed(std::string message) {
   return {kScanFailed, std::move(message)};
 }
 
-int EndScan(const ScanStop& stop) {
+void ShowStop(const ScanStop& stop) {
   if (stop.code == kScanBadOptions)
     ShowBadOptions("tolvern-scan", stop.message);
   else
     ShowFailure("tolvern-scan", stop.message);
+}
+
+int EndScan(const ScanStop& stop) {
+  ShowStop(stop);
   return stop.code;
 }
 

@@ -17,8 +17,9 @@ struct ScanStop {
 ScanStop BadScanOptions(std::string message);
 ScanStop ScanFailed(std::string message);
 
-// Shows the message on standard error (bad options with the way to the help) and gives the
-// exit code.
+// Shows the message on standard error (bad options with the way to the help).
+void ShowStop(const ScanStop& stop);
+// Shows it and gives the exit code.
 int EndScan(const ScanStop& stop);
 
 }  // namespace launcher

@@ -61,6 +61,11 @@ struct MachineConfig {
   std::string program_path = "C:\\TOLVERN.EXE";
   // Where the DOS device CON writes (tolvern-scan's "--report -"); empty discards.
   std::function<void(std::string_view)> console_device;
+  // The host descriptor the DOS device CON reads when it is opened as a file (tolvern-scan's
+  // standard input, its source "-"). The descriptor is shared with whoever else holds it (the
+  // shell), so it is never made non-blocking: a read waits for it with poll(). -1: CON is
+  // opened as a file of that name, as any other.
+  int console_input = -1;
   // Host files no text file may be: the launcher's own inputs (the memory image). They are
   // known by the host's identity as the machine is built, so that no name reaches them.
   std::vector<std::filesystem::path> never_written;

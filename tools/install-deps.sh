@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libpng-dev binutils
-  libsdl2-dev libx11-dev xvfb xdotool tmux clang libclang-rt-14-dev parallel time)
+  libsdl2-dev libx11-dev xvfb xdotool tmux clang libclang-rt-14-dev parallel time
+  dpkg-dev groff-base man-db)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -13,6 +13,7 @@ DosFileSystem::DosFileSystem(const MachineConfig& config)
     : console_(config.console_device),
       drives_(config),
       wait_for_pipe_ends_(config.wait_for_pipe_ends),
+      console_input_(config.console_input),
       lock_text_files_(config.lock_text_files) {
   for (const std::filesystem::path& path : config.never_written) {
     struct stat st;

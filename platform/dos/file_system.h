@@ -7,8 +7,9 @@
 // - Names: the DOS side sees 8.3 names in code page 866 (dos/names.h, dos/directory.h). A path
 //   component may also be the host's own name, and '/' separates like '\', so host paths given
 //   on a command line resolve as they are.
-// - Devices: exactly "CON" (written to MachineConfig::console_device) and "NUL" (empty when
-//   read, discarding when written), in any case; "CON.TXT" is a file.
+// - Devices: exactly "CON" (written to MachineConfig::console_device, and read from
+//   MachineConfig::console_input when that is given) and "NUL" (empty when read, discarding
+//   when written), in any case; "CON.TXT" is a file.
 // - Errors: failed opens, creations, writes and directory changes leave a DOS code pending
 //   for TakeIoError; while one is pending, text-file writes are skipped. A failed read ends
 //   that file and shows in FileReadError. Directory searches leave nothing pending.
@@ -120,8 +121,11 @@ class DosFileSystem {
   static constexpr std::size_t kMaxSearches = 16;
 
   struct ReadFile {
-    int fd = -1;              // -1: the NUL device
-    bool regular = true;      // false: a pipe or a device, whose bytes come as they come
+    int fd = -1;          // -1: the NUL device
+    bool regular = true;  // false: a pipe or a device, whose bytes come as they come
+    // The descriptor is shared with other processes (the console's input): its flags are left
+    // as they are, and a read waits with poll().
+    bool shared = false;
     std::uint16_t error = 0;  // DOS code of a failed read; the file then reads as at its end
     std::unique_ptr<std::uint8_t[]> buffer;
     std::size_t pos = 0, len = 0;
@@ -157,6 +161,7 @@ class DosFileSystem {
   // read(), but a pipe or a device that has nothing yet is waited for with the wait hook called
   // meanwhile.
   ssize_t ReadWaiting(const ReadFile& f, std::uint8_t* buffer, std::size_t count);
+  ssize_t ReadShared(const ReadFile& f, std::uint8_t* buffer, std::size_t count);
   // Writes out the text buffer; a failure leaves code 29 pending and drops the buffer.
   void Flush(TextFile& f);
   bool WriteOut(TextFile& f, const std::uint8_t* bytes, std::size_t count);
@@ -179,6 +184,7 @@ class DosFileSystem {
   std::vector<HostId> never_written_;
   std::vector<CreatedTextFile> created_text_files_;
   bool wait_for_pipe_ends_ = false;
+  int console_input_ = -1;
   bool lock_text_files_ = false;
   mutable std::atomic<std::uint64_t> bytes_read_{0};
   std::function<void()> wait_hook_;

@@ -51,6 +51,32 @@ std::uint16_t OpenHostFile(const dos::Drives& drives, const Text& name, bool wai
   return 0;
 }
 
+// The console's input, shared with whoever else holds its descriptor: a copy of the descriptor
+// (one open file description: its flags and position are the others' too, so they are left
+// alone). 0, or the DOS code of the failure.
+std::uint16_t OpenSharedInput(int input, int& fd, int& host_errno) {
+  fd = fcntl(input, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) {
+    host_errno = errno;
+    return kDosInvalidHandle;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    host_errno = EISDIR;
+    close(fd);
+    fd = -1;
+    return kDosAccessDenied;
+  }
+  return 0;
+}
+
+// Whether a shared descriptor can be read by position: a regular file read from its start. One
+// already read into (a shell that read part of it first) is read on from where it is, in order.
+bool SharedFromItsStart(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && lseek(fd, 0, SEEK_CUR) == 0;
+}
+
 // How long a read of a pipe or a device waits at a time before the machine's idle point.
 constexpr int kWaitSliceMs = 10;
 
@@ -61,9 +87,12 @@ constexpr int kWaitSliceMs = 10;
 std::uint16_t DosFileSystem::FileOpen(DosFile& file, const Text& name) {
   file.handle = 0;
   int fd = -1;
+  const bool console = console_input_ >= 0 && dos::SameName(name.view(), "CON");
   if (!dos::SameName(name.view(), "NUL")) {
     int host_errno = 0;
-    const std::uint16_t code = OpenHostFile(drives_, name, wait_for_pipe_ends_, fd, host_errno);
+    const std::uint16_t code =
+        console ? OpenSharedInput(console_input_, fd, host_errno)
+                : OpenHostFile(drives_, name, wait_for_pipe_ends_, fd, host_errno);
     if (code != 0) {
       FailHost(code, host_errno);
       return code;
@@ -81,6 +110,10 @@ std::uint16_t DosFileSystem::FileOpen(DosFile& file, const Text& name) {
     f->buffer = std::make_unique<std::uint8_t[]>(kBufferSize);
     struct stat st;
     f->regular = fstat(fd, &st) != 0 || S_ISREG(st.st_mode);
+    if (console) {
+      f->shared = true;
+      f->regular = SharedFromItsStart(fd);
+    }
   }
   return 0;
 }
@@ -91,6 +124,7 @@ std::uint16_t DosFileSystem::FileOpen(DosFile& file, const Text& name) {
 // waiting.
 ssize_t DosFileSystem::ReadWaiting(const ReadFile& f, std::uint8_t* buffer, std::size_t count) {
   if (f.regular) return read(f.fd, buffer, count);
+  if (f.shared) return ReadShared(f, buffer, count);
   const int flags = fcntl(f.fd, F_GETFL);
   if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(f.fd, F_SETFL, flags | O_NONBLOCK);
   for (;;) {
@@ -98,6 +132,22 @@ ssize_t DosFileSystem::ReadWaiting(const ReadFile& f, std::uint8_t* buffer, std:
     if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return n;
     pollfd input{f.fd, POLLIN, 0};
     if (poll(&input, 1, kWaitSliceMs) <= 0 && wait_hook_) wait_hook_();  // nothing yet, a signal
+  }
+}
+
+// A shared descriptor keeps the flags its other holders gave it: it is read only once poll()
+// says there is something (or its end), which may still come to nothing when another holder
+// takes the bytes first or the descriptor was left non-blocking.
+ssize_t DosFileSystem::ReadShared(const ReadFile& f, std::uint8_t* buffer, std::size_t count) {
+  for (;;) {
+    pollfd input{f.fd, POLLIN, 0};
+    const int ready = poll(&input, 1, kWaitSliceMs);
+    if (ready < 0 && errno != EINTR) return read(f.fd, buffer, count);
+    if (ready > 0) {
+      const ssize_t n = read(f.fd, buffer, count);
+      if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return n;
+    }
+    if (wait_hook_) wait_hook_();
   }
 }
 

@@ -52,7 +52,8 @@ TEST(ScanOptions, EveryOptionInEachOfItsForms) {
        {},
        [](const ScanOptions& o) {
          EXPECT_TRUE(o.have_memory);
-         EXPECT_FALSE(o.have_source);
+         EXPECT_TRUE(o.sources.empty());
+         EXPECT_EQ(o.memory_range, "a000-AFFF");
          EXPECT_EQ(o.settings.FirstSegment, 0xA000);
          EXPECT_EQ(o.settings.LastSegment, 0xAFFF);
        }},
@@ -72,6 +73,27 @@ TEST(ScanOptions, EveryOptionInEachOfItsForms) {
          EXPECT_EQ(o.report_path, "-");
        }},
       {"--jobs", "3", source, [](const ScanOptions& o) { EXPECT_EQ(o.plan.jobs, 3u); }},
+      {"--encoding", "UTF-16LE,cp1251", source,
+       [](const ScanOptions& o) {
+         EXPECT_EQ(o.encodings, (std::vector<Encoding>{Encoding::kUtf16Le, Encoding::kCp1251}));
+       }},
+      {"--format", "json", source,
+       [](const ScanOptions& o) {
+         EXPECT_EQ(o.format, ScanFormat::kJson);
+         EXPECT_TRUE(o.to_stdout);  // the shell's formats go to standard output
+       }},
+      {"--output-encoding",
+       "cp866",
+       {"--format=lines", "in.bin"},
+       [](const ScanOptions& o) { EXPECT_EQ(o.lines.encoding, LinesEncoding::kCp866); }},
+      {"--radix",
+       "o",
+       {"--format=lines", "in.bin"},
+       [](const ScanOptions& o) { EXPECT_EQ(o.lines.radix, LinesRadix::kOctal); }},
+      {"--print-file-name",
+       "",
+       {"--format=lines", "in.bin"},
+       [](const ScanOptions& o) { EXPECT_TRUE(o.lines.print_name); }},
       {"--range", "0x10:20", source,
        [](const ScanOptions& o) {
          EXPECT_EQ(o.plan.first_byte, 16u);
@@ -101,8 +123,12 @@ TEST(ScanOptions, EveryOptionInEachOfItsForms) {
 TEST(ScanOptions, DefaultsWithASourceOnly) {
   const Parsed p = Parse({"in.bin"});
   ASSERT_TRUE(p.ok) << p.error;
-  EXPECT_TRUE(p.options.have_source);
-  EXPECT_EQ(p.options.source_path, "in.bin");
+  EXPECT_EQ(p.options.sources, std::vector<std::string>{"in.bin"});
+  EXPECT_EQ(p.options.format, ScanFormat::kReport);
+  EXPECT_EQ(p.options.encodings, std::vector<Encoding>{Encoding::kCp866});
+  EXPECT_EQ(p.options.lines.encoding, LinesEncoding::kUtf8);
+  EXPECT_EQ(p.options.lines.radix, LinesRadix::kNone);
+  EXPECT_FALSE(p.options.lines.print_name);
   EXPECT_EQ(p.options.settings.MinLength, 5);
   EXPECT_EQ(p.options.settings.ClassFlags, kClassLatin | kClassSpace);
   EXPECT_EQ(p.options.report_path, "TOLVERN.REP");
@@ -114,8 +140,19 @@ TEST(ScanOptions, DefaultsWithASourceOnly) {
   EXPECT_TRUE(Parse({"--report", Cyrillic(255), "in.bin"}).ok);
   // The last of an option given twice counts; "-" and what follows "--" are sources.
   EXPECT_EQ(Parse({"--min", "3", "--min=4", "in.bin"}).options.settings.MinLength, 4);
-  EXPECT_EQ(Parse({"-"}).options.source_path, "-");
-  EXPECT_EQ(Parse({"--", "--min"}).options.source_path, "--min");
+  // Sources in order; "-" is standard input, and so is no source at all.
+  EXPECT_EQ(Parse({"a", "-", "b"}).options.sources, (std::vector<std::string>{"a", "-", "b"}));
+  EXPECT_EQ(Parse({}).options.sources, std::vector<std::string>{"-"});
+  EXPECT_EQ(Parse({"--", "--min"}).options.sources, std::vector<std::string>{"--min"});
+  // lines and JSON go to standard output unless --report names a file.
+  EXPECT_FALSE(Parse({"--format=lines", "--report", "out.txt"}).options.to_stdout);
+  EXPECT_TRUE(Parse({"--format=lines", "--report", "-"}).options.to_stdout);
+  // As strings takes them: -n for --min, -t x, -f.
+  const Parsed strings_like = Parse({"--format=lines", "-n", "8", "-tx", "-f", "in.bin"});
+  ASSERT_TRUE(strings_like.ok) << strings_like.error;
+  EXPECT_EQ(strings_like.options.settings.MinLength, 8);
+  EXPECT_EQ(strings_like.options.lines.radix, LinesRadix::kHex);
+  EXPECT_TRUE(strings_like.options.lines.print_name);
   // --help and --version answer before anything else is read or checked.
   EXPECT_TRUE(Parse({"--help", "--bogus", "--min", "0"}).options.help);
   EXPECT_TRUE(Parse({"--version", "--help"}).options.version);
@@ -123,6 +160,7 @@ TEST(ScanOptions, DefaultsWithASourceOnly) {
 }
 
 TEST(ScanOptions, RefusesWithItsMessage) {
+  const std::string encodings = "cp866, cp1251, koi8-r, iso-8859-5, utf-8, utf-16le, utf-16be";
   const std::string hex = "FIRST-LAST with 1 to 4 hex digits each (e.g. A000-AFFF), not '";
   const std::string classes = "' (use latin, cyrillic, space, digits, punct, all or 0..31)";
   const std::string offsets =
@@ -133,9 +171,8 @@ TEST(ScanOptions, RefusesWithItsMessage) {
     std::string error;
   };
   const Case cases[] = {
-      {{}, "no source: give SOURCE or --memory FIRST-LAST"},
-      {{"a.bin", "b.bin"}, "more than one SOURCE: a.bin and b.bin"},
-      {{"a.bin", "b.bin", "--bogus"}, "more than one SOURCE: a.bin and b.bin"},
+      {{"a.bin", "b.bin", "--bogus"}, "unknown option --bogus"},
+      {{"-", "--memory", "1-1"}, "give either SOURCE or --memory, not both"},
       {{"--memory", "40-40", "data.bin"}, "give either SOURCE or --memory, not both"},
       {{"data.bin", "--memory=1-1"}, "give either SOURCE or --memory, not both"},
       {{"--bogus", "a.bin", "b.bin"}, "unknown option --bogus"},
@@ -178,8 +215,34 @@ TEST(ScanOptions, RefusesWithItsMessage) {
       {{"--range", "18446744073709551616:", "data.bin"}, offsets + "18446744073709551616:'"},
       {{"--range", ":5", "data.bin"}, offsets + ":5'"},
       {{"--range=", "data.bin"}, offsets + "'"},
+      {{"--encoding", "cp866,cp866"},
+       "--encoding: cp866 is given twice in 'cp866,cp866' (each of " + encodings +
+           " at most once)"},
+      {{"--encoding", "koi8-r,KOI8-R"},
+       "--encoding: koi8-r is given twice in 'koi8-r,KOI8-R' (each of " + encodings +
+           " at most once)"},
+      {{"--encoding", "utf-32"},
+       "--encoding: unknown encoding 'utf-32' (use " + encodings + ", or a comma list of them)"},
+      {{"--encoding", "cp866,"},
+       "--encoding: an empty name in 'cp866,' (use " + encodings + ", or a comma list of them)"},
+      {{"--format", "csv"}, "--format: report, lines or json, not 'csv'"},
+      {{"--format=lines", "--output-encoding", "koi8-r"},
+       "--output-encoding: utf-8 or cp866, not 'koi8-r'"},
+      {{"--format=lines", "-t", "b"}, "--radix: d, o or x, not 'b'"},
+      {{"-t", "x", "a.bin"},
+       "--radix is for --format lines (the report is code page 866 and names each source in "
+       "its header)"},
+      {{"--format=json", "-f", "a.bin"},
+       "--print-file-name is for --format lines (JSON Lines give every run's source and "
+       "offset, in UTF-8)"},
+      {{"--output-encoding=cp866", "a.bin"},
+       "--output-encoding is for --format lines (the report is code page 866 and names each "
+       "source in its header)"},
+      {{"-n", "0"}, "--min: a length 1..254, not '0'"},
       {{std::string(300, 'p')},
        "source path too long (300 bytes; at most 255): " + std::string(300, 'p')},
+      {{"a.bin", std::string(300, 'q')},
+       "source path too long (300 bytes; at most 255): " + std::string(300, 'q')},
       {{"--report", std::string(260, 'r'), "data.bin"},
        "report path too long (260 bytes; at most 255): " + std::string(260, 'r')},
       // Counted in code page 866, where a Cyrillic letter is one byte.
@@ -201,6 +264,13 @@ TEST(ScanOptions, HelpListsEveryRowOfTheTable) {
     const std::string names =
         launcher::ListedNames(row.short_name, row.long_name, row.value_name, row.listing);
     EXPECT_NE(help.find("\n  " + names + "  "), std::string::npos) << names;
+  }
+  // It fits a terminal of 80 columns.
+  std::size_t at = 0;
+  while (at < help.size()) {
+    const std::size_t end = help.find('\n', at);
+    EXPECT_LE(end - at, 79u) << help.substr(at, end - at);
+    at = end + 1;
   }
   EXPECT_TRUE(test_support::MatchesGoldenText(
       test_support::SourcePath("tests/launcher/golden/tolvern_scan_help.txt"), help));

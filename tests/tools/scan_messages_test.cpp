@@ -27,14 +27,19 @@ TEST(ScanMessages, ShowControlCharactersAsQuestionMarks) {
   test_support::WriteHostFile(scratch.path() / "in.txt", "some words\n");
   const Case cases[] = {
       {"missing_source", "$SCAN --report - \"in$E.txt\"", 1,
-       "Неоткуда читать (in?]0;owned?.txt: No such file or directory)"},
+       "tolvern-scan: no source to read (Неоткуда читать): in?]0;owned?.txt: No such file or "
+       "directory\n"},
       {"unknown_option", "$SCAN \"--x$E\" in.txt", 2, "unknown option --x?]0;owned?"},
-      {"two_sources", "$SCAN \"a$E\" \"b$(printf '\\177')\"", 2,
-       "more than one SOURCE: a?]0;owned? and b?"},
+      {"second_source", "$SCAN --report - in.txt \"b$(printf '\\177')$E\"", 1,
+       "tolvern-scan: no source to read (Неоткуда читать): b??]0;owned?: No such file or "
+       "directory\n"},
+      {"encoding", "$SCAN --encoding \"utf-8,x$E\" in.txt", 2,
+       "--encoding: unknown encoding 'x?]0;owned?'"},
       {"c1_and_8_bit", "$SCAN --classes \"$(printf 'latin,\\302\\233\\23331m')\" in.txt", 2,
        "unknown class '??31m'"},
       {"report_directory", "$SCAN --report \"no$E/r.rep\" in.txt", 1,
-       "Не могу открыть выходной файл (no?]0;owned?/r.rep: No such file or directory)"},
+       "tolvern-scan: cannot open the report (Не могу открыть выходной файл): no?]0;owned?/r.rep: "
+       "No such file or directory\n"},
       {"memory_image", "$SCAN --memory-image \"m$E\" --memory 0-1", 1,
        "cannot read the memory image m?]0;owned?: No such file or directory"},
   };

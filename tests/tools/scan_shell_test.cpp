@@ -216,19 +216,20 @@ TEST_F(ScanShellTest, ARunThatCannotStartLeavesTheReportAsItWas) {
        keep,
        "$SCAN --report r.rep nosuchfile",
        1,
-       "Неоткуда читать (nosuchfile: No such file or directory)",
+       "tolvern-scan: no source to read (Неоткуда читать): nosuchfile: No such file or directory\n",
        {{"r.rep", "keep\n"}}},
       {"directory_source",
        keep + "mkdir d",
        "$SCAN --report r.rep d",
        1,
-       "Неоткуда читать (d: Is a directory)",
+       "tolvern-scan: no source to read (Неоткуда читать): d: Is a directory\n",
        {{"r.rep", "keep\n"}}},
       {"missing_directory",
        keep,
        "$SCAN --report r.rep nodir/x.bin",
        1,
-       "Неоткуда читать (nodir/x.bin: No such file or directory)",
+       "tolvern-scan: no source to read (Неоткуда читать): nodir/x.bin: No such file or "
+       "directory\n",
        {{"r.rep", "keep\n"}}},
       {"empty_range",
        keep,
@@ -246,13 +247,15 @@ TEST_F(ScanShellTest, ARunThatCannotStartLeavesTheReportAsItWas) {
        "echo hello > in.txt",
        "$SCAN --report nodir/r.rep in.txt",
        1,
-       "Не могу открыть выходной файл (nodir/r.rep: No such file or directory)",
+       "tolvern-scan: cannot open the report (Не могу открыть выходной файл): nodir/r.rep: No such "
+       "file or directory\n",
        {{"nodir", kAbsent}}},
       {"report_is_a_directory",
        "echo hello > in.txt; mkdir out",
        "$SCAN --report out in.txt",
        1,
-       "Не могу открыть выходной файл (out: Is a directory)",
+       "tolvern-scan: cannot open the report (Не могу открыть выходной файл): out: Is a "
+       "directory\n",
        {}},
   };
   for (const ShellCase& c : cases) Expect(c, RunCase(c));
@@ -360,7 +363,7 @@ TEST_F(ScanShellTest, HostPathsReachTheFileTheHostNames) {
        "",
        "$SCAN --report - nul",
        1,
-       "Неоткуда читать (nul: No such file or directory)",
+       "tolvern-scan: no source to read (Неоткуда читать): nul: No such file or directory\n",
        {}},
       {"dos_case_source",
        "printf 'by its DOS name' > data.txt",
@@ -380,13 +383,15 @@ TEST_F(ScanShellTest, MessagesSayWhatHappened) {
        "echo hello > in.txt; ln -s /dev/full full.rep",
        "$SCAN --report full.rep in.txt",
        1,
-       "Ошибка записи в выходной файл (full.rep: No space left on device)",
+       "tolvern-scan: cannot write the report (Ошибка записи в выходной файл): full.rep: No space "
+       "left on device\n",
        {}},
       {"full_stdout",
        "echo hello > in.txt",
        "$SCAN --report - in.txt >/dev/full",
        1,
-       "Ошибка записи в выходной файл (standard output: No space left on device)",
+       "tolvern-scan: cannot write the report (Ошибка записи в выходной файл): standard output: No "
+       "space left on device\n",
        {}},
       {"newline_in_name",
        "printf 'hello' > \"$(printf 'a\\nb')\"",
@@ -444,7 +449,8 @@ void MakeSocket(const fs::path& path) {
 // that has none) touches no report: the source is opened before the report is made or emptied.
 TEST_F(ScanShellTest, ASourceThatCannotBeOpenedTouchesNoReport) {
   const std::string keep = "echo keep > keep.rep";
-  const std::string no_device = "Неоткуда читать (sock: No such device or address)";
+  const std::string no_device =
+      "tolvern-scan: no source to read (Неоткуда читать): sock: No such device or address\n";
   const ShellCase cases[] = {
       {"socket_keep", keep, "$SCAN --report keep.rep sock", 1, no_device, {{"keep.rep", "keep\n"}}},
       {"socket_new", "", "$SCAN --report new.rep sock", 1, no_device, {{"new.rep", kAbsent}}},
@@ -453,7 +459,7 @@ TEST_F(ScanShellTest, ASourceThatCannotBeOpenedTouchesNoReport) {
        keep,
        "setsid -w $SCAN --report keep.rep /dev/tty",
        1,
-       "Неоткуда читать (/dev/tty: No such device or address)",
+       "tolvern-scan: no source to read (Неоткуда читать): /dev/tty: No such device or address\n",
        {{"keep.rep", "keep\n"}}},
   };
   for (const ShellCase& c : cases) {
@@ -513,25 +519,29 @@ TEST_F(ScanShellTest, HostLimitsAreFailuresWithTheirReasons) {
        big,
        "ulimit -f 64; $SCAN --report r.rep big.txt",
        1,
-       "Ошибка записи в выходной файл (r.rep: File too large)",
+       "tolvern-scan: cannot write the report (Ошибка записи в выходной файл): r.rep: File too "
+       "large\n",
        {}},
       {"file_size_limit_stdout",
        big,
        "ulimit -f 64; $SCAN --report - big.txt >r.rep",
        1,
-       "Ошибка записи в выходной файл (standard output: File too large)",
+       "tolvern-scan: cannot write the report (Ошибка записи в выходной файл): standard output: "
+       "File too large\n",
        {}},
       {"report_link_loop",
        "echo hello > in.txt; ln -s loop.rep loop.rep",
        "$SCAN --report loop.rep in.txt",
        1,
-       "Не могу открыть выходной файл (loop.rep: Too many levels of symbolic links)",
+       "tolvern-scan: cannot open the report (Не могу открыть выходной файл): loop.rep: Too many "
+       "levels of symbolic links\n",
        {}},
       {"source_read_error",
        "",
        "$SCAN --report r.rep /proc/self/mem",
        1,
-       "Ошибка чтения входного файла (/proc/self/mem: Input/output error)",
+       "tolvern-scan: cannot read the source (Ошибка чтения входного файла): /proc/self/mem: "
+       "Input/output error\n",
        {}},
   };
   for (const ShellCase& c : cases) Expect(c, RunCase(c));
@@ -587,3 +597,88 @@ TEST_F(ScanShellTest, ProgressShowsABarOrTheBytesReadWhenTheSizeIsUnknown) {
 }
 
 }  // namespace
+
+// Several sources are read in order into one output, each with its own header in the report
+// (so the report is the single reports put together); "-", or no source at all, is standard
+// input; and every rule that keeps a source from being overwritten holds for each of them.
+TEST_F(ScanShellTest, SeveralSourcesAndStandardInput) {
+  const std::string two = "printf 'alpha beta' > a; printf 'gamma delta' > b; echo keep > r.rep";
+  const std::string both = Header("a") + "alpha beta\r\n" + Header("b") + "gamma delta\r\n";
+  const ShellCase cases[] = {
+      {"two_files", two, "$SCAN --report r.rep a b", 0, "", {{"r.rep", both}}},
+      {"the_single_reports_together",
+       two,
+       "$SCAN --report ra a && $SCAN --report rb b && $SCAN --report r.rep a b && cat ra rb | "
+       "cmp - r.rep",
+       0,
+       "",
+       {{"r.rep", both}}},
+      {"no_source_is_standard_input",
+       "",
+       "printf 'from the pipe' | $SCAN --report -",
+       0,
+       "",
+       {},
+       Header("CON") + "from the pipe\r\n"},
+      {"dash_between_files",
+       two,
+       "printf 'piped words' | $SCAN --format lines a - b",
+       0,
+       "",
+       {},
+       "alpha beta\npiped words\ngamma delta\n"},
+      {"standard_input_a_file", two, "$SCAN --format lines - < b", 0, "", {}, "gamma delta\n"},
+      {"standard_input_closed",
+       two,
+       "$SCAN --report r.rep <&-",
+       1,
+       "tolvern-scan: no source to read (Неоткуда читать): -: Bad file descriptor\n",
+       {{"r.rep", "keep\n"}}},
+      {"standard_input_a_directory",
+       two,
+       "$SCAN --report r.rep < .",
+       1,
+       "tolvern-scan: no source to read (Неоткуда читать): -: Is a directory\n",
+       {{"r.rep", "keep\n"}}},
+      {"report_is_the_second_source",
+       two,
+       "$SCAN --report ./b a b",
+       2,
+       "the report ./b is the source file itself (b",
+       {{"b", "gamma delta"}}},
+      {"report_is_standard_input",
+       two,
+       "$SCAN --report b a - < b",
+       2,
+       "the report b is the source file itself (-)",
+       {{"b", "gamma delta"}}},
+      {"standard_output_is_a_source",
+       two,
+       "$SCAN --format lines a b >> b",
+       2,
+       "standard output is the source file itself (b)",
+       {{"b", "gamma delta"}}},
+      {"a_missing_source_stops_before_anything",
+       two,
+       "$SCAN --report r.rep a nosuch b",
+       1,
+       "tolvern-scan: no source to read (Неоткуда читать): nosuch: No such file or directory\n",
+       {{"r.rep", "keep\n"}}},
+  };
+  for (const ShellCase& c : cases) Expect(c, RunCase(c));
+}
+
+// A source found but not opened once the output is made (a socket) is told, and the run goes
+// on with the next, ending in failure, as shell tools do.
+TEST_F(ScanShellTest, ALaterSourceThatCannotBeOpenedIsToldAndSkipped) {
+  const ShellCase c{"later_socket",
+                    "printf 'alpha beta' > a; printf 'gamma delta' > b",
+                    "$SCAN --report r.rep a sock b",
+                    1,
+                    "tolvern-scan: no source to read (Неоткуда читать): sock: No such device or "
+                    "address\n",
+                    {{"r.rep", Header("a") + "alpha beta\r\n" + Header("b") + "gamma delta\r\n"}}};
+  fs::create_directories(scratch_.path() / c.name);
+  MakeSocket(scratch_.path() / c.name / "sock");
+  Expect(c, RunCase(c));
+}

@@ -170,11 +170,13 @@ TEST_F(ScanTest, NamesThatCodePage866CannotTellApartAreRefused) {
   const Outcome other = Run({"--report", "-", "café.bin"});
   EXPECT_EQ(other.code, 1);
   EXPECT_EQ(other.out.find("grave accent"), std::string::npos) << other.out;
-  EXPECT_NE(other.err.find("Неоткуда читать (café.bin"), std::string::npos) << other.err;
+  EXPECT_NE(other.err.find("no source to read (Неоткуда читать): café.bin"), std::string::npos)
+      << other.err;
 
   const Outcome report = Run({"--report", "café.rep", "data.bin"});
   EXPECT_EQ(report.code, 1);
-  EXPECT_NE(report.err.find("Не могу открыть выходной файл (café.rep"), std::string::npos)
+  EXPECT_NE(report.err.find("cannot open the report (Не могу открыть выходной файл): café.rep"),
+            std::string::npos)
       << report.err;
   EXPECT_EQ(ReadHostFile(dir_ / "cafè.rep"), "kept");
 }
@@ -226,14 +228,26 @@ TEST_F(ScanTest, FailuresAndBadOptionsGiveClearMessagesAndExitCodes) {
     bool needs_full_device = false;
   };
   const Case cases[] = {
-      {{"missing.bin"}, 1, "Неоткуда читать (missing.bin: No such file or directory)"},
+      {{"missing.bin"},
+       1,
+       "tolvern-scan: no source to read (Неоткуда читать): missing.bin: No such file or "
+       "directory\n"},
       {{"--memory", "0-0"}, 2, "names no source"},
-      {{"--report", "nodir/x.rep", "data.bin"}, 1, "Не могу открыть выходной файл"},
-      {{"--report", "full.rep", "data.bin"}, 1, "Ошибка записи в выходной файл", true},
-      {{"/proc/self/mem"}, 1, "Ошибка чтения входного файла (/proc/self/mem: Input/output error)"},
+      {{"--report", "nodir/x.rep", "data.bin"},
+       1,
+       "cannot open the report (Не могу открыть выходной файл)"},
+      {{"--report", "full.rep", "data.bin"},
+       1,
+       "cannot write the report (Ошибка записи в выходной файл)",
+       true},
+      {{"/proc/self/mem"},
+       1,
+       "tolvern-scan: cannot read the source (Ошибка чтения входного файла): /proc/self/mem: "
+       "Input/output error\n"},
       {{"--memory-image", "missing.img", "--memory", "40-40"}, 1, "missing.img"},
-      {{}, 2, "no source"},
-      {{"a.bin", "b.bin"}, 2, "more than one SOURCE"},
+      {{"-", "--memory", "40-40"}, 2, "not both"},
+      {{"--encoding", "cp866,cp866", "data.bin"}, 2, "cp866 is given twice"},
+      {{"--format", "xml", "data.bin"}, 2, "--format: report, lines or json, not 'xml'"},
       {{"--memory", "40-40", "data.bin"}, 2, "not both"},
       {{"--classes", "latin,greek", "data.bin"}, 2, "unknown class 'greek'"},
       {{"--classes", "32", "data.bin"}, 2, "0..31"},
@@ -265,7 +279,9 @@ TEST_F(ScanTest, FailuresAndBadOptionsGiveClearMessagesAndExitCodes) {
   if (!full_device) GTEST_SKIP() << test_support::kNoFullDevice;
   const Outcome full = Run({"--report", "-", "data.bin"}, test_support::kFullDevice);
   EXPECT_EQ(full.code, 1);
-  EXPECT_NE(full.err.find("Ошибка записи в выходной файл"), std::string::npos) << full.err;
+  EXPECT_NE(full.err.find("cannot write the report (Ошибка записи в выходной файл)"),
+            std::string::npos)
+      << full.err;
 }
 
 TEST_F(ScanTest, HelpAndVersion) {
