@@ -2,6 +2,10 @@
 // option of a table can be typed.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +57,57 @@ const launcher::OptionRow<Options>* RowNamed(const launcher::OptionTable<Options
   for (const launcher::OptionRow<Options>& row : table.rows)
     if (row.long_name == long_name) return &row;
   return nullptr;
+}
+
+// What a parser made of a command line.
+template <typename Options>
+struct Parsed {
+  bool ok;
+  Options options;
+  std::string error;
+};
+
+template <typename Options>
+using OptionParser = bool (*)(int argc, char** argv, Options& options, std::string& error);
+
+template <typename Options>
+Parsed<Options> ParseWith(OptionParser<Options> parser, std::vector<std::string> args) {
+  Argv argv(std::move(args));
+  Parsed<Options> p;
+  p.ok = parser(argv.argc(), argv.argv(), p.options, p.error);
+  return p;
+}
+
+// One option typed with a value, the arguments after it, and what it must set.
+template <typename Options>
+struct FormCase {
+  std::string option;  // its long name
+  std::string value;   // "" for a flag
+  std::vector<std::string> rest;
+  std::function<void(const Options&)> check;
+};
+
+// Each case's option in each of its forms (FormsOf), parsed and checked; every row of the table
+// must have a case.
+template <typename Options>
+void ExpectEveryForm(const launcher::OptionTable<Options>& table, OptionParser<Options> parser,
+                     const std::vector<FormCase<Options>>& cases) {
+  std::set<std::string> covered;
+  for (const FormCase<Options>& c : cases) {
+    const auto* row = RowNamed(table, c.option);
+    ASSERT_NE(row, nullptr) << c.option;
+    covered.insert(c.option);
+    for (std::vector<std::string> args : FormsOf(*row, c.value)) {
+      const std::string form = args.size() == 1 ? args[0] : args[0] + " " + args[1];
+      SCOPED_TRACE(form);
+      args.insert(args.end(), c.rest.begin(), c.rest.end());
+      const Parsed<Options> p = ParseWith(parser, args);
+      ASSERT_TRUE(p.ok) << p.error;
+      c.check(p.options);
+    }
+  }
+  for (const auto& row : table.rows)
+    EXPECT_TRUE(covered.count(std::string(row.long_name))) << row.long_name << " has no case";
 }
 
 }  // namespace test_support

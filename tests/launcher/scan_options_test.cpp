@@ -17,17 +17,10 @@ namespace {
 
 using launcher::ScanOptions;
 
-struct Parsed {
-  bool ok;
-  ScanOptions options;
-  std::string error;
-};
+using Parsed = test_support::Parsed<ScanOptions>;
 
 Parsed Parse(std::vector<std::string> args) {
-  test_support::Argv argv(std::move(args));
-  Parsed p;
-  p.ok = launcher::ParseScanOptions(argv.argc(), argv.argv(), p.options, p.error);
-  return p;
+  return test_support::ParseWith<ScanOptions>(launcher::ParseScanOptions, std::move(args));
 }
 
 // `count` Cyrillic letters: twice as many bytes in UTF-8 as in code page 866.
@@ -37,16 +30,11 @@ std::string Cyrillic(int count) {
   return text;
 }
 
-struct FormCase {
-  std::string option;  // its long name
-  std::string value;   // "" for a flag
-  std::vector<std::string> rest;
-  std::function<void(const ScanOptions&)> check;
-};
+using FormCase = test_support::FormCase<ScanOptions>;
 
 TEST(ScanOptions, EveryOptionInEachOfItsForms) {
   const std::vector<std::string> source = {"in.bin"};
-  const FormCase cases[] = {
+  const std::vector<FormCase> cases = {
       {"--memory",
        "a000-AFFF",
        {},
@@ -102,22 +90,8 @@ TEST(ScanOptions, EveryOptionInEachOfItsForms) {
       {"--help", "", {}, [](const ScanOptions& o) { EXPECT_TRUE(o.help); }},
       {"--version", "", {}, [](const ScanOptions& o) { EXPECT_TRUE(o.version); }},
   };
-  std::set<std::string> covered;
-  for (const FormCase& c : cases) {
-    const auto* row = test_support::RowNamed(launcher::ScanOptionTable(), c.option);
-    ASSERT_NE(row, nullptr) << c.option;
-    covered.insert(c.option);
-    for (std::vector<std::string> args : test_support::FormsOf(*row, c.value)) {
-      const std::string form = args.size() == 1 ? args[0] : args[0] + " " + args[1];
-      SCOPED_TRACE(form);
-      args.insert(args.end(), c.rest.begin(), c.rest.end());
-      const Parsed p = Parse(args);
-      ASSERT_TRUE(p.ok) << p.error;
-      c.check(p.options);
-    }
-  }
-  for (const auto& row : launcher::ScanOptionTable().rows)
-    EXPECT_TRUE(covered.count(std::string(row.long_name))) << row.long_name << " has no case";
+  test_support::ExpectEveryForm<ScanOptions>(launcher::ScanOptionTable(),
+                                             launcher::ParseScanOptions, cases);
 }
 
 TEST(ScanOptions, DefaultsWithASourceOnly) {

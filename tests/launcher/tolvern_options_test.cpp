@@ -19,32 +19,20 @@ namespace {
 using launcher::FrontEndChoice;
 using launcher::TolvernOptions;
 
-struct Parsed {
-  bool ok;
-  TolvernOptions options;
-  std::string error;
-};
+using Parsed = test_support::Parsed<TolvernOptions>;
 
 Parsed Parse(std::vector<std::string> args) {
-  test_support::Argv argv(std::move(args));
-  Parsed p;
-  p.ok = launcher::ParseTolvernOptions(argv.argc(), argv.argv(), p.options, p.error);
-  return p;
+  return test_support::ParseWith<TolvernOptions>(launcher::ParseTolvernOptions, std::move(args));
 }
 
-struct FormCase {
-  std::string option;  // its long name
-  std::string value;   // "" for a flag
-  std::vector<std::string> rest;
-  std::function<void(const TolvernOptions&)> check;
-};
+using FormCase = test_support::FormCase<TolvernOptions>;
 
 TEST(TolvernOptions, EveryOptionInEachOfItsForms) {
   test_support::ScratchDir dir("options");
   test_support::WriteHostFile(dir.path() / "keys.txt", "<Down><Enter>");
   const std::string keys_file = (dir.path() / "keys.txt").string();
   const std::filesystem::path mounted = std::filesystem::canonical(dir.path());
-  const FormCase cases[] = {
+  const std::vector<FormCase> cases = {
       {"--terminal",
        "",
        {},
@@ -101,22 +89,8 @@ TEST(TolvernOptions, EveryOptionInEachOfItsForms) {
       {"--help", "", {}, [](const TolvernOptions& o) { EXPECT_TRUE(o.help); }},
       {"--version", "", {}, [](const TolvernOptions& o) { EXPECT_TRUE(o.version); }},
   };
-  std::set<std::string> covered;
-  for (const FormCase& c : cases) {
-    const auto* row = test_support::RowNamed(launcher::TolvernOptionTable(), c.option);
-    ASSERT_NE(row, nullptr) << c.option;
-    covered.insert(c.option);
-    for (std::vector<std::string> args : test_support::FormsOf(*row, c.value)) {
-      const std::string form = args.size() == 1 ? args[0] : args[0] + " " + args[1];
-      SCOPED_TRACE(form);
-      args.insert(args.end(), c.rest.begin(), c.rest.end());
-      const Parsed p = Parse(args);
-      ASSERT_TRUE(p.ok) << p.error;
-      c.check(p.options);
-    }
-  }
-  for (const auto& row : launcher::TolvernOptionTable().rows)
-    EXPECT_TRUE(covered.count(std::string(row.long_name))) << row.long_name << " has no case";
+  test_support::ExpectEveryForm<TolvernOptions>(launcher::TolvernOptionTable(),
+                                                launcher::ParseTolvernOptions, cases);
 }
 
 TEST(TolvernOptions, AllTogetherAndTheirDefaults) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/unix_socket.h"
 #include "tests/program/program_fixture.h"
 
 namespace program_test {
@@ -63,19 +64,6 @@ std::string ReportNamed(const std::string& name) {
   return kReportName + name + "<Enter>";
 }
 
-// A Unix socket bound at the path and left there.
-void MakeSocket(const fs::path& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.string().size(), sizeof address.sun_path);
-  std::strcpy(address.sun_path, path.c_str());
-  EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
-      << std::strerror(errno);
-  close(fd);
-}
-
 // The memory image is read when the program starts; a report that is that file, by whatever
 // name it is typed, would destroy it and is refused as a report that is the source is.
 TEST_F(ReportGuards, AReportThatIsTheMemoryImageIsRefusedAndTheImageKept) {
@@ -106,7 +94,7 @@ TEST_F(ReportGuards, AReportThatIsTheMemoryImageIsRefusedAndTheImageKept) {
 TEST_F(ReportGuards, AReportWithoutItsReaderIsRefusedAtOnce) {
   Put("data.bin", "words to report\n");
   ASSERT_EQ(mkfifo((c_ / "p").c_str(), 0600), 0);
-  MakeSocket(c_ / "sock");
+  test_support::MakeSocket(c_ / "sock");
   const std::string pick = kFromFile + "<Enter><Esc>";  // C:\ lists data.bin first
   for (const char* name : {"P", "SOCK"}) {
     SCOPED_TRACE(name);

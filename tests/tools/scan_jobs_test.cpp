@@ -18,6 +18,7 @@
 #include "base/cp866.h"
 #include "tests/common/group_run.h"
 #include "tests/common/host_files.h"
+#include "tests/common/terminal_run.h"
 
 namespace {
 
@@ -154,34 +155,11 @@ TEST_F(ScanJobsTest, BadJobsAndRangesAreRefusedBeforeAnythingIsMade) {
 // The progress bar follows a run whose chunks worker threads scan, as it follows one thread.
 TEST_F(ScanJobsTest, TheProgressBarShowsOnATerminalWithManyJobs) {
   WriteHostFile(dir_ / "data.bin", Binary());
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid == 0) {
-    if (chdir(dir_.c_str()) != 0) _exit(127);
-    execl(TOLVERN_SCAN_PATH, TOLVERN_SCAN_PATH, "-j", "4", "--report", "r.rep", "data.bin",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal";
-  std::string seen;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  char buffer[4096];
-  for (;;) {
-    pollfd p{master, POLLIN, 0};
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      seen += "<timed out>";
-      break;
-    }
-    if (poll(&p, 1, 200) <= 0) continue;
-    const ssize_t n = read(master, buffer, sizeof buffer);
-    if (n <= 0) break;
-    seen.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(master);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+  const test_support::TerminalRun run = test_support::RunOnTerminal(
+      {TOLVERN_SCAN_PATH, "-j", "4", "--report", "r.rep", "data.bin"}, dir_, 60);
+  if (!run.started) GTEST_SKIP() << "no pseudo-terminal";
+  const std::string& seen = run.seen;
+  EXPECT_EQ(run.exit_code, 0) << seen;
   for (const char* cells : {"] 0%", "] 50%", "] 100%"})
     EXPECT_NE(seen.find(cells), std::string::npos) << cells << " in " << seen;
   const Outcome one = Scan({"-j", "1", "--report", "-", "data.bin"});

@@ -22,6 +22,9 @@
 #include "base/cp866.h"
 #include "tests/common/full_device.h"
 #include "tests/common/host_files.h"
+#include "tests/common/shell_script.h"
+#include "tests/common/terminal_run.h"
+#include "tests/common/unix_socket.h"
 
 namespace {
 
@@ -63,7 +66,7 @@ class ScanShellTest : public ::testing::Test {
                                "\nset +e; export SCAN='" TOLVERN_SCAN_PATH "'; {\n" + c.command +
                                "\n} >.out 2>.err </dev/null";
     Outcome o;
-    o.code = RunInOwnGroup(script);
+    o.code = test_support::RunShellInOwnGroup(script);
     o.out = ReadHostFile(dir / ".out");
     o.err = ReadHostFile(dir / ".err");
     for (const auto& [file, bytes] : c.files) {
@@ -73,35 +76,6 @@ class ScanShellTest : public ::testing::Test {
         EXPECT_EQ(ReadHostFile(dir / file), bytes) << c.name << ": " << file;
     }
     return o;
-  }
-
-  // Runs the script in a process group of its own, ended after 20 s, and then ends whatever
-  // it left behind (a writer still waiting at a pipe), so that no case can hang the tests.
-  // The exit code, or -1 when the time ran out.
-  static int RunInOwnGroup(const std::string& script) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setpgid(0, 0);
-      execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (pid < 0) return -1;
-    setpgid(pid, pid);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    int status = 0;
-    bool timed_out = false;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(-pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        timed_out = true;
-        break;
-      }
-      usleep(5000);
-    }
-    kill(-pid, SIGKILL);
-    if (timed_out || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
   }
 
   test_support::ScratchDir scratch_{"scan-shell"};
@@ -432,19 +406,6 @@ TEST_F(ScanShellTest, MessagesSayWhatHappened) {
   if (skipped) GTEST_SKIP() << test_support::kNoFullDevice;
 }
 
-// A Unix socket bound at the path and left there: it passes for a file until it is opened.
-void MakeSocket(const fs::path& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.string().size(), sizeof address.sun_path);
-  std::strcpy(address.sun_path, path.c_str());
-  EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
-      << std::strerror(errno);
-  close(fd);
-}
-
 // A source that passes the checks and still cannot be opened (a socket; the terminal of a run
 // that has none) touches no report: the source is opened before the report is made or emptied.
 TEST_F(ScanShellTest, ASourceThatCannotBeOpenedTouchesNoReport) {
@@ -464,7 +425,7 @@ TEST_F(ScanShellTest, ASourceThatCannotBeOpenedTouchesNoReport) {
   };
   for (const ShellCase& c : cases) {
     fs::create_directories(scratch_.path() / c.name);
-    MakeSocket(scratch_.path() / c.name / "sock");
+    test_support::MakeSocket(scratch_.path() / c.name / "sock");
     Expect(c, RunCase(c));
   }
 }
@@ -551,33 +512,9 @@ constexpr const char* kNoTerminal = "<no pseudo-terminal>";
 
 // Standard error as a terminal: what the run shows there, read through a pseudo-terminal.
 std::string OnTerminal(const fs::path& dir, const std::string& command) {
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    setenv("SCAN", TOLVERN_SCAN_PATH, 1);
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  std::string seen;
-  if (pid < 0) return kNoTerminal;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  char buffer[4096];
-  for (;;) {
-    pollfd p{master, POLLIN, 0};
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      seen += "<timed out>";
-      break;
-    }
-    if (poll(&p, 1, 200) <= 0) continue;
-    const ssize_t n = read(master, buffer, sizeof buffer);
-    if (n <= 0) break;
-    seen.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(master);
-  waitpid(pid, nullptr, 0);
-  return seen;
+  const test_support::TerminalRun run = test_support::RunOnTerminal(
+      {"/bin/sh", "-c", "export SCAN='" TOLVERN_SCAN_PATH "'; " + command}, dir);
+  return run.started ? run.seen : kNoTerminal;
 }
 
 TEST_F(ScanShellTest, ProgressShowsABarOrTheBytesReadWhenTheSizeIsUnknown) {
@@ -679,6 +616,6 @@ TEST_F(ScanShellTest, ALaterSourceThatCannotBeOpenedIsToldAndSkipped) {
                     "address\n",
                     {{"r.rep", Header("a") + "alpha beta\r\n" + Header("b") + "gamma delta\r\n"}}};
   fs::create_directories(scratch_.path() / c.name);
-  MakeSocket(scratch_.path() / c.name / "sock");
+  test_support::MakeSocket(scratch_.path() / c.name / "sock");
   Expect(c, RunCase(c));
 }

@@ -1,0 +1,62 @@
+// A program run on a pseudo-terminal of its own to its end: everything it wrote to the
+// terminal, read as it comes, so that what it shows only on a terminal (a progress bar) can be
+// checked. Killed once its time is up.
+#pragma once
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct TerminalRun {
+  bool started = false;  // false: no pseudo-terminal could be had
+  int exit_code = -1;    // -1: killed for its time, or ended by a signal
+  std::string seen;      // what it wrote, "<timed out>" appended when it was killed
+};
+
+// Runs argv (argv[0] a path) in `cwd` on a new pseudo-terminal, at most `seconds`.
+inline TerminalRun RunOnTerminal(const std::vector<std::string>& argv,
+                                 const std::filesystem::path& cwd, int seconds = 20) {
+  TerminalRun run;
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(127);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  if (pid < 0) return run;
+  run.started = true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  char buffer[4096];
+  for (;;) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      run.seen += "<timed out>";
+      break;
+    }
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    run.seen.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  return run;
+}
+
+}  // namespace test_support
