@@ -16,6 +16,17 @@ namespace platform {
 
 namespace {
 
+// Closes `fd` (and sets it to -1) when it is a directory, which is no file to read: false then,
+// with EISDIR as the host's reason.
+bool NotADirectory(int& fd, int& host_errno) {
+  struct stat st;
+  if (fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) return true;
+  host_errno = EISDIR;
+  close(fd);
+  fd = -1;
+  return false;
+}
+
 // Opens the host file a DOS name resolves to, for reading; 0, or the DOS code of the failure.
 // A pipe without a writer is waited for only when `wait_for_writer` says so.
 std::uint16_t OpenHostFile(const dos::Drives& drives, const Text& name, bool wait_for_writer,
@@ -37,13 +48,7 @@ std::uint16_t OpenHostFile(const dos::Drives& drives, const Text& name, bool wai
     host_errno = errno;
     return dos::DosCodeOfOpenError(errno, kDosFileNotFound);
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    host_errno = EISDIR;
-    close(fd);
-    fd = -1;
-    return kDosAccessDenied;
-  }
+  if (!NotADirectory(fd, host_errno)) return kDosAccessDenied;
   if (!wait_for_writer) {
     const int flags = fcntl(fd, F_GETFL);
     if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -60,13 +65,7 @@ std::uint16_t OpenSharedInput(int input, int& fd, int& host_errno) {
     host_errno = errno;
     return kDosInvalidHandle;
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    host_errno = EISDIR;
-    close(fd);
-    fd = -1;
-    return kDosAccessDenied;
-  }
+  if (!NotADirectory(fd, host_errno)) return kDosAccessDenied;
   return 0;
 }
 
