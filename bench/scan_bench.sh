@@ -63,8 +63,8 @@ echo "$(wc -l <"$work/files") files, 256 MiB: $work/corpus.bin; $(nproc) process
 timed_rounds() {
   python3 - "$work" "$rounds" "$@" <<'EOF'
 import statistics, subprocess, sys, time
-work, rounds, specs = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
-names, commands = specs[0::2], specs[1::2]
+work, rounds, named = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+names, commands = named[0::2], named[1::2]
 times = {n: [] for n in names}
 for r in range(rounds + 1):
     for n, c in zip(names, commands):
@@ -194,11 +194,11 @@ fi
 
 if section scaling; then
 echo "== scaling on 256 MiB (medians of 5 in turns)"
-specs=()
+runs=()
 for j in 1 2 4 6 8 12 16; do
-  specs+=("jobs$j" "exec '$scan' --jobs $j $scan_args --report s$j.out corpus.bin")
+  runs+=("jobs$j" "exec '$scan' --jobs $j $scan_args --report s$j.out corpus.bin")
 done
-rounds=5 timed_rounds "${specs[@]}" | python3 -c "
+rounds=5 timed_rounds "${runs[@]}" | python3 -c "
 import sys
 t = {l.split()[1]: float(l.split()[2]) for l in sys.stdin if l.startswith('TIME')}
 for n, v in t.items():
