@@ -38,8 +38,8 @@ std::uint16_t OpenHostFile(const dos::Drives& drives, const Text& name, bool wai
   if (leaf.empty()) return kDosAccessDenied;  // a directory
   const std::string host = drives.FindHost(dir, leaf);
   if (host.empty()) return kDosFileNotFound;
-  // Otherwise non-blocking only for the open itself, so that a pipe without a writer cannot
-  // hang it.
+  // Otherwise non-blocking for the open itself, so that a pipe without a writer cannot hang it;
+  // FileOpen then sets the mode its reads need.
   const int mode = O_RDONLY | O_CLOEXEC | O_NOCTTY | (wait_for_writer ? 0 : O_NONBLOCK);
   do {
     fd = open(host.c_str(), mode);
@@ -49,11 +49,15 @@ std::uint16_t OpenHostFile(const dos::Drives& drives, const Text& name, bool wai
     return dos::DosCodeOfOpenError(errno, kDosFileNotFound);
   }
   if (!NotADirectory(fd, host_errno)) return kDosAccessDenied;
-  if (!wait_for_writer) {
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  }
   return 0;
+}
+
+// A descriptor of our own: a pipe or a device is read without blocking for good, so that a
+// read can wait in slices (ReadWaiting); a regular file blocks as any does.
+void SetReadMode(int fd, bool regular) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || ((flags & O_NONBLOCK) == 0) == regular) return;
+  fcntl(fd, F_SETFL, regular ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
 }
 
 // The console's input, shared with whoever else holds its descriptor: a copy of the descriptor
@@ -112,6 +116,8 @@ std::uint16_t DosFileSystem::FileOpen(DosFile& file, const Text& name) {
     if (console) {
       f->shared = true;
       f->regular = SharedFromItsStart(fd);
+    } else {
+      SetReadMode(fd, f->regular);
     }
   }
   return 0;
@@ -124,8 +130,6 @@ std::uint16_t DosFileSystem::FileOpen(DosFile& file, const Text& name) {
 ssize_t DosFileSystem::ReadWaiting(const ReadFile& f, std::uint8_t* buffer, std::size_t count) {
   if (f.regular) return read(f.fd, buffer, count);
   if (f.shared) return ReadShared(f, buffer, count);
-  const int flags = fcntl(f.fd, F_GETFL);
-  if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(f.fd, F_SETFL, flags | O_NONBLOCK);
   for (;;) {
     const ssize_t n = read(f.fd, buffer, count);
     if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return n;

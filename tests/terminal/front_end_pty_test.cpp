@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "tests/common/pty_program.h"
+#include "tests/common/terminal_given_back.h"
 
 namespace {
 
+using test_support::ExpectTerminalGivenBack;
 using test_support::PtyProgram;
 using test_support::VgaColorOf;
 using test_support::VirtualTerminal;
@@ -28,18 +30,6 @@ void ExpectStarted(PtyProgram& program) {
   EXPECT_TRUE(program.screen().alternate());
   EXPECT_FALSE(program.screen().cursor_visible());
   EXPECT_TRUE(program.screen().bracketed_paste());
-}
-
-// After the program: the main screen, the cursor shown, wrapping and pastes as before, and
-// the terminal's settings as they were.
-void ExpectRestored(PtyProgram& program) {
-  const VirtualTerminal& vt = program.screen();
-  EXPECT_FALSE(vt.alternate());
-  EXPECT_TRUE(vt.cursor_visible());
-  EXPECT_TRUE(vt.autowrap());
-  EXPECT_FALSE(vt.bracketed_paste());
-  EXPECT_TRUE(PtyProgram::SameSettings(program.CurrentSettings(), program.InitialSettings()));
-  EXPECT_TRUE(vt.unknown().empty()) << vt.unknown().front();
 }
 
 // The key log row of the test program: "CC:SS" per key.
@@ -65,7 +55,7 @@ TEST(TerminalFrontEnd, TypesKeysAsTheBiosGivesThemAndEndsOnEsc) {
       << program.screen().RowText(18);
   program.Send("\x1b");  // a lone Esc: the key after the timeout
   EXPECT_EQ(program.WaitExit(), 0);
-  ExpectRestored(program);
+  ExpectTerminalGivenBack(program);
 }
 
 TEST(TerminalFrontEnd, CtrlCIsCtrlBreak) {
@@ -73,7 +63,7 @@ TEST(TerminalFrontEnd, CtrlCIsCtrlBreak) {
   ExpectStarted(program);
   program.Send("\x03");
   EXPECT_EQ(program.WaitExit(), 255);
-  ExpectRestored(program);
+  ExpectTerminalGivenBack(program);
 }
 
 TEST(TerminalFrontEnd, ShowsALongRunsProgressAndEndsAtOnceOnASignal) {
@@ -86,7 +76,7 @@ TEST(TerminalFrontEnd, ShowsALongRunsProgressAndEndsAtOnceOnASignal) {
     program.Signal(signal_number);
     EXPECT_EQ(program.WaitExit(), 128 + signal_number);
     EXPECT_FALSE(program.killed_by_signal());
-    ExpectRestored(program);
+    ExpectTerminalGivenBack(program);
   }
 }
 
@@ -96,7 +86,7 @@ TEST(TerminalFrontEnd, RestoresTheTerminalWhenTheProgramCrashes) {
   program.Send("@");
   EXPECT_EQ(program.WaitExit(), 128 + SIGABRT);
   EXPECT_TRUE(program.killed_by_signal());
-  ExpectRestored(program);
+  ExpectTerminalGivenBack(program);
 }
 
 TEST(TerminalFrontEnd, EndsQuietlyWhenTheTerminalGoesAway) {
@@ -123,7 +113,7 @@ TEST(TerminalFrontEnd, SaysWhenTheTerminalIsTooSmallAndCentresInALargerOne) {
   ASSERT_TRUE(program.WaitFor([](const VirtualTerminal& vt) { return Logged(vt, 3, "71:10"); }));
   program.Send("\x1b");
   EXPECT_EQ(program.WaitExit(), 0);
-  ExpectRestored(program);
+  ExpectTerminalGivenBack(program);
 }
 
 TEST(TerminalFrontEnd, ShowsTheDriversCellsInGraphicsModeWithColoursAndLines) {
@@ -151,7 +141,7 @@ TEST(TerminalFrontEnd, ShowsTheDriversCellsInGraphicsModeWithColoursAndLines) {
   EXPECT_EQ(program.screen().RowText(0).find_first_not_of(' '), std::string::npos);
   program.Send("\x1b");
   EXPECT_EQ(program.WaitExit(), 0);
-  ExpectRestored(program);
+  ExpectTerminalGivenBack(program);
 }
 
 TEST(TerminalFrontEnd, AsksForColoursTheWayTheTerminalSaysItCan) {

@@ -18,6 +18,7 @@
 
 #include "tests/common/host_files.h"
 #include "tests/common/pty_program.h"
+#include "tests/common/terminal_given_back.h"
 #include "tests/common/tolvern_terminal.h"
 
 namespace {
@@ -89,22 +90,12 @@ class TolvernInterrupted : public ::testing::Test {
     return false;
   }
 
-  // Echo and line mode as the user had them: the settings the program found.
-  static void ExpectCooked(PtyProgram& program) {
+  // Given back, with echo and line mode as the user had them.
+  static void ExpectRestored(PtyProgram& program) {
+    test_support::ExpectTerminalGivenBack(program);
     const termios now = program.CurrentSettings();
     EXPECT_NE(now.c_lflag & ECHO, 0u);
     EXPECT_NE(now.c_lflag & ICANON, 0u);
-    EXPECT_TRUE(PtyProgram::SameSettings(now, program.InitialSettings()));
-  }
-
-  static void ExpectRestored(PtyProgram& program) {
-    const VirtualTerminal& vt = program.screen();
-    EXPECT_FALSE(vt.alternate());
-    EXPECT_TRUE(vt.cursor_visible());
-    EXPECT_TRUE(vt.autowrap());
-    EXPECT_FALSE(vt.bracketed_paste());
-    ExpectCooked(program);
-    EXPECT_TRUE(vt.unknown().empty()) << vt.unknown().front();
   }
 
   // The state letter of the process (R, S, T stopped, Z...), '?' when it is gone.

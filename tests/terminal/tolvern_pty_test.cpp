@@ -13,11 +13,13 @@
 #include "base/cp866.h"
 #include "tests/common/host_files.h"
 #include "tests/common/pty_program.h"
+#include "tests/common/terminal_given_back.h"
 #include "tests/common/tolvern_terminal.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::ExpectTerminalGivenBack;
 using test_support::PtyProgram;
 using test_support::VirtualTerminal;
 
@@ -88,18 +90,6 @@ class TolvernOnPty : public ::testing::Test {
     ExpectScreen(program, Headless(keys), keys);
   }
 
-  // The main screen, the cursor shown, wrapping and pastes as before, the settings as they
-  // were, and nothing sent that a terminal would not know.
-  static void ExpectRestored(PtyProgram& program) {
-    const VirtualTerminal& vt = program.screen();
-    EXPECT_FALSE(vt.alternate());
-    EXPECT_TRUE(vt.cursor_visible());
-    EXPECT_TRUE(vt.autowrap());
-    EXPECT_FALSE(vt.bracketed_paste());
-    EXPECT_TRUE(PtyProgram::SameSettings(program.CurrentSettings(), program.InitialSettings()));
-    EXPECT_TRUE(vt.unknown().empty()) << vt.unknown().front();
-  }
-
   // From the menu bar with nothing open: " Выход ".
   static int Quit(PtyProgram& program) {
     program.Send(std::string(kEnd) + kEnter);
@@ -127,7 +117,7 @@ TEST_F(TolvernOnPty, StartsWithTheScreenOfAHeadlessRunInEveryColourModeAndSize) 
     EXPECT_TRUE(program->screen().alternate());
     EXPECT_FALSE(program->screen().cursor_visible());
     EXPECT_EQ(Quit(*program), 0);
-    ExpectRestored(*program);
+    ExpectTerminalGivenBack(*program);
   }
 }
 
@@ -162,7 +152,7 @@ TEST_F(TolvernOnPty, OpensMenusAndDialogsWithTheKeysOfEveryCursorForm) {
   program->Send(kEsc);
   ExpectScreen(*program, range + "<Enter><Esc>");
   EXPECT_EQ(Quit(*program), 0);
-  ExpectRestored(*program);
+  ExpectTerminalGivenBack(*program);
 }
 
 TEST_F(TolvernOnPty, EditsTheReportNameInCyrillicAndRunsOverAFile) {
@@ -196,7 +186,7 @@ TEST_F(TolvernOnPty, EditsTheReportNameInCyrillicAndRunsOverAFile) {
       test_support::ReadHostFile(report),
       cp866::FromUtf8("Поиск по файлу C:\\SAMPLE.TXT\r\n\r\nHello\r\n world of plain text\r\n"));
   EXPECT_EQ(Quit(*program), 0);
-  ExpectRestored(*program);
+  ExpectTerminalGivenBack(*program);
 }
 
 // When it ends, the program says where its report went, on the terminal it gave back: the line
@@ -217,7 +207,7 @@ TEST_F(TolvernOnPty, NamesTheReportItWroteOnceTheTerminalIsItsOwnAgain) {
     return test_support::ReadHostFile(report) == written;
   })) << "no report";
   EXPECT_EQ(Quit(*program), 0);
-  ExpectRestored(*program);
+  ExpectTerminalGivenBack(*program);
   const std::string said = "tolvern: wrote " +
                            (fs::canonical(dir_.path()) / "TOLVERN.REP").string() + " (" +
                            std::to_string(written.size()) + " bytes, 2 runs)\r\n";
@@ -241,7 +231,7 @@ TEST_F(TolvernOnPty, AFailureBoxWaitsForEnterAndEndsWith20) {
   EXPECT_TRUE(program->screen().Contains("( нет памяти под окно )"));
   program->Send(kEnter);
   EXPECT_EQ(program->WaitExit(), 20);
-  ExpectRestored(*program);
+  ExpectTerminalGivenBack(*program);
 }
 
 TEST_F(TolvernOnPty, CtrlCEndsWith255AtTheNextKeyRead) {
@@ -250,7 +240,7 @@ TEST_F(TolvernOnPty, CtrlCEndsWith255AtTheNextKeyRead) {
   ExpectScreen(*program, "<Right><Right><Enter>");
   program->Send("\x03");
   EXPECT_EQ(program->WaitExit(), 255);
-  ExpectRestored(*program);
+  ExpectTerminalGivenBack(*program);
 }
 
 TEST_F(TolvernOnPty, ASignalFromOutsideEndsARunAtOnceWithTheTerminalRestored) {
@@ -278,7 +268,7 @@ TEST_F(TolvernOnPty, ASignalFromOutsideEndsARunAtOnceWithTheTerminalRestored) {
     program->Signal(signal_number);
     EXPECT_EQ(program->WaitExit(), 128 + signal_number);
     EXPECT_FALSE(program->killed_by_signal());
-    ExpectRestored(*program);
+    ExpectTerminalGivenBack(*program);
   }
   close(writer);
 }
@@ -292,7 +282,7 @@ TEST_F(TolvernOnPty, ATerminalTooSmallShowsAMessageUntilItIsResized) {
     program->Resize(80, 30);
     ExpectScreen(*program, "");
     EXPECT_EQ(Quit(*program), 0);
-    ExpectRestored(*program);
+    ExpectTerminalGivenBack(*program);
   }
 }
 
@@ -304,7 +294,7 @@ TEST_F(TolvernOnPty, TypesTheKeyScriptFirstThenLiveKeys) {
   program->Send(kEsc);
   ExpectScreen(*program, "<Right><Right><Enter><Down><Enter><Up><Enter><Esc>");
   EXPECT_EQ(Quit(*program), 0);
-  ExpectRestored(*program);
+  ExpectTerminalGivenBack(*program);
 }
 
 TEST_F(TolvernOnPty, AnArrowInAnOpenPullDownSendsAtMostATwentiethOfAFullScreen) {
