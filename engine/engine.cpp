@@ -220,8 +220,8 @@ ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHoo
 
   const unsigned min_length = settings.MinLength;
   bool read_failed = false;
-  // MinLength 0 (every outsider ends a line) only the byte-by-byte rule knows; tolvern-scan,
-  // the one caller with a plan, never asks for it.
+  // MinLength 0 (every outsider ends a line) only the byte-by-byte rule knows; it takes the
+  // whole source, whatever the plan.
   if (min_length == 0) {
     RunByteByByte(source, report, table, hooks);
     read_failed = source.ReadFailed();
