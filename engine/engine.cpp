@@ -2,6 +2,7 @@
 
 #include "engine/byte_source.h"
 #include "engine/class_table.h"
+#include "engine/progress_steps.h"
 #include "engine/report_format.h"
 #include "engine/report_header.h"
 #include "engine/source_scan.h"
@@ -106,9 +107,6 @@ Text ExtractionResultMessage(ExtractionResult result) {
 }
 
 namespace {
-
-// Progress is reported before every 1000th byte, counted from the first.
-constexpr std::size_t kProgressStep = 1000;
 
 // The byte-by-byte algorithm, kept for MinLength 0, where every outsider ends a line.
 class ByteRun {
