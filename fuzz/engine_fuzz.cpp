@@ -71,6 +71,13 @@ Bytes Hex(std::uint32_t v) {
   return s;
 }
 
+// The report's first line for the settings' source.
+Bytes HeaderOf(const ScanSettings& s) {
+  if (!s.SourceName.empty()) return "Поиск по файлу "_cp866.str() + s.SourceName.str();
+  return "Поиск по сегментам "_cp866.str() + Hex(static_cast<std::uint32_t>(s.FirstSegment)) +
+         " - " + Hex(static_cast<std::uint32_t>(s.LastSegment));
+}
+
 struct Expected {
   Bytes report;
   std::vector<int> hooks;
@@ -359,8 +366,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::size_t pick = (name_pick >> 3) % std::size(kOtherReports);
       s.ReportName = Text::FromBytes(kOtherReports[pick]);
       report_host = pick < 2 ? "OUT.REP" : "SUB/R.TXT";
-      want = ReferenceRun("Поиск по файлу "_cp866.str() + s.SourceName.str(), source_bytes,
-                          source_bytes.size(), flags, min_length);
+      want = ReferenceRun(HeaderOf(s), source_bytes, source_bytes.size(), flags, min_length);
     }
   } else {
     // A memory range below the graphics window, holding the payload and zeros after it.
@@ -384,9 +390,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       want.hooks = {kFailureSource};
       want_result = ExtractionResult::kNotStarted;
     } else {
-      const Bytes header = "Поиск по сегментам "_cp866.str() + Hex(first) + " - " +
-                           Hex(static_cast<std::uint32_t>(last));
-      want = ReferenceRun(header, source_bytes, source_bytes.size(), flags, min_length);
+      want = ReferenceRun(HeaderOf(s), source_bytes, source_bytes.size(), flags, min_length);
     }
   }
 
@@ -397,11 +401,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   UseVectorPath(choice.path);
   const TextChoice text = ChooseText(plan_bits);
   if (text.wanted && want_result == ExtractionResult::kCompleted) {
-    const Bytes header = s.SourceName.empty()
-                             ? "Поиск по сегментам "_cp866.str() + Hex(s.FirstSegment) + " - " +
-                                   Hex(static_cast<std::uint32_t>(s.LastSegment))
-                             : "Поиск по файлу "_cp866.str() + s.SourceName.str();
-    CheckTextScan(rig, s, header, source_bytes, text, choice, plan_bits);
+    CheckTextScan(rig, s, HeaderOf(s), source_bytes, text, choice, plan_bits);
     UseVectorPath(VectorPath::kWidest);
     return 0;
   }
