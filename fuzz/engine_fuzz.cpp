@@ -220,17 +220,24 @@ PlanChoice ChoosePlan(std::uint32_t bits) {
   return c;
 }
 
-// Where a source of `size` bytes is cut into `parts` shards, from the plan's bits: 0 first, then
-// anywhere up to past the end, in order, and the last shard going to the end.
-std::vector<std::uint64_t> CutPoints(std::uint32_t bits, int parts, std::size_t size) {
+// The plans of the shards a source of `size` bytes is cut into, from the plan's bits: cut at 0
+// first, then anywhere up to past the end, in order, and the last shard going to the end.
+std::vector<ScanPlan> PartPlans(const PlanChoice& choice, std::uint32_t bits, std::size_t size) {
   std::vector<std::uint64_t> cuts = {0};
-  for (int i = 1; i < parts; ++i) {
+  for (int i = 1; i < choice.parts; ++i) {
     bits = bits * 2654435761u + 97;
     cuts.push_back(bits % (size + 3));
   }
   std::sort(cuts.begin(), cuts.end());
   cuts.push_back(ScanPlan::kToTheEnd);
-  return cuts;
+  std::vector<ScanPlan> parts;
+  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+    ScanPlan part = choice.plan;
+    part.first_byte = cuts[i];
+    part.end_byte = cuts[i + 1];
+    parts.push_back(part);
+  }
+  return parts;
 }
 
 // The shell's scan: encodings, a format and its options from the plan's bits above those
@@ -309,12 +316,8 @@ void CheckTextScan(Rig& rig, const ScanSettings& s, const Bytes& header, const B
   Check(calls == ReferenceRun(header, source, source.size(), s.ClassFlags, min).hooks,
         "the shell's scan's hook calls");
   if (choice.parts < 2) return;
-  const std::vector<std::uint64_t> cuts = CutPoints(plan_bits, choice.parts, source.size());
   Bytes joined;
-  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-    ScanPlan part = choice.plan;
-    part.first_byte = cuts[i];
-    part.end_byte = cuts[i + 1];
+  for (const ScanPlan& part : PartPlans(choice, plan_bits, source.size())) {
     std::vector<int> ignored;
     joined += RunTextScan(rig, s, t, part, ignored);
   }
@@ -414,12 +417,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (report_host != nullptr && want_result == ExtractionResult::kCompleted && choice.parts > 1 &&
       min_length > 0) {
     // Cut anywhere, past the end too; the last part goes to the end.
-    const std::vector<std::uint64_t> cuts = CutPoints(plan_bits, choice.parts, source_bytes.size());
     Bytes joined;
-    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-      ScanPlan part = choice.plan;
-      part.first_byte = cuts[i];
-      part.end_byte = cuts[i + 1];
+    for (const ScanPlan& part : PartPlans(choice, plan_bits, source_bytes.size())) {
       std::vector<int> ignored;
       Check(RunExtraction(s, Recorder(ignored), part) == ExtractionResult::kCompleted, "part");
       joined += ReadAll(rig.dir / report_host);
