@@ -210,11 +210,7 @@ ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHoo
   const ClassTable table = BuildClassTable(settings.ClassFlags);
   if (hooks.OnBegin) hooks.OnBegin(hooks.context);
 
-  // By the part that begins the source only (an empty one, 0:0, has nothing, so that parts of
-  // any sizes add up).
-  if ((plan.first_byte == 0 && plan.end_byte > 0) || settings.MinLength == 0) {
-    WriteReportHeader(report, settings);
-  }
+  if (plan.BeginsSource() || settings.MinLength == 0) WriteReportHeader(report, settings);
 
   const unsigned min_length = settings.MinLength;
   bool read_failed = false;
