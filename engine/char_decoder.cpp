@@ -306,14 +306,16 @@ std::size_t DecodeChunk(Encoding encoding, const std::uint8_t* bytes, std::size_
 
 bool LastCharIsMember(Encoding encoding, const ClassTable& classes, const std::uint8_t* bytes,
                       std::size_t count, std::uint64_t offset, const ChunkContext& context) {
-  std::uint8_t chars[8 + 16];
-  std::uint64_t masks[WideWords(8)];
-  std::uint32_t before[WideWords(8)];
+  // The last few bytes are enough (a character has at most two); DecodeChunk's room is 16 more.
+  constexpr std::size_t kNear = 8;
+  std::uint8_t chars[kNear + 16];
+  std::uint64_t masks[WideWords(kNear)];
+  std::uint32_t before[WideWords(kNear)];
   CharOffsets offsets;
-  if (count > sizeof chars) {
-    offset += count - sizeof chars;
-    bytes += count - sizeof chars;
-    count = sizeof chars;
+  if (count > kNear) {
+    offset += count - kNear;
+    bytes += count - kNear;
+    count = kNear;
   }
   // The first byte's own neighbour before does not matter: only the last character is asked.
   ChunkContext near = context;

@@ -2,6 +2,7 @@
 
 #include "engine/byte_source.h"
 #include "engine/class_table.h"
+#include "engine/progress_steps.h"
 #include "engine/report_format.h"
 #include "engine/report_header.h"
 #include "engine/source_scan.h"
@@ -107,9 +108,6 @@ Text ExtractionResultMessage(ExtractionResult result) {
 
 namespace {
 
-// Progress is reported before every 1000th byte, counted from the first.
-constexpr std::size_t kProgressStep = 1000;
-
 // The byte-by-byte algorithm, kept for MinLength 0, where every outsider ends a line.
 class ByteRun {
  public:
@@ -212,16 +210,12 @@ ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHoo
   const ClassTable table = BuildClassTable(settings.ClassFlags);
   if (hooks.OnBegin) hooks.OnBegin(hooks.context);
 
-  // By the part that begins the source only (an empty one, 0:0, has nothing, so that parts of
-  // any sizes add up).
-  if ((plan.first_byte == 0 && plan.end_byte > 0) || settings.MinLength == 0) {
-    WriteReportHeader(report, settings);
-  }
+  if (plan.BeginsSource() || settings.MinLength == 0) WriteReportHeader(report, settings);
 
   const unsigned min_length = settings.MinLength;
   bool read_failed = false;
-  // MinLength 0 (every outsider ends a line) only the byte-by-byte rule knows; tolvern-scan,
-  // the one caller with a plan, never asks for it.
+  // MinLength 0 (every outsider ends a line) only the byte-by-byte rule knows; it takes the
+  // whole source, whatever the plan.
   if (min_length == 0) {
     RunByteByByte(source, report, table, hooks);
     read_failed = source.ReadFailed();

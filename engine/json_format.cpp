@@ -79,13 +79,6 @@ std::size_t JsonFormat::MaxOutput(std::size_t count) const {
          kScanSlack;
 }
 
-ChunkEdges JsonFormat::ScanChunk(const ScanKernel& kernel, const ScanTables& tables,
-                                 const RunShape& shape, const std::uint8_t* bytes,
-                                 std::size_t count, const CharOffsets& offsets,
-                                 std::uint8_t*& out) const {
-  return kernel.format_runs(tables, shape, bytes, count, offsets, *this, out);
-}
-
 std::uint8_t* JsonFormat::Open(std::uint8_t* out, std::uint64_t offset) const {
   out = PutBytes(out, before_offset_.data(), before_offset_.size());
   out = PutNumber(out, origin_ + offset, 10, 1);

@@ -21,9 +21,6 @@ class JsonFormat final : public RunFormat {
              std::uint64_t origin = 0);
 
   std::size_t MaxOutput(std::size_t count) const override;
-  ChunkEdges ScanChunk(const ScanKernel& kernel, const ScanTables& tables, const RunShape& shape,
-                       const std::uint8_t* bytes, std::size_t count, const CharOffsets& offsets,
-                       std::uint8_t*& out) const override;
   std::uint8_t* Open(std::uint8_t* out, std::uint64_t offset) const override;
   std::uint8_t* Piece(std::uint8_t* out, const std::uint8_t* bytes,
                       std::size_t count) const override;

@@ -1,12 +1,5 @@
 #include "engine/progress_steps.h"
 
-namespace {
-
-// Progress is reported before every 1000th byte, counted from the first.
-constexpr std::uint64_t kProgressStep = 1000;
-
-}  // namespace
-
 ProgressSteps::ProgressSteps(const ExtractionHooks& hooks, std::uint64_t total)
     : hooks_(hooks), total_(total) {
   next_change_ = FirstCountOf(1);

@@ -7,6 +7,9 @@
 
 #include "engine/engine.h"
 
+// Progress is reported before every 1000th byte, counted from the first.
+inline constexpr std::uint64_t kProgressStep = 1000;
+
 class ProgressSteps {
  public:
   ProgressSteps(const ExtractionHooks& hooks, std::uint64_t total);

@@ -24,13 +24,6 @@ std::size_t RecordFormat::MaxOutput(std::size_t count) const {
   return count + MostRuns(count, min_) * 20 + kScanSlack;
 }
 
-ChunkEdges RecordFormat::ScanChunk(const ScanKernel& kernel, const ScanTables& tables,
-                                   const RunShape& shape, const std::uint8_t* bytes,
-                                   std::size_t count, const CharOffsets& offsets,
-                                   std::uint8_t*& out) const {
-  return kernel.format_runs(tables, shape, bytes, count, offsets, *this, out);
-}
-
 std::uint8_t* RecordFormat::Open(std::uint8_t* out, std::uint64_t offset) const {
   *out++ = kRecordOpen;
   return PutOffset(out, offset);

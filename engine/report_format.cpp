@@ -1,11 +1,10 @@
 #include "engine/report_format.h"
 
-#include <cstring>
+#include "engine/run_text.h"
 
 std::uint8_t* ReportFormat::Piece(std::uint8_t* out, const std::uint8_t* bytes,
                                   std::size_t count) const {
-  if (count > 0) std::memcpy(out, bytes, count);
-  return out + count;
+  return PutBytes(out, bytes, count);
 }
 
 std::uint8_t* ReportFormat::Close(std::uint8_t* out) const {

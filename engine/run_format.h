@@ -23,10 +23,13 @@ class RunFormat {
   virtual std::size_t MaxOutput(std::size_t count) const = 0;
   // The chunk's whole runs, written at `out` (advanced); where the chunk's edge runs are.
   // `bytes` (its characters) has kScanSlack readable bytes behind `count`; `offsets` gives
-  // each one's offset in the source.
+  // each one's offset in the source. Each run goes to Whole, unless the kernels write the
+  // format's lines themselves.
   virtual ChunkEdges ScanChunk(const ScanKernel& kernel, const ScanTables& tables,
                                const RunShape& shape, const std::uint8_t* bytes, std::size_t count,
-                               const CharOffsets& offsets, std::uint8_t*& out) const = 0;
+                               const CharOffsets& offsets, std::uint8_t*& out) const {
+    return kernel.format_runs(tables, shape, bytes, count, offsets, *this, out);
+  }
 
   virtual std::uint8_t* Open(std::uint8_t* out, std::uint64_t offset) const = 0;
   virtual std::uint8_t* Piece(std::uint8_t* out, const std::uint8_t* bytes,

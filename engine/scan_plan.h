@@ -19,6 +19,9 @@ struct ScanPlan {
   // MinLength 0, the byte-by-byte rule's own, always takes the whole source on one thread.
   std::uint64_t first_byte = 0;
   std::uint64_t end_byte = kToTheEnd;
+  // Whether the part begins the source and so writes the header (an empty one, 0:0, has
+  // nothing, so that parts of any sizes add up).
+  bool BeginsSource() const { return first_byte == 0 && end_byte > 0; }
   // Bytes per chunk; 0 takes the engine's own sizes. Tests give small ones, so that chunk
   // edges fall everywhere.
   std::size_t chunk_bytes = 0;

@@ -304,7 +304,7 @@ class LaneWriter {
 // lane its part; with several lanes, merges their runs after each chunk.
 class InOrderWriter {
  public:
-  // `final_formats`: what each lane's runs become in the report; `s.lanes` has the formats the
+  // `final_lanes`: what each lane's runs become in the report; `s.lanes` has the formats the
   // lanes write (records to merge, when there are several).
   InOrderWriter(platform::DosTextFile& report, const ScanContext& s,
                 std::span<const ScanLane> final_lanes, const std::vector<bool>& dropped,
@@ -529,11 +529,12 @@ ScanOutcome ScanLanes(ByteSource& source, platform::DosTextFile& report,
   const std::uint64_t size = source.Size();
   const std::uint64_t start = plan.first_byte;
   const std::uint64_t end = std::max(plan.end_byte, start);
-  ProgressSteps progress(hooks, std::min(end, size) - std::min(start, size));
-
-  // The buffers fit the part as its size stands now (it may still grow): a small one gets
-  // small chunks, a few for each thread, and no more threads than chunks.
+  // The part's size as it stands now (it may still grow).
   const std::uint64_t part = std::min(end, size) - std::min(start, size);
+  ProgressSteps progress(hooks, part);
+
+  // The buffers fit the part: a small one gets small chunks, a few for each thread, and no more
+  // threads than chunks.
   const unsigned jobs_asked = std::max(1u, std::min(plan.jobs, kMaxJobs));
   const std::uint64_t slots_asked = std::uint64_t{kSlotsPerJob} * jobs_asked;
   std::size_t chunk = plan.chunk_bytes > 0 ? plan.chunk_bytes

@@ -58,7 +58,7 @@ TextScanResult ScanText(const TextScan& scan, ByteSource& source, platform::DosT
 
   if (hooks.OnBegin) hooks.OnBegin(hooks.context);
   const ScanPlan& plan = scan.plan;
-  if (scan.format == ScanFormat::kReport && plan.first_byte == 0 && plan.end_byte > 0)
+  if (scan.format == ScanFormat::kReport && plan.BeginsSource())
     WriteReportHeader(output, scan.settings);
   const ScanOutcome outcome = ScanLanes(
       source, output, lanes, BuildClassTable(scan.settings.ClassFlags), min_length, plan, hooks);

@@ -71,6 +71,13 @@ Bytes Hex(std::uint32_t v) {
   return s;
 }
 
+// The report's first line for the settings' source.
+Bytes HeaderOf(const ScanSettings& s) {
+  if (!s.SourceName.empty()) return "Поиск по файлу "_cp866.str() + s.SourceName.str();
+  return "Поиск по сегментам "_cp866.str() + Hex(static_cast<std::uint32_t>(s.FirstSegment)) +
+         " - " + Hex(static_cast<std::uint32_t>(s.LastSegment));
+}
+
 struct Expected {
   Bytes report;
   std::vector<int> hooks;
@@ -213,17 +220,24 @@ PlanChoice ChoosePlan(std::uint32_t bits) {
   return c;
 }
 
-// Where a source of `size` bytes is cut into `parts` shards, from the plan's bits: 0 first, then
-// anywhere up to past the end, in order, and the last shard going to the end.
-std::vector<std::uint64_t> CutPoints(std::uint32_t bits, int parts, std::size_t size) {
+// The plans of the shards a source of `size` bytes is cut into, from the plan's bits: cut at 0
+// first, then anywhere up to past the end, in order, and the last shard going to the end.
+std::vector<ScanPlan> PartPlans(const PlanChoice& choice, std::uint32_t bits, std::size_t size) {
   std::vector<std::uint64_t> cuts = {0};
-  for (int i = 1; i < parts; ++i) {
+  for (int i = 1; i < choice.parts; ++i) {
     bits = bits * 2654435761u + 97;
     cuts.push_back(bits % (size + 3));
   }
   std::sort(cuts.begin(), cuts.end());
   cuts.push_back(ScanPlan::kToTheEnd);
-  return cuts;
+  std::vector<ScanPlan> parts;
+  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+    ScanPlan part = choice.plan;
+    part.first_byte = cuts[i];
+    part.end_byte = cuts[i + 1];
+    parts.push_back(part);
+  }
+  return parts;
 }
 
 // The shell's scan: encodings, a format and its options from the plan's bits above those
@@ -302,12 +316,8 @@ void CheckTextScan(Rig& rig, const ScanSettings& s, const Bytes& header, const B
   Check(calls == ReferenceRun(header, source, source.size(), s.ClassFlags, min).hooks,
         "the shell's scan's hook calls");
   if (choice.parts < 2) return;
-  const std::vector<std::uint64_t> cuts = CutPoints(plan_bits, choice.parts, source.size());
   Bytes joined;
-  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-    ScanPlan part = choice.plan;
-    part.first_byte = cuts[i];
-    part.end_byte = cuts[i + 1];
+  for (const ScanPlan& part : PartPlans(choice, plan_bits, source.size())) {
     std::vector<int> ignored;
     joined += RunTextScan(rig, s, t, part, ignored);
   }
@@ -359,8 +369,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::size_t pick = (name_pick >> 3) % std::size(kOtherReports);
       s.ReportName = Text::FromBytes(kOtherReports[pick]);
       report_host = pick < 2 ? "OUT.REP" : "SUB/R.TXT";
-      want = ReferenceRun("Поиск по файлу "_cp866.str() + s.SourceName.str(), source_bytes,
-                          source_bytes.size(), flags, min_length);
+      want = ReferenceRun(HeaderOf(s), source_bytes, source_bytes.size(), flags, min_length);
     }
   } else {
     // A memory range below the graphics window, holding the payload and zeros after it.
@@ -384,9 +393,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       want.hooks = {kFailureSource};
       want_result = ExtractionResult::kNotStarted;
     } else {
-      const Bytes header = "Поиск по сегментам "_cp866.str() + Hex(first) + " - " +
-                           Hex(static_cast<std::uint32_t>(last));
-      want = ReferenceRun(header, source_bytes, source_bytes.size(), flags, min_length);
+      want = ReferenceRun(HeaderOf(s), source_bytes, source_bytes.size(), flags, min_length);
     }
   }
 
@@ -397,11 +404,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   UseVectorPath(choice.path);
   const TextChoice text = ChooseText(plan_bits);
   if (text.wanted && want_result == ExtractionResult::kCompleted) {
-    const Bytes header = s.SourceName.empty()
-                             ? "Поиск по сегментам "_cp866.str() + Hex(s.FirstSegment) + " - " +
-                                   Hex(static_cast<std::uint32_t>(s.LastSegment))
-                             : "Поиск по файлу "_cp866.str() + s.SourceName.str();
-    CheckTextScan(rig, s, header, source_bytes, text, choice, plan_bits);
+    CheckTextScan(rig, s, HeaderOf(s), source_bytes, text, choice, plan_bits);
     UseVectorPath(VectorPath::kWidest);
     return 0;
   }
@@ -414,12 +417,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (report_host != nullptr && want_result == ExtractionResult::kCompleted && choice.parts > 1 &&
       min_length > 0) {
     // Cut anywhere, past the end too; the last part goes to the end.
-    const std::vector<std::uint64_t> cuts = CutPoints(plan_bits, choice.parts, source_bytes.size());
     Bytes joined;
-    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-      ScanPlan part = choice.plan;
-      part.first_byte = cuts[i];
-      part.end_byte = cuts[i + 1];
+    for (const ScanPlan& part : PartPlans(choice, plan_bits, source_bytes.size())) {
       std::vector<int> ignored;
       Check(RunExtraction(s, Recorder(ignored), part) == ExtractionResult::kCompleted, "part");
       joined += ReadAll(rig.dir / report_host);

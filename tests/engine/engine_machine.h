@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/vector_path.h"
 #include "platform/machine.h"
@@ -41,3 +43,17 @@ class EngineMachineTest : public ::testing::Test {
   std::unique_ptr<platform::Machine> machine_;
   std::unique_ptr<platform::MachineScope> scope_;
 };
+
+// The vector paths this processor runs, widest first, for a test to force each in turn; the
+// others are named as not run here.
+inline std::vector<VectorPath> VectorPathsRunHere() {
+  std::vector<VectorPath> paths;
+  for (VectorPath path :
+       {VectorPath::kAvx512, VectorPath::kAvx2, VectorPath::kSse2, VectorPath::kBytes}) {
+    if (VectorPathRuns(path))
+      paths.push_back(path);
+    else
+      std::printf("the %s path is not run here\n", VectorPathName(path));
+  }
+  return paths;
+}

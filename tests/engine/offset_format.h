@@ -16,11 +16,6 @@ class OffsetFormat final : public RunFormat {
       : after_offset_(std::move(after_offset)), after_run_(std::move(after_run)) {}
 
   std::size_t MaxOutput(std::size_t count) const override { return 24 * count + 64 + kScanSlack; }
-  ChunkEdges ScanChunk(const ScanKernel& kernel, const ScanTables& tables, const RunShape& shape,
-                       const std::uint8_t* bytes, std::size_t count, const CharOffsets& offsets,
-                       std::uint8_t*& out) const override {
-    return kernel.format_runs(tables, shape, bytes, count, offsets, *this, out);
-  }
   std::uint8_t* Open(std::uint8_t* out, std::uint64_t offset) const override {
     return Put(out, std::to_string(offset) + after_offset_);
   }

@@ -247,12 +247,7 @@ TEST_F(ScanPlanTest, PartsOfAMemoryRange) {
 TEST_F(ScanPlanTest, EveryVectorPathWritesTheSameReport) {
   const std::string source = MixedSource(200000, 7);
   WriteHostFile(dir_ / "SRC.BIN", source);
-  for (VectorPath path :
-       {VectorPath::kAvx512, VectorPath::kAvx2, VectorPath::kSse2, VectorPath::kBytes}) {
-    if (!VectorPathRuns(path)) {
-      std::printf("the %s path is not run here\n", VectorPathName(path));
-      continue;
-    }
+  for (VectorPath path : VectorPathsRunHere()) {
     UseVectorPath(path);
     for (std::int32_t flags : {kClassLatin | kClassSpace, kAllClasses, kClassCyrillic})
       for (int min : {1, 3, 5, 62, 63, 254})

@@ -256,12 +256,7 @@ TEST_F(TextScanTest, EveryVectorPathGivesTheSame) {
     WriteHostFile(dir_ / "SRC.BIN", source);
     const std::string want =
         ReferenceOutput(kFormats[2], ReferenceRuns(source, {e}, kAllClasses, 5), true);
-    for (VectorPath path :
-         {VectorPath::kAvx512, VectorPath::kAvx2, VectorPath::kSse2, VectorPath::kBytes}) {
-      if (!VectorPathRuns(path)) {
-        std::printf("the %s path is not run here\n", VectorPathName(path));
-        continue;
-      }
+    for (VectorPath path : VectorPathsRunHere()) {
       UseVectorPath(path);
       for (unsigned jobs = 1; jobs <= 8; ++jobs) {
         const ScanPlan plan = Plan(jobs, jobs > 1 ? 4096 + jobs : 0);
