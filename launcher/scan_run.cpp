@@ -67,10 +67,7 @@ int RunScan(platform::DosFileSystem& dos, ScanOptions& options) {
   if (auto stop = CheckReport(options, sources, place)) return EndScan(*stop);
   // The first source is opened before the report is made or emptied: one that passes the
   // checks and still cannot be opened (a socket, a terminal that is not there) leaves it be.
-  platform::TakeIoError();
-  ScanSettings first = options.settings;
-  first.SourceName = sources.front().dos_name;
-  if (!OpenSource(first)) return EndScan(SourceNotOpened(dos, sources.front()));
+  if (!OpenNext(options, sources.front())) return EndScan(SourceNotOpened(dos, sources.front()));
   if (auto stop = PrepareReport(dos, options, sources, place)) {
     CloseSource();
     return EndScan(*stop);
