@@ -90,13 +90,12 @@ int RunScan(platform::DosFileSystem& dos, ScanOptions& options) {
       continue;
     }
     ScanProgress progress(dos, options.have_memory || source.size_known);
-    RunWatch watch;
-    if (isatty(STDERR_FILENO) == 1) watch.progress = &progress;
+    const ExtractionHooks hooks = ProgressHooks(isatty(STDERR_FILENO) == 1 ? &progress : nullptr);
     TextScanResult result;
     // The engine reports nothing through the error box, but should the library end the
     // program, its exit code is passed on.
     program_exit = platform::RunProgram(
-        [&] { result = ScanOpenSource(ScanOf(options, source), output.file, WatchHooks(watch)); });
+        [&] { result = ScanOpenSource(ScanOf(options, source), output.file, hooks); });
     if (program_exit != 0) break;
     // A failed write is left pending and stops every write after it: the output ends here.
     write_failed = platform::TakeIoError() != 0 || StandardOutputError() != 0;
