@@ -89,7 +89,7 @@ int RunScan(platform::DosFileSystem& dos, ScanOptions& options) {
       code = kScanFailed;
       continue;
     }
-    ScanProgress progress(dos, options.have_memory || source.size_known);
+    ScanProgress progress(dos, source.size_known);
     const ExtractionHooks hooks = ProgressHooks(isatty(STDERR_FILENO) == 1 ? &progress : nullptr);
     TextScanResult result;
     // The engine reports nothing through the error box, but should the library end the
