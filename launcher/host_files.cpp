@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/cp866.h"
+#include "platform/machine.h"
 #include "platform/memory.h"
 
 namespace launcher {
@@ -77,6 +78,16 @@ bool LoadMemoryImage(const std::filesystem::path& path, std::vector<std::uint8_t
     }
   }
   close(fd);
+  return true;
+}
+
+bool UseMemoryImage(const std::string& path, platform::MachineConfig& config, std::string& error) {
+  int image_error = 0;
+  if (!LoadMemoryImage(path, config.memory_image, &image_error)) {
+    error = "cannot read the memory image " + path + ": " + std::strerror(image_error);
+    return false;
+  }
+  config.never_written.push_back(path);
   return true;
 }
 

@@ -9,6 +9,10 @@
 
 #include "base/text.h"
 
+namespace platform {
+struct MachineConfig;
+}
+
 namespace launcher {
 
 // A host path as the program's DOS side names it: code page 866, '?' for what has no code.
@@ -29,5 +33,10 @@ bool CanWriteAtEnd(const std::string& path, std::string& error);
 // file is: without a writer it is empty rather than waited for.
 bool LoadMemoryImage(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
                      int* error = nullptr);
+
+// The memory image of a run: loaded into `config`, and named among the files the run may not
+// write, under whatever name the report is typed. False with "cannot read the memory image
+// PATH: the host's reason".
+bool UseMemoryImage(const std::string& path, platform::MachineConfig& config, std::string& error);
 
 }  // namespace launcher

@@ -1,5 +1,7 @@
 #include "launcher/option_values.h"
 
+#include "launcher/command_line.h"
+
 namespace launcher {
 
 bool TakeFileName(const std::string& value, std::string& path, std::string& why) {
@@ -8,6 +10,15 @@ bool TakeFileName(const std::string& value, std::string& path, std::string& why)
     return false;
   }
   path = value;
+  return true;
+}
+
+bool TakeDecimal(const std::string& value, long low, long high, std::string_view what, long& n,
+                 std::string& why) {
+  if (!ParseDecimal(value, n) || n < low || n > high) {
+    why = std::string(what) + ", not '" + value + "'";
+    return false;
+  }
   return true;
 }
 

@@ -1,4 +1,5 @@
-// Values both programs' options take: file names, and one name out of a list.
+// Values both programs' options take: file names, numbers in a range, and one name out of a
+// list.
 #pragma once
 
 #include <span>
@@ -10,6 +11,11 @@ namespace launcher {
 
 // A file name as given; false for an empty one, with the reason.
 bool TakeFileName(const std::string& value, std::string& path, std::string& why);
+
+// A decimal number from `low` to `high` (launcher/command_line.h's digits); false with the
+// reason, "WHAT, not 'VALUE'", where `what` names the range ("a length 1..254").
+bool TakeDecimal(const std::string& value, long low, long high, std::string_view what, long& n,
+                 std::string& why);
 
 // The options record a member belongs to: ScanOptions for &ScanOptions::help.
 template <typename Member>

@@ -16,10 +16,9 @@ namespace launcher {
 std::optional<ScanStop> ConfigureScanMachine(const ScanOptions& options,
                                              platform::MachineConfig& config) {
   config.virtual_clock = true;
-  int image_error = 0;
-  if (options.have_image && !LoadMemoryImage(options.image_path, config.memory_image, &image_error))
-    return ScanFailed("cannot read the memory image " + options.image_path + ": " +
-                      std::strerror(image_error));
+  std::string image_error;
+  if (options.have_image && !UseMemoryImage(options.image_path, config, image_error))
+    return ScanFailed(image_error);
   config.console_device = WriteStandardOutput;
   // The source "-": the DOS device CON reads standard input as the shell handed it.
   if (std::find(options.sources.begin(), options.sources.end(), kStandardInput) !=
@@ -31,7 +30,6 @@ std::optional<ScanStop> ConfigureScanMachine(const ScanOptions& options,
     config.console_input = STDIN_FILENO;
   }
   config.error_output = WriteHostErrorLine;
-  if (options.have_image) config.never_written.push_back(options.image_path);
   // As shell tools do: a pipe is waited for until its other end comes, and a report is locked
   // for the run, so that two runs writing it at once cannot mix.
   config.wait_for_pipe_ends = true;

@@ -45,10 +45,7 @@ bool SetMemoryRange(ScanOptions& o, const std::string& v, std::string& why) {
 
 bool SetMinimum(ScanOptions& o, const std::string& v, std::string& why) {
   long n;
-  if (!ParseDecimal(v, n) || n < 1 || n > 254) {
-    why = "a length 1..254, not '" + v + "'";
-    return false;
-  }
+  if (!TakeDecimal(v, 1, 254, "a length 1..254", n, why)) return false;
   o.settings.MinLength = static_cast<std::uint8_t>(n);
   return true;
 }
@@ -177,10 +174,9 @@ constexpr Row kRows[] = {
      .set =
          [](ScanOptions& o, const std::string& v, std::string& why) {
            long n;
-           if (!ParseDecimal(v, n) || n < 1 || n > kMaxScanJobs) {
-             why = "a number of threads 1.." + std::to_string(kMaxScanJobs) + ", not '" + v + "'";
+           if (!TakeDecimal(v, 1, kMaxScanJobs,
+                            "a number of threads 1.." + std::to_string(kMaxScanJobs), n, why))
              return false;
-           }
            o.plan.jobs = static_cast<unsigned>(n);
            return true;
          }},

@@ -18,8 +18,9 @@ namespace launcher {
 inline constexpr const char* kStandardInput = "-";
 
 struct ScanOptions {
-  // The engine's settings: minimum, classes, memory range. The DOS names of the source and the
-  // report are filled in once those are found on the host (launcher/scan_start.h).
+  // The engine's settings: minimum, classes, memory range. The report's DOS name is filled in
+  // once it is found on the host (launcher/scan_report.h); each source's DOS name goes into a
+  // copy of them as it is read (launcher/scan_source.h).
   ScanSettings settings;
   ScanPlan plan;  // jobs: the processors this process may use, unless given
   // The sources as given, read in this order; "-" is standard input. Without any and without

@@ -67,10 +67,7 @@ int RunScan(platform::DosFileSystem& dos, ScanOptions& options) {
   if (auto stop = CheckReport(options, sources, place)) return EndScan(*stop);
   // The first source is opened before the report is made or emptied: one that passes the
   // checks and still cannot be opened (a socket, a terminal that is not there) leaves it be.
-  platform::TakeIoError();
-  ScanSettings first = options.settings;
-  first.SourceName = sources.front().dos_name;
-  if (!OpenSource(first)) return EndScan(SourceNotOpened(dos, sources.front()));
+  if (!OpenNext(options, sources.front())) return EndScan(SourceNotOpened(dos, sources.front()));
   if (auto stop = PrepareReport(dos, options, sources, place)) {
     CloseSource();
     return EndScan(*stop);
@@ -92,14 +89,13 @@ int RunScan(platform::DosFileSystem& dos, ScanOptions& options) {
       code = kScanFailed;
       continue;
     }
-    ScanProgress progress(dos, options.have_memory || source.size_known);
-    RunWatch watch;
-    if (isatty(STDERR_FILENO) == 1) watch.progress = &progress;
+    ScanProgress progress(dos, source.size_known);
+    const ExtractionHooks hooks = ProgressHooks(isatty(STDERR_FILENO) == 1 ? &progress : nullptr);
     TextScanResult result;
     // The engine reports nothing through the error box, but should the library end the
     // program, its exit code is passed on.
     program_exit = platform::RunProgram(
-        [&] { result = ScanOpenSource(ScanOf(options, source), output.file, WatchHooks(watch)); });
+        [&] { result = ScanOpenSource(ScanOf(options, source), output.file, hooks); });
     if (program_exit != 0) break;
     // A failed write is left pending and stops every write after it: the output ends here.
     write_failed = platform::TakeIoError() != 0 || StandardOutputError() != 0;

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "launcher/command_line.h"
 #include "launcher/option_values.h"
 
 namespace launcher {
@@ -104,10 +103,7 @@ constexpr Row kRows[] = {
      .set =
          [](TolvernOptions& o, const std::string& v, std::string& why) {
            long n;
-           if (!ParseDecimal(v, n) || n < 1 || n > 4) {
-             why = "1 to 4, not '" + v + "'";
-             return false;
-           }
+           if (!TakeDecimal(v, 1, 4, "1 to 4", n, why)) return false;
            o.scale = static_cast<int>(n);
            return true;
          },
@@ -136,10 +132,9 @@ constexpr Row kRows[] = {
      .set =
          [](TolvernOptions& o, const std::string& v, std::string& why) {
            long n;
-           if (!ParseDecimal(v, n) || n > static_cast<long>(kMaxHeapBytes)) {
-             why = "a byte count 0 to " + std::to_string(kMaxHeapBytes) + ", not '" + v + "'";
+           if (!TakeDecimal(v, 0, kMaxHeapBytes,
+                            "a byte count 0 to " + std::to_string(kMaxHeapBytes), n, why))
              return false;
-           }
            o.heap_bytes = static_cast<std::uint32_t>(n);
            return true;
          }},

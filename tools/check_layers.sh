@@ -52,9 +52,6 @@ uses_of() {
   esac
 }
 
-# Includes allowed against the table for now, as "FILE HEADER", each with its reason.
-exceptions=()
-
 files=()
 for dir in base platform support screen ui engine app launcher; do
   [ -d "$root/$dir" ] || continue
@@ -83,9 +80,6 @@ for file in "${files[@]}"; do
     [ -z "$layer" ] && continue
     [ "$layer" = "$own" ] && continue
     [[ " $uses " == *" $layer "* ]] && continue
-    excepted=0
-    for pair in "${exceptions[@]}"; do [ "$pair" = "$file $header" ] && excepted=1; done
-    [ "$excepted" -eq 1 ] && continue
     echo "$file:$line_number: includes $header ($layer), which $own may not use"
     broken=1
   done < "$root/$file"

@@ -6,7 +6,6 @@
 // on standard error, then the dump and the screenshot are written.
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>

@@ -4,9 +4,6 @@
 // The main wires the launcher's parts together: the command line, the machine, and the run
 // (launcher/scan_run.h), which readies the sources and the report so that a run that cannot
 // start touches nothing.
-#include <unistd.h>
-
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <string>

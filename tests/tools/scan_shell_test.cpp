@@ -524,6 +524,9 @@ TEST_F(ScanShellTest, ProgressShowsABarOrTheBytesReadWhenTheSizeIsUnknown) {
   const std::string bar = OnTerminal(dir, "$SCAN --report r.rep in.txt");
   if (bar == kNoTerminal) GTEST_SKIP() << bar;
   EXPECT_NE(bar.find("] 100%"), std::string::npos) << bar;
+  // A memory range's size is known.
+  const std::string memory = OnTerminal(dir, "$SCAN --report m.rep --memory 0-FFF");
+  EXPECT_NE(memory.find("] 100%"), std::string::npos) << memory;
 
   ASSERT_EQ(mkfifo((dir / "p").c_str(), 0600), 0);
   const std::string piped =
