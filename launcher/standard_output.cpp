@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "platform/output_file.h"
+
 namespace launcher {
 
 namespace {
@@ -15,15 +17,7 @@ int first_error = 0;
 }  // namespace
 
 void WriteStandardOutput(std::string_view bytes) {
-  while (!bytes.empty() && first_error == 0) {
-    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n > 0)
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    else if (n < 0 && errno == EINTR)
-      continue;
-    else
-      first_error = n < 0 ? errno : EIO;
-  }
+  if (first_error == 0) first_error = platform::WriteAll(STDOUT_FILENO, bytes);
 }
 
 int StandardOutputError() {

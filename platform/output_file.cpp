@@ -8,8 +8,6 @@
 
 namespace platform {
 
-namespace {
-
 int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
@@ -22,6 +20,8 @@ int WriteAll(int fd, std::string_view bytes) {
   }
   return 0;
 }
+
+namespace {
 
 // A file system that cannot reserve space is written without: only then can a full disk
 // catch the old contents half overwritten.

@@ -15,4 +15,8 @@ namespace platform {
 // followed: nothing is made where it points.
 int WriteOutputFile(const std::filesystem::path& path, std::string_view bytes);
 
+// Writes all of `bytes` to the open descriptor, again after an interrupted or short write; 0,
+// or the host's errno (EIO for a write that wrote nothing).
+int WriteAll(int fd, std::string_view bytes);
+
 }  // namespace platform
