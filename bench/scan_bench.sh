@@ -9,7 +9,10 @@
 #      tolvern-scan --jobs 1 --classes all --min 5,   tolvern-scan --jobs 8 (the same),
 #      strings -a -n 5,   llvm-strings -a -n 5,   wc -l.
 #    Each ratio is taken round by round (the machine's speed drifts; other work shares it) and
-#    its median given, with the targets set for them.
+#    its median given, with the targets set for them. Twice: each run replacing the output the
+#    run before it left (the file system then drops the old file's pages and blocks, and ext4
+#    writes out a file emptied and written again when it is closed), and each run writing a new
+#    file (the outputs of the round before removed, untimed, before each command).
 # 2. Peak resident memory (GNU time) of --jobs 1 and --jobs 8 on the corpus, on the input that
 #    gives the most output (a letter after every other byte, 256 MiB) and on 1 GiB of letters
 #    (one run, written whole: checked).
@@ -59,15 +62,23 @@ echo "$(wc -l <"$work/files") files, 256 MiB: $work/corpus.bin; $(nproc) process
 
 # Runs the named commands in turns, ROUNDS times after one warm-up round, and prints each one's
 # median seconds and the round-by-round ratios the arguments ask for. The commands are shell
-# lines run in $work.
+# lines run in $work. $fresh_outputs may name a file for each ("jobs1=scan1.out ..."): it is
+# removed, untimed, before each run of that command.
 timed_rounds() {
-  python3 - "$work" "$rounds" "$@" <<'EOF'
-import statistics, subprocess, sys, time
+  fresh_outputs=${fresh_outputs:-} python3 - "$work" "$rounds" "$@" <<'EOF'
+import os, statistics, subprocess, sys, time
 work, rounds, named = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
 names, commands = named[0::2], named[1::2]
+fresh = dict(pair.split("=", 1) for pair in os.environ["fresh_outputs"].split())
 times = {n: [] for n in names}
 for r in range(rounds + 1):
     for n, c in zip(names, commands):
+        if n in fresh:
+            try:
+                os.remove(os.path.join(work, fresh[n]))
+            except FileNotFoundError:
+                pass
+            os.sync()  # the removal's own work done before the clock starts
         t = time.perf_counter()
         p = subprocess.run(["sh", "-c", c], cwd=work)
         d = time.perf_counter() - t
@@ -94,7 +105,15 @@ section() {
 }
 
 if section throughput; then
-echo "== 256 MiB, $rounds rounds in turns (medians; ratios taken round by round)"
+for outputs in replacing new; do
+if [ "$outputs" = replacing ]; then
+  echo "== 256 MiB, $rounds rounds in turns (medians; ratios taken round by round)"
+  echo "   each run replacing the output of the run before"
+  fresh_outputs=
+else
+  echo "== the same, each run writing a new file (the old one removed, untimed)"
+  fresh_outputs="jobs1=scan1.out jobs8=scan8.out strings=strings.out llvm-strings=llvm.out wc=wc.out"
+fi
 timed_rounds \
   jobs1 "exec '$scan' --jobs 1 $scan_args --report scan1.out corpus.bin" \
   jobs8 "exec '$scan' --jobs 8 $scan_args --report scan8.out corpus.bin" \
@@ -127,6 +146,7 @@ bar("--jobs 8 against wc -l:", f"{x:5.2f} of its time (bar: at most 1.0)", x <= 
 print(f"{'--jobs 8 against --jobs 1:':38s} {r[('jobs8', 'jobs1')]:5.2f} of its time")
 EOF
 echo "report $(stat -c %s "$work/scan1.out") bytes, strings $(stat -c %s "$work/strings.out") bytes"
+done
 rm -f "$work"/*.out
 
 fi
