@@ -42,20 +42,25 @@ struct Outcome {
   }
 };
 
-Outcome ReportRuns(const ScanKernel& k, const ScanTables& t, const RunShape& shape,
-                   const std::vector<std::uint8_t>& chunk) {
+// A kernel's runs written as lines of their text: `lines` is ScanKernel::report_runs (CR LF)
+// or ScanKernel::line_runs (LF).
+Outcome TextRuns(decltype(ScanKernel::report_runs) ScanKernel::*lines, const ScanKernel& k,
+                 const ScanTables& t, const RunShape& shape,
+                 const std::vector<std::uint8_t>& chunk) {
   std::vector<std::uint8_t> out(2 * chunk.size() + 2 * kScanSlack);
   std::uint8_t* end = out.data();
-  const ChunkEdges edges = k.report_runs(t, shape, chunk.data(), chunk.size() - kScanSlack, end);
+  const ChunkEdges edges = (k.*lines)(t, shape, chunk.data(), chunk.size() - kScanSlack, end);
   return {edges, std::string(out.data(), end)};
+}
+
+Outcome ReportRuns(const ScanKernel& k, const ScanTables& t, const RunShape& shape,
+                   const std::vector<std::uint8_t>& chunk) {
+  return TextRuns(&ScanKernel::report_runs, k, t, shape, chunk);
 }
 
 Outcome LineRuns(const ScanKernel& k, const ScanTables& t, const RunShape& shape,
                  const std::vector<std::uint8_t>& chunk) {
-  std::vector<std::uint8_t> out(2 * chunk.size() + 2 * kScanSlack);
-  std::uint8_t* end = out.data();
-  const ChunkEdges edges = k.line_runs(t, shape, chunk.data(), chunk.size() - kScanSlack, end);
-  return {edges, std::string(out.data(), end)};
+  return TextRuns(&ScanKernel::line_runs, k, t, shape, chunk);
 }
 
 Outcome FormatRuns(const ScanKernel& k, const ScanTables& t, const RunShape& shape,
