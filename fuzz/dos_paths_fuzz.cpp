@@ -176,11 +176,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::remove_all(gone.second, ec);
     std::ofstream(root / RandomName(in)) << "new";
     // A name shown before still reaches its file: a DOS path a program holds does not come to
-    // name another file when others come and go. Only a new host file spelt as that alias
-    // takes it over, as a name shown as it is comes before any alias.
+    // name another file when others come and go. Only a host file spelt as that name takes it
+    // over, as a name shown as it is comes before any alias.
     for (const auto& [name, host] : ListAndCheck(dos, "C:\\", root)) {
       const bool spelt_so = platform::dos::DosNameUpper(platform::dos::HostToDos(
-                                fs::path(host).filename().string(), '_', nullptr)) == name;
+                                fs::path(host).filename().string(), '_')) == name;
       for (const auto& [old_name, old_host] : listings["C:\\"])
         if (old_name == name && old_host != gone.second && !spelt_so)
           Check(old_host == host, "a name went to another file:", name + " -> " + host);
