@@ -62,20 +62,20 @@ echo "$(wc -l <"$work/files") files, 256 MiB: $work/corpus.bin; $(nproc) process
 
 # Runs the named commands in turns, ROUNDS times after one warm-up round, and prints each one's
 # median seconds and the round-by-round ratios the arguments ask for. The commands are shell
-# lines run in $work. $fresh_outputs may name a file for each ("jobs1=scan1.out ..."): it is
-# removed, untimed, before each run of that command.
+# lines run in $work. With fresh_outputs=1 each command's output, NAME.out, is removed, untimed,
+# before each of its runs.
 timed_rounds() {
   fresh_outputs=${fresh_outputs:-} python3 - "$work" "$rounds" "$@" <<'EOF'
 import os, statistics, subprocess, sys, time
 work, rounds, named = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
 names, commands = named[0::2], named[1::2]
-fresh = dict(pair.split("=", 1) for pair in os.environ["fresh_outputs"].split())
+fresh = os.environ["fresh_outputs"] == "1"
 times = {n: [] for n in names}
 for r in range(rounds + 1):
     for n, c in zip(names, commands):
-        if n in fresh:
+        if fresh:
             try:
-                os.remove(os.path.join(work, fresh[n]))
+                os.remove(os.path.join(work, n + ".out"))
             except FileNotFoundError:
                 pass
             os.sync()  # the removal's own work done before the clock starts
@@ -112,15 +112,15 @@ if [ "$outputs" = replacing ]; then
   fresh_outputs=
 else
   echo "== the same, each run writing a new file (the old one removed, untimed)"
-  fresh_outputs="jobs1=scan1.out jobs8=scan8.out strings=strings.out llvm-strings=llvm.out wc=wc.out"
+  fresh_outputs=1
 fi
 timed_rounds \
-  jobs1 "exec '$scan' --jobs 1 $scan_args --report scan1.out corpus.bin" \
-  jobs8 "exec '$scan' --jobs 8 $scan_args --report scan8.out corpus.bin" \
+  jobs1 "exec '$scan' --jobs 1 $scan_args --report jobs1.out corpus.bin" \
+  jobs8 "exec '$scan' --jobs 8 $scan_args --report jobs8.out corpus.bin" \
   strings "exec strings -a -n 5 corpus.bin >strings.out" \
-  llvm-strings "exec llvm-strings -a -n 5 corpus.bin >llvm.out" \
+  llvm-strings "exec llvm-strings -a -n 5 corpus.bin >llvm-strings.out" \
   wc "exec wc -l corpus.bin >wc.out" >"$work/times"
-cmp -s "$work/scan1.out" "$work/scan8.out" || { echo "--jobs 8 wrote another report" >&2; exit 1; }
+cmp -s "$work/jobs1.out" "$work/jobs8.out" || { echo "--jobs 8 wrote another report" >&2; exit 1; }
 python3 - "$work/times" "$((256 * mib))" <<'EOF'
 import sys
 t, r = {}, {}
@@ -145,7 +145,7 @@ x = r[("jobs8", "wc")]
 bar("--jobs 8 against wc -l:", f"{x:5.2f} of its time (bar: at most 1.0)", x <= 1.0)
 print(f"{'--jobs 8 against --jobs 1:':38s} {r[('jobs8', 'jobs1')]:5.2f} of its time")
 EOF
-echo "report $(stat -c %s "$work/scan1.out") bytes, strings $(stat -c %s "$work/strings.out") bytes"
+echo "report $(stat -c %s "$work/jobs1.out") bytes, strings $(stat -c %s "$work/strings.out") bytes"
 done
 rm -f "$work"/*.out
 
