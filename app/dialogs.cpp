@@ -10,6 +10,8 @@
 #include "ui/input_line.h"
 #include "ui/keyboard.h"
 
+using namespace base;
+
 namespace tolvern {
 
 using namespace vantrel;

@@ -7,7 +7,7 @@
 namespace tolvern {
 
 // The text (at most 41 characters) in a red box until a key is pressed.
-void ShowMessage(const Text& text);
+void ShowMessage(const base::Text& text);
 
 // Menu actions.
 void AboutCommand();

@@ -13,6 +13,8 @@
 #include "support/strings.h"
 #include "ui/keyboard.h"
 
+using namespace base;
+
 namespace tolvern {
 
 using namespace vantrel;

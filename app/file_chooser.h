@@ -19,7 +19,7 @@ struct ChooserEntry {
   std::array<std::uint8_t, kChooserTextLength> text{};
   std::uint8_t attributes = 0;
 
-  Text Shown() const { return Text(text.data(), text.size()); }
+  base::Text Shown() const { return base::Text(text.data(), text.size()); }
   bool IsDirectory() const;
 };
 
@@ -35,7 +35,7 @@ void SortChooserList(std::vector<ChooserEntry>& list);
 // the chooser starts in; the part after it is highlighted when listed. True with `name` set to
 // the picked file's full path; false after Esc. Directories and files whose full path would
 // not fit a text are not entered or picked.
-bool ChooseFile(Text& name);
+bool ChooseFile(base::Text& name);
 
 // The menu action "Из файла...": a picked file becomes the source (the memory range is
 // cleared); the status line is redrawn in every case.

@@ -9,7 +9,7 @@
 namespace tolvern {
 
 // Exactly four upper-case hexadecimal digits with leading zeros: 0x40 gives 0040.
-Text Hex4(std::uint16_t value);
+base::Text Hex4(std::uint16_t value);
 
 // Menu action. Enter with first <= last makes the range the source (no file); Esc changes
 // nothing. Either way the status line is redrawn.

@@ -8,6 +8,8 @@
 #include "screen/windows.h"
 #include "support/strings.h"
 
+using namespace base;
+
 namespace tolvern {
 
 using namespace vantrel;

@@ -8,7 +8,7 @@
 namespace tolvern {
 
 // The 50-cell bar: `filled` full blocks, then dark shade.
-Text ProgressBarText(int filled);
+base::Text ProgressBarText(int filled);
 
 // Menu action.
 void RunCommand();

@@ -14,6 +14,8 @@
 #include "screen/windows.h"
 #include "ui/menus.h"
 
+using namespace base;
+
 namespace tolvern {
 
 using namespace vantrel;

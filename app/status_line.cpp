@@ -6,6 +6,8 @@
 #include "screen/screen_api.h"
 #include "screen/state_stack.h"
 
+using namespace base;
+
 namespace tolvern {
 
 using namespace vantrel;

@@ -14,7 +14,7 @@
 
 #include "base/text.h"
 
-namespace cp866 {
+namespace base::cp866 {
 
 // Unicode code point of every byte 0x80-0xFF in code page 866.
 inline constexpr std::array<char32_t, 128> kHighHalf = {
@@ -139,9 +139,13 @@ struct Literal {
   }
 };
 
-}  // namespace cp866
+}  // namespace base::cp866
+
+namespace base {
 
 template <cp866::Literal L>
 consteval Text operator""_cp866() {
   return Text(L.bytes.data(), L.size);
 }
+
+}  // namespace base

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace base {
+
 class Text {
  public:
   static constexpr std::size_t kMaxLength = 255;
@@ -92,3 +94,5 @@ class Text {
   std::uint8_t length_ = 0;
   std::array<std::uint8_t, kMaxLength> bytes_{};
 };
+
+}  // namespace base

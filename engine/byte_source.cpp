@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tolvern {
+
 namespace {
 
 std::uint8_t ReadMemoryAt(std::int64_t address) {
@@ -94,3 +96,5 @@ std::size_t ByteSource::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::
   if (error != 0) failed = true;
   return got;
 }
+
+}  // namespace tolvern

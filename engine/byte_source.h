@@ -9,6 +9,8 @@
 #include "engine/engine.h"
 #include "platform/services.h"
 
+namespace tolvern {
+
 class ByteSource {
  public:
   ByteSource() = default;
@@ -51,3 +53,5 @@ class ByteSource {
 // The source OpenSource opens and the engine's runs read (engine/engine.h): one for the
 // program's life, never destroyed by its end.
 ByteSource& SharedSource();
+
+}  // namespace tolvern

@@ -10,6 +10,8 @@
 
 #include "engine/vector_path.h"
 
+namespace tolvern {
+
 namespace {
 
 // The code page 866 byte of a code point: itself below 0x80, the letters А-Я а-я (U+0410 to
@@ -324,3 +326,5 @@ bool LastCharIsMember(Encoding encoding, const ClassTable& classes, const std::u
       DecodeChunk(encoding, bytes, count, offset, near, chars, {masks, before}, offsets);
   return n > 0 && classes.Contains(chars[n - 1]);
 }
+
+}  // namespace tolvern

@@ -12,6 +12,8 @@
 #include "engine/class_table.h"
 #include "engine/encoding.h"
 
+namespace tolvern {
+
 // The byte a character outside the classes becomes: a member of none.
 inline constexpr std::uint8_t kNoClassChar = 0xFF;
 
@@ -52,3 +54,5 @@ std::size_t DecodeChunk(Encoding encoding, const std::uint8_t* bytes, std::size_
 // `after`: the part's first byte. False when no character begins there.
 bool LastCharIsMember(Encoding encoding, const ClassTable& classes, const std::uint8_t* bytes,
                       std::size_t count, std::uint64_t offset, const ChunkContext& context);
+
+}  // namespace tolvern

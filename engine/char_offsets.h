@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace tolvern {
+
 struct CharOffsets {
   std::uint64_t base = 0;  // the first character's offset
   unsigned step = 1;       // bytes per character, without `wide`
@@ -23,3 +25,5 @@ struct CharOffsets {
            static_cast<unsigned>(std::popcount(wide[i / 64] & below));
   }
 };
+
+}  // namespace tolvern

@@ -4,6 +4,8 @@
 #include "engine/scan_kernel.h"
 #include "engine/scan_tables.h"
 
+namespace tolvern {
+
 ClassTable BuildClassTable(std::int32_t flags) {
   ClassTable table;
   if (flags & kClassLatin) {
@@ -42,3 +44,5 @@ void ByteClassifier::Classify(const std::uint8_t* bytes, std::size_t count,
   kernel.classify(*tables_, tail, 1, masks + words);
   masks[words] &= (std::uint64_t{1} << rest) - 1;
 }
+
+}  // namespace tolvern

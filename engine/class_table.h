@@ -9,6 +9,8 @@
 
 #include "engine/vector_path.h"
 
+namespace tolvern {
+
 // Byte values of each class bit of ScanSettings::ClassFlags (bits 1, 2, 4, 8, 16).
 struct ClassTable {
   std::array<std::uint64_t, 4> bits{};
@@ -42,3 +44,5 @@ class ByteClassifier {
  private:
   std::unique_ptr<const ScanTables> tables_;
 };
+
+}  // namespace tolvern

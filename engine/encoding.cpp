@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+namespace tolvern {
+
 const char* EncodingName(Encoding encoding) {
   switch (encoding) {
     case Encoding::kCp866:
@@ -63,3 +65,5 @@ std::string EncodingNames() {
   }
   return names;
 }
+
+}  // namespace tolvern

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tolvern {
+
 enum class Encoding : std::uint8_t {
   kCp866,
   kCp1251,
@@ -35,3 +37,5 @@ bool ParseEncodingList(std::string_view list, std::vector<Encoding>& encodings,
                        std::string& unknown);
 // Every name, comma-separated, for messages: "cp866, cp1251, ...".
 std::string EncodingNames();
+
+}  // namespace tolvern

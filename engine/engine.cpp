@@ -7,6 +7,10 @@
 #include "engine/report_header.h"
 #include "engine/source_scan.h"
 
+using namespace base;
+
+namespace tolvern {
+
 Text HexText(std::int32_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   auto rest = static_cast<std::uint32_t>(value);
@@ -230,3 +234,5 @@ ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHoo
   if (write_failed) return ExtractionResult::kReportWriteFailed;
   return ExtractionResult::kCompleted;
 }
+
+}  // namespace tolvern

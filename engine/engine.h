@@ -10,6 +10,10 @@
 #include "engine/scan_plan.h"
 #include "platform/services.h"
 
+namespace tolvern {
+
+using base::operator""_cp866;
+
 // Bits of ScanSettings::ClassFlags.
 inline constexpr std::int32_t kClassLatin = 1;
 inline constexpr std::int32_t kClassCyrillic = 2;
@@ -19,16 +23,16 @@ inline constexpr std::int32_t kClassPunctuation = 16;
 inline constexpr std::int32_t kAllClasses = 31;
 
 struct ScanSettings {
-  Text SourceName;  // empty: the memory range is the source
+  base::Text SourceName;  // empty: the memory range is the source
   std::int32_t FirstSegment = 0;
   std::int32_t LastSegment = 0;
   std::uint8_t MinLength = 5;
-  Text ReportName = "TOLVERN.REP"_cp866;
+  base::Text ReportName = "TOLVERN.REP"_cp866;
   std::int32_t ClassFlags = kClassLatin | kClassSpace;
 };
 
 // Upper-case hexadecimal digits without leading zeros; 0 gives "0".
-Text HexText(std::int32_t value);
+base::Text HexText(std::int32_t value);
 
 // The engine's view of its source. One source is open at a time; opening another closes the
 // one before.
@@ -49,11 +53,11 @@ void CloseSource();
 int ProgressCells(std::uint64_t count, std::uint64_t total);
 
 // The two texts OnFailure receives: the report cannot be created; there is no source to read.
-inline constexpr Text kCannotOpenReportText = "Не могу открыть выходной файл"_cp866;
-inline constexpr Text kNothingToReadText = "Неоткуда читать"_cp866;
+inline constexpr base::Text kCannotOpenReportText = "Не могу открыть выходной файл"_cp866;
+inline constexpr base::Text kNothingToReadText = "Неоткуда читать"_cp866;
 
 struct ExtractionHooks {
-  void (*OnFailure)(void* context, const Text& message) = nullptr;
+  void (*OnFailure)(void* context, const base::Text& message) = nullptr;
   void (*OnBegin)(void* context) = nullptr;
   void (*OnProgress)(void* context, int filled) = nullptr;  // 0..50
   void (*OnEnd)(void* context) = nullptr;
@@ -70,7 +74,7 @@ enum class ExtractionResult {
 
 // The message the program shows for a run that read or wrote less than all; empty for
 // kCompleted and for kNotStarted (whose message went to OnFailure).
-Text ExtractionResultMessage(ExtractionResult result);
+base::Text ExtractionResultMessage(ExtractionResult result);
 
 // How a run meets its source. The program's run creates the report first and then opens the
 // source, so that a source that cannot be opened leaves an empty report. A caller that must not
@@ -88,3 +92,5 @@ struct ExtractionOptions {
 // called on the caller's thread.
 ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHooks& hooks,
                                const ScanPlan& plan = {}, const ExtractionOptions& options = {});
+
+}  // namespace tolvern

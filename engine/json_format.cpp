@@ -3,6 +3,8 @@
 #include "engine/run_text.h"
 #include "engine/scan_kernel.h"
 
+namespace tolvern {
+
 namespace {
 
 // The length of the well-formed UTF-8 sequence at s[i], or 0.
@@ -102,3 +104,5 @@ std::uint8_t* JsonFormat::Piece(std::uint8_t* out, const std::uint8_t* bytes,
 std::uint8_t* JsonFormat::Close(std::uint8_t* out) const {
   return PutBytes(out, "\"}\n", 3);
 }
+
+}  // namespace tolvern

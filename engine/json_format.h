@@ -8,6 +8,8 @@
 #include "engine/encoding.h"
 #include "engine/run_format.h"
 
+namespace tolvern {
+
 // `bytes` as the inside of a JSON string: UTF-8 as it is, '"' '\' and control characters
 // escaped, and '?' for each byte that is not part of a well-formed UTF-8 sequence (overlong
 // forms, surrogates and values past U+10FFFF among them).
@@ -32,3 +34,5 @@ class JsonFormat final : public RunFormat {
   unsigned min_;
   std::uint64_t origin_;
 };
+
+}  // namespace tolvern

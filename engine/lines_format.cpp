@@ -5,6 +5,8 @@
 #include "engine/run_text.h"
 #include "engine/scan_kernel.h"
 
+namespace tolvern {
+
 LinesFormat::LinesFormat(const LinesOptions& options, std::string_view name, unsigned min_length,
                          std::uint64_t origin)
     : options_(options), min_(min_length), origin_(origin) {
@@ -69,3 +71,5 @@ std::uint8_t* LinesFormat::Whole(std::uint8_t* out, const std::uint8_t* bytes, s
                                  std::uint64_t offset) const {
   return LinesFormat::Close(LinesFormat::Piece(LinesFormat::Open(out, offset), bytes, count));
 }
+
+}  // namespace tolvern

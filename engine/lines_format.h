@@ -9,6 +9,8 @@
 
 #include "engine/run_format.h"
 
+namespace tolvern {
+
 enum class LinesEncoding { kUtf8, kCp866 };
 enum class LinesRadix { kNone, kDecimal, kOctal, kHex };
 
@@ -46,3 +48,5 @@ class LinesFormat final : public RunFormat {
   unsigned min_;
   std::uint64_t origin_;
 };
+
+}  // namespace tolvern

@@ -1,5 +1,7 @@
 #include "engine/progress_steps.h"
 
+namespace tolvern {
+
 ProgressSteps::ProgressSteps(const ExtractionHooks& hooks, std::uint64_t total)
     : hooks_(hooks), total_(total) {
   next_change_ = FirstCountOf(1);
@@ -25,3 +27,5 @@ void ProgressSteps::Advance(std::uint64_t count) {
   }
   done_ = last;
 }
+
+}  // namespace tolvern

@@ -7,6 +7,8 @@
 
 #include "engine/engine.h"
 
+namespace tolvern {
+
 // Progress is reported before every 1000th byte, counted from the first.
 inline constexpr std::uint64_t kProgressStep = 1000;
 
@@ -27,3 +29,5 @@ class ProgressSteps {
   int cells_ = 0;
   std::uint64_t next_change_ = 0;
 };
+
+}  // namespace tolvern

@@ -5,6 +5,8 @@
 #include "engine/run_text.h"
 #include "engine/scan_kernel.h"
 
+namespace tolvern {
+
 namespace {
 
 std::uint8_t* PutOffset(std::uint8_t* out, std::uint64_t offset) {
@@ -49,3 +51,5 @@ std::uint8_t* RecordFormat::Whole(std::uint8_t* out, const std::uint8_t* bytes, 
   out = PutLength(out, count);
   return PutBytes(out, bytes, count);
 }
+
+}  // namespace tolvern

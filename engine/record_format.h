@@ -6,6 +6,8 @@
 
 #include "engine/run_format.h"
 
+namespace tolvern {
+
 inline constexpr std::uint8_t kRecordWhole = 'W';
 inline constexpr std::uint8_t kRecordOpen = 'O';
 inline constexpr std::uint8_t kRecordPiece = 'P';
@@ -26,3 +28,5 @@ class RecordFormat final : public RunFormat {
  private:
   unsigned min_;
 };
+
+}  // namespace tolvern

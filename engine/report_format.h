@@ -3,6 +3,8 @@
 
 #include "engine/run_format.h"
 
+namespace tolvern {
+
 class ReportFormat final : public RunFormat {
  public:
   // A run of n >= 1 bytes and the outsider after it give n + 2 bytes: at most 1.5 per byte.
@@ -19,3 +21,5 @@ class ReportFormat final : public RunFormat {
                       std::size_t count) const override;
   std::uint8_t* Close(std::uint8_t* out) const override;
 };
+
+}  // namespace tolvern

@@ -5,4 +5,8 @@
 #include "engine/engine.h"
 #include "platform/services.h"
 
+namespace tolvern {
+
 void WriteReportHeader(platform::DosTextFile& report, const ScanSettings& settings);
+
+}  // namespace tolvern

@@ -14,6 +14,8 @@
 
 #include "engine/scan_kernel.h"
 
+namespace tolvern {
+
 class RunFormat {
  public:
   virtual ~RunFormat() = default;
@@ -42,3 +44,5 @@ class RunFormat {
     return Close(Piece(Open(out, offset), bytes, count));
   }
 };
+
+}  // namespace tolvern

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace tolvern {
+
 RunJoiner::RunJoiner(const RunFormat& format, std::size_t min_length, bool dropped)
     : format_(format), min_(min_length), dropped_(dropped) {}
 
@@ -56,3 +58,5 @@ std::uint8_t* RunJoiner::Finish(std::uint8_t* out) {
   held_ = 0;
   return out;
 }
+
+}  // namespace tolvern

@@ -9,6 +9,8 @@
 
 #include "engine/run_format.h"
 
+namespace tolvern {
+
 class RunJoiner {
  public:
   // `dropped`: the run in progress began before the part of the source that is reported, and
@@ -41,3 +43,5 @@ class RunJoiner {
   std::size_t held_ = 0;
   std::uint64_t held_offset_ = 0;
 };
+
+}  // namespace tolvern

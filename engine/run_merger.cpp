@@ -5,6 +5,8 @@
 
 #include "engine/record_format.h"
 
+namespace tolvern {
+
 namespace {
 
 // Pieces are read from a queue and formatted this many bytes at a time.
@@ -147,3 +149,5 @@ void RunMerger::Drain(const std::vector<std::uint64_t>& frontiers) {
   }
   Flush();
 }
+
+}  // namespace tolvern

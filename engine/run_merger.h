@@ -14,6 +14,8 @@
 #include "engine/run_output.h"
 #include "engine/spill_queue.h"
 
+namespace tolvern {
+
 class RunMerger {
  public:
   static constexpr std::uint64_t kNoMore = ~std::uint64_t{0};
@@ -53,3 +55,5 @@ class RunMerger {
   std::vector<std::uint8_t> gather_;
   bool failed_ = false;
 };
+
+}  // namespace tolvern

@@ -7,6 +7,8 @@
 
 #include "platform/services.h"
 
+namespace tolvern {
+
 class RunOutput {
  public:
   virtual ~RunOutput() = default;
@@ -23,3 +25,5 @@ class FileOutput final : public RunOutput {
  private:
   platform::DosTextFile& file_;
 };
+
+}  // namespace tolvern

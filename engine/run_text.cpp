@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace tolvern {
+
 namespace {
 
 struct Utf8Pair {
@@ -66,3 +68,5 @@ std::uint8_t* PutNumber(std::uint8_t* out, std::uint64_t value, unsigned base, u
   while (n > 0) *out++ = static_cast<std::uint8_t>(digits[--n]);
   return out;
 }
+
+}  // namespace tolvern

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace tolvern {
+
 // The UTF-8 of the class members' code page 866 bytes: ASCII as itself, the letters in two
 // bytes. (Other bytes never stand in a run.)
 std::uint8_t* PutUtf8OfCp866(std::uint8_t* out, const std::uint8_t* bytes, std::size_t count);
@@ -27,3 +29,5 @@ inline std::size_t MostRuns(std::size_t count, unsigned min) {
 
 // The most digits a 64-bit offset takes (in octal), and the space after it.
 inline constexpr std::size_t kMostOffsetBytes = 23;
+
+}  // namespace tolvern

@@ -1,5 +1,7 @@
 #include "engine/scan_kernel.h"
 
+namespace tolvern {
+
 const ScanKernel& KernelFor(VectorPath path) {
   const ScanKernel* kernel = nullptr;
   switch (RunnablePath(path)) {
@@ -18,3 +20,5 @@ const ScanKernel& KernelFor(VectorPath path) {
   }
   return kernel != nullptr ? *kernel : BytesKernel();
 }
+
+}  // namespace tolvern

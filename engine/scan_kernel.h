@@ -11,6 +11,8 @@
 #include "engine/scan_tables.h"
 #include "engine/vector_path.h"
 
+namespace tolvern {
+
 class RunFormat;
 
 // Bytes behind a chunk's end that the kernels may read (their values do not matter), and
@@ -52,3 +54,5 @@ const ScanKernel* Avx512Kernel();
 const ScanKernel* Avx2Kernel();
 const ScanKernel* Sse2Kernel();
 const ScanKernel& BytesKernel();
+
+}  // namespace tolvern

@@ -11,6 +11,8 @@
 
 #include "engine/run_format.h"
 
+namespace tolvern {
+
 #define TOLVERN_KERNEL_TARGET __attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt")))
 
 namespace {
@@ -55,10 +57,16 @@ const ScanKernel* Avx2Kernel() {
   return &kKernel;
 }
 
+}  // namespace tolvern
+
 #else
+
+namespace tolvern {
 
 const ScanKernel* Avx2Kernel() {
   return nullptr;
 }
+
+}  // namespace tolvern
 
 #endif

@@ -13,6 +13,8 @@
 
 #include "engine/run_format.h"
 
+namespace tolvern {
+
 #define TOLVERN_KERNEL_TARGET                                                   \
   __attribute__((                                                               \
       target("avx2,bmi,bmi2,popcnt,lzcnt,avx512f,avx512bw,avx512vl,avx512vbmi," \
@@ -87,10 +89,16 @@ const ScanKernel* Avx512Kernel() {
   return &kKernel;
 }
 
+}  // namespace tolvern
+
 #else
+
+namespace tolvern {
 
 const ScanKernel* Avx512Kernel() {
   return nullptr;
 }
+
+}  // namespace tolvern
 
 #endif

@@ -6,6 +6,8 @@
 #include "engine/run_format.h"
 #include "engine/scan_kernel.h"
 
+namespace tolvern {
+
 #define TOLVERN_KERNEL_TARGET
 
 namespace {
@@ -31,3 +33,5 @@ class WordClasses {
 const ScanKernel& BytesKernel() {
   return kKernel;
 }
+
+}  // namespace tolvern

@@ -12,6 +12,8 @@
 
 #include "engine/run_format.h"
 
+namespace tolvern {
+
 #define TOLVERN_KERNEL_TARGET
 
 namespace {
@@ -61,10 +63,16 @@ const ScanKernel* Sse2Kernel() {
   return &kKernel;
 }
 
+}  // namespace tolvern
+
 #else
+
+namespace tolvern {
 
 const ScanKernel* Sse2Kernel() {
   return nullptr;
 }
+
+}  // namespace tolvern
 
 #endif

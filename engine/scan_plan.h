@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace tolvern {
+
 struct ScanPlan {
   static constexpr std::uint64_t kToTheEnd = ~std::uint64_t{0};
 
@@ -26,3 +28,5 @@ struct ScanPlan {
   // edges fall everywhere.
   std::size_t chunk_bytes = 0;
 };
+
+}  // namespace tolvern

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tolvern {
+
 ScanTables::ScanTables(const ClassTable& classes) : table(classes) {
   for (unsigned b = 0; b < 256; ++b) {
     if (!table.Contains(static_cast<std::uint8_t>(b))) continue;
@@ -35,3 +37,5 @@ RunShape::RunShape(unsigned min_length) : min(min_length) {
     steps += shift > 0;
   }
 }
+
+}  // namespace tolvern

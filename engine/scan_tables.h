@@ -7,6 +7,8 @@
 
 #include "engine/class_table.h"
 
+namespace tolvern {
+
 struct ScanTables {
   explicit ScanTables(const ClassTable& classes);
 
@@ -38,3 +40,5 @@ struct RunShape {
   // Whether a word can hold a whole run between two outsiders: at most 62 members lie there.
   bool in_word = true;
 };
+
+}  // namespace tolvern

@@ -19,6 +19,8 @@
 #include "engine/scan_kernel.h"
 #include "engine/scan_tables.h"
 
+namespace tolvern {
+
 namespace {
 
 // Chunks read on the caller's thread: small enough to stay in the second-level cache with
@@ -666,3 +668,5 @@ bool ScanSource(ByteSource& source, platform::DosTextFile& report, const RunForm
   const ScanLane lane{Encoding::kCp866, &format};
   return ScanLanes(source, report, {&lane, 1}, classes, min_length, plan, hooks).read_failed;
 }
+
+}  // namespace tolvern

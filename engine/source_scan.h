@@ -16,6 +16,8 @@
 #include "engine/scan_plan.h"
 #include "platform/services.h"
 
+namespace tolvern {
+
 // One encoding a source is scanned in, and what its runs become.
 struct ScanLane {
   Encoding encoding = Encoding::kCp866;
@@ -41,3 +43,5 @@ ScanOutcome ScanLanes(ByteSource& source, platform::DosTextFile& report,
 bool ScanSource(ByteSource& source, platform::DosTextFile& report, const RunFormat& format,
                 const ClassTable& classes, unsigned min_length, const ScanPlan& plan,
                 const ExtractionHooks& hooks);
+
+}  // namespace tolvern

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace tolvern {
+
 SpillQueue::SpillQueue(std::size_t memory_limit)
     : limit_(std::max<std::size_t>(memory_limit, 64)) {}
 
@@ -78,3 +80,5 @@ bool SpillQueue::Pop(std::uint8_t* out, std::size_t count) {
   }
   return true;
 }
+
+}  // namespace tolvern

@@ -10,6 +10,8 @@
 
 #include "platform/services.h"
 
+namespace tolvern {
+
 class SpillQueue {
  public:
   explicit SpillQueue(std::size_t memory_limit);
@@ -43,3 +45,5 @@ class SpillQueue {
   bool failed_ = false;
   std::size_t memory_peak_ = 0;
 };
+
+}  // namespace tolvern

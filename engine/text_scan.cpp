@@ -9,6 +9,8 @@
 #include "engine/report_header.h"
 #include "engine/source_scan.h"
 
+namespace tolvern {
+
 namespace {
 
 // Closes the source on every way out of a scan, the program's end from a hook included.
@@ -70,3 +72,5 @@ TextScanResult ScanOpenSource(const TextScan& scan, platform::DosTextFile& outpu
                               const ExtractionHooks& hooks) {
   return ScanText(scan, SharedSource(), output, hooks);
 }
+
+}  // namespace tolvern

@@ -26,6 +26,8 @@
 #include "engine/scan_plan.h"
 #include "platform/services.h"
 
+namespace tolvern {
+
 enum class ScanFormat {
   // The program's report, code page 866 and CR LF: the header block "Поиск по файлу NAME"
   // (SourceName as stored, control characters as '?') or "Поиск по сегментам FIRST - LAST" and
@@ -80,3 +82,5 @@ TextScanResult ScanText(const TextScan& scan, ByteSource& source, platform::DosT
 // The same for the source OpenSource opened.
 TextScanResult ScanOpenSource(const TextScan& scan, platform::DosTextFile& output,
                               const ExtractionHooks& hooks);
+
+}  // namespace tolvern

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace tolvern {
+
 namespace {
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -90,3 +92,5 @@ const char* VectorPathName(VectorPath path) {
   }
   return "?";
 }
+
+}  // namespace tolvern

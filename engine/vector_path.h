@@ -3,6 +3,8 @@
 // portable one on any machine.
 #pragma once
 
+namespace tolvern {
+
 enum class VectorPath {
   kWidest,  // the widest the processor has (the default)
   kSse2,    // x86-64: 16-byte range compares, runs written one at a time
@@ -22,3 +24,5 @@ VectorPath ActiveVectorPath();
 VectorPath RunnablePath(VectorPath path);
 // "avx512", "avx2", "sse2", "bytes" ("widest" for kWidest).
 const char* VectorPathName(VectorPath path);
+
+}  // namespace tolvern

@@ -22,6 +22,8 @@
 #include "platform/machine.h"
 #include "platform/services.h"
 
+using namespace base;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -30,6 +30,9 @@
 #include "platform/memory.h"
 #include "tests/engine/text_scan_reference.h"
 
+using namespace base;
+using namespace tolvern;
+
 namespace {
 
 namespace fs = std::filesystem;

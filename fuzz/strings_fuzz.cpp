@@ -12,6 +12,8 @@
 #include "support/error_registry.h"
 #include "support/strings.h"
 
+using namespace base;
+
 namespace {
 
 using namespace vantrel;

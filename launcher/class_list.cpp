@@ -7,6 +7,8 @@
 #include "launcher/command_line.h"
 #include "launcher/option_values.h"
 
+using namespace tolvern;
+
 namespace launcher {
 
 namespace {

@@ -7,6 +7,8 @@
 #include "platform/video/display_snapshot.h"
 #include "platform/video/screen_charset.h"
 
+using namespace base;
+
 namespace launcher {
 
 std::string FinalTextScreen(platform::Machine& machine) {

@@ -11,6 +11,8 @@
 #include "platform/machine.h"
 #include "platform/memory.h"
 
+using namespace base;
+
 namespace launcher {
 
 bool DosNameOfHostPath(const std::string& path, Text& name) {

@@ -17,7 +17,7 @@ namespace launcher {
 
 // A host path as the program's DOS side names it: code page 866, '?' for what has no code.
 // False when that does not fit a text (255 bytes); `name` is then left as it was.
-bool DosNameOfHostPath(const std::string& path, Text& name);
+bool DosNameOfHostPath(const std::string& path, base::Text& name);
 
 // True when both host paths name one existing file.
 bool SameHostFile(const std::string& a, const std::string& b);

@@ -10,6 +10,8 @@
 #include "launcher/host_files.h"
 #include "platform/dos/file_system.h"
 
+using namespace base;
+
 namespace launcher {
 
 namespace {

@@ -21,7 +21,7 @@ int ResolveHostPath(const std::string& path, std::string& resolved);
 // Where a DOS name goes: the name, and the host file it reaches instead of the one meant
 // (empty when it reaches none).
 struct DosNameChoice {
-  Text name;
+  base::Text name;
   std::string reached_instead;
 };
 

@@ -7,6 +7,9 @@
 #include "platform/dos/file_system.h"
 #include "platform/services.h"
 
+using namespace base;
+using namespace tolvern;
+
 namespace launcher {
 
 namespace {

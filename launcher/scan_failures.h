@@ -22,7 +22,7 @@ namespace launcher {
 
 // One of the engine's messages as tolvern-scan writes it: "meaning (текст)"; a text it does
 // not know stays as it is.
-std::string Glossed(const Text& message);
+std::string Glossed(const base::Text& message);
 
 // "no source to read (Неоткуда читать): SOURCE: why".
 ScanStop NothingToRead(const std::string& source, const std::string& why);

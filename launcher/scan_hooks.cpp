@@ -1,5 +1,7 @@
 #include "launcher/scan_hooks.h"
 
+using namespace tolvern;
+
 namespace launcher {
 
 ExtractionHooks ProgressHooks(ScanProgress* progress) {

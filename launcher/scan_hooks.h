@@ -8,6 +8,6 @@ namespace launcher {
 
 // Hooks that draw `progress`, which must outlive the run; none for null (no progress is shown).
 // A failure to start is told from the run's result, not from its hook.
-ExtractionHooks ProgressHooks(ScanProgress* progress);
+tolvern::ExtractionHooks ProgressHooks(ScanProgress* progress);
 
 }  // namespace launcher

@@ -9,6 +9,9 @@
 #include "launcher/option_values.h"
 #include "launcher/scan_plan_options.h"
 
+using namespace base;
+using namespace tolvern;
+
 namespace launcher {
 
 namespace {

@@ -21,17 +21,17 @@ struct ScanOptions {
   // The engine's settings: minimum, classes, memory range. The report's DOS name is filled in
   // once it is found on the host (launcher/scan_report.h); each source's DOS name goes into a
   // copy of them as it is read (launcher/scan_source.h).
-  ScanSettings settings;
-  ScanPlan plan;  // jobs: the processors this process may use, unless given
+  tolvern::ScanSettings settings;
+  tolvern::ScanPlan plan;  // jobs: the processors this process may use, unless given
   // The sources as given, read in this order; "-" is standard input. Without any and without
   // --memory, standard input alone.
   std::vector<std::string> sources;
   std::string memory_range;  // --memory as given, the source's name in lines and JSON
   std::string report_path = "TOLVERN.REP";
   std::string image_path;
-  ScanFormat format = ScanFormat::kReport;
-  std::vector<Encoding> encodings = {Encoding::kCp866};
-  LinesOptions lines;
+  tolvern::ScanFormat format = tolvern::ScanFormat::kReport;
+  std::vector<tolvern::Encoding> encodings = {tolvern::Encoding::kCp866};
+  tolvern::LinesOptions lines;
   bool have_memory = false;
   bool have_image = false;
   bool report_given = false;

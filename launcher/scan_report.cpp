@@ -14,6 +14,8 @@
 #include "platform/dos/file_system.h"
 #include "platform/services.h"
 
+using namespace base;
+
 namespace launcher {
 
 namespace {

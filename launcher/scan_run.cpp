@@ -17,6 +17,8 @@
 #include "platform/program.h"
 #include "platform/services.h"
 
+using namespace tolvern;
+
 namespace launcher {
 
 namespace {

@@ -11,6 +11,8 @@
 #include "launcher/scan_failures.h"
 #include "platform/dos/file_system.h"
 
+using namespace base;
+
 namespace launcher {
 
 namespace {

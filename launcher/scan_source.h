@@ -22,7 +22,7 @@ struct FoundSource {
   // The host file, to tell the report from it; empty when there is no file to compare (memory,
   // or standard input that is no regular file: a terminal or a pipe cannot be the report).
   std::string host;
-  Text dos_name;  // what OpenSource opens; empty for memory
+  base::Text dos_name;  // what OpenSource opens; empty for memory
   bool standard_input = false;
   bool size_known = true;  // not for a pipe, nor for a file under /proc, which shows 0
 };

@@ -39,7 +39,7 @@ inline constexpr std::uint16_t kDosSharingViolation = 32;
 
 // Opens an existing file for reading only; 0 = open, else a DOS error code (also left pending
 // for TakeIoError). Names are not cut: a name that does not resolve fails cleanly.
-std::uint16_t FileOpen(DosFile& file, const Text& name);
+std::uint16_t FileOpen(DosFile& file, const base::Text& name);
 // The next byte; the position advances by one. A failed host read makes the file read as at
 // its end from then on and records the code for FileReadError.
 std::uint8_t FileReadByte(DosFile& file);
@@ -64,9 +64,9 @@ std::size_t FileReadAt(const DosFile& file, std::uint64_t offset, std::uint8_t* 
                        std::size_t count, std::uint16_t& error);
 
 // Creates the file, or empties an existing one, for writing text; 0 = created.
-std::uint16_t TextFileCreate(DosTextFile& file, const Text& name);
+std::uint16_t TextFileCreate(DosTextFile& file, const base::Text& name);
 // Append the bytes unchanged; buffered. Skipped while an I/O error code is pending.
-void TextFileWrite(DosTextFile& file, const Text& text);
+void TextFileWrite(DosTextFile& file, const base::Text& text);
 void TextFileWriteBlock(DosTextFile& file, const std::uint8_t* bytes, std::size_t count);  // bulk
 // Appends carriage return and line feed.
 void TextFileWriteLine(DosTextFile& file);
@@ -79,7 +79,7 @@ std::uint16_t TakeIoError();
 // True when both names reach one existing file: DOS resolution (case, short aliases, '/' or
 // '\') and then the host's (links), compared as the host's file identity. The devices CON and
 // NUL and directories are no files. Nothing is opened and no code is left pending.
-bool SameDosFile(const Text& a, const Text& b);
+bool SameDosFile(const base::Text& a, const base::Text& b);
 
 // A scratch file of the host's, for what a run must put aside beyond a bounded memory: it has
 // no name (it is gone once closed, or when the process ends), is written at its end and read
@@ -113,21 +113,21 @@ struct DirEntry {
   std::uint8_t attributes = 0;
   std::uint32_t date_time = 0;  // DOS packed: date in the high word, time in the low word
   std::uint32_t size = 0;
-  Text name;                 // at most 12 characters: name, dot, extension
+  base::Text name;           // at most 12 characters: name, dot, extension
   std::uint32_t search = 0;  // the search this entry belongs to (the machine's own)
 };
 
 // First entry of the current directory matching a wildcard pattern and attribute mask;
 // 0 = found.
-std::uint16_t DirFindFirst(const Text& pattern, std::uint8_t attributes, DirEntry& entry);
+std::uint16_t DirFindFirst(const base::Text& pattern, std::uint8_t attributes, DirEntry& entry);
 // Next entry of the same search; nonzero = no more entries.
 std::uint16_t DirFindNext(DirEntry& entry);
 
 // "C:\" followed by the current directory of a drive (0 = current, 1 = A, 2 = B, ...).
-Text GetCurrentDir(std::uint8_t drive);
+base::Text GetCurrentDir(std::uint8_t drive);
 // Drive letter and colon make that drive current (failure: code 15); a path then changes the
 // directory (failure: the DOS code). Failures are left pending for TakeIoError.
-void ChangeDir(const Text& path);
+void ChangeDir(const base::Text& path);
 
 // A block of 1 to 65520 bytes from the bounded heap, or nullptr when none can be had.
 void* HeapAlloc(std::uint32_t size);
@@ -150,7 +150,7 @@ std::uint8_t ReadMemoryByte(std::uint16_t segment, std::uint16_t offset);
 [[noreturn]] void TerminateProgram(std::uint8_t code);
 
 // Writes one line to the host's standard error, converted to UTF-8 (diagnostics only).
-void HostErrorLine(const Text& line);
+void HostErrorLine(const base::Text& line);
 
 // ---------------------------------------------------------------------------------------------
 // PC BIOS
@@ -198,7 +198,7 @@ ConsoleRect GetConsoleWindowRect();
 void SetConsoleWindowRect(const ConsoleRect& rect);
 void ConsoleGotoXY(std::uint8_t x, std::uint8_t y);
 void ConsoleSetAttr(std::uint8_t attr);
-void ConsoleWrite(const Text& text);
+void ConsoleWrite(const base::Text& text);
 void ConsoleNewLine();
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include "platform/services.h"
 #include "platform/video/video.h"
 
+using namespace base;
+
 namespace platform {
 
 std::uint8_t ReadMemoryByte(std::uint16_t segment, std::uint16_t offset) {

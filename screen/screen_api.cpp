@@ -4,6 +4,8 @@
 #include "platform/services.h"
 #include "support/error_registry.h"
 
+using namespace base;
+
 namespace vantrel {
 
 ScreenApiRecord ScreenApi;

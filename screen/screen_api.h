@@ -18,8 +18,8 @@ inline constexpr std::uint8_t kMaxBackground = 7;
 struct ScreenDriver {
   std::uint8_t (*GetCharAt)(std::uint8_t x, std::uint8_t y);
   ColorAttr (*GetAttrAt)(std::uint8_t x, std::uint8_t y);
-  void (*WriteRow)(const Text& s, std::uint8_t x, std::uint8_t y, ColorAttr attr);
-  void (*WriteColumn)(const Text& s, std::uint8_t x, std::uint8_t y, ColorAttr attr);
+  void (*WriteRow)(const base::Text& s, std::uint8_t x, std::uint8_t y, ColorAttr attr);
+  void (*WriteColumn)(const base::Text& s, std::uint8_t x, std::uint8_t y, ColorAttr attr);
   void (*FillRect)(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2,
                    std::uint8_t ch, ColorAttr attr);
   void (*SetVideoMode)(std::uint16_t mode);
@@ -52,8 +52,8 @@ extern ScreenApiRecord ScreenApi;
 ScreenArea GetActiveArea();
 
 std::uint8_t GetChar(std::uint8_t x, std::uint8_t y);
-void Print(const Text& s, std::uint8_t x, std::uint8_t y, ColorAttr attr);
-void VPrint(const Text& s, std::uint8_t x, std::uint8_t y, ColorAttr attr);
+void Print(const base::Text& s, std::uint8_t x, std::uint8_t y, ColorAttr attr);
+void VPrint(const base::Text& s, std::uint8_t x, std::uint8_t y, ColorAttr attr);
 void PutChar(std::uint8_t ch, std::uint8_t x, std::uint8_t y, ColorAttr attr);
 void FillArea(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, std::uint8_t ch,
               ColorAttr attr);
@@ -81,9 +81,9 @@ ColorAttr MakeAttr(std::uint8_t fore, std::uint8_t back);
 void ToScreenCoords(std::uint8_t& x, std::uint8_t& y);
 // Position and rectangle checks with the calling operation's message; false = refused and
 // reported.
-bool CheckPoint(std::uint8_t x, std::uint8_t y, const Text& message);
+bool CheckPoint(std::uint8_t x, std::uint8_t y, const base::Text& message);
 bool CheckArea(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2,
-               const Text& message);
+               const base::Text& message);
 
 // The driver that works on text display memory.
 extern const ScreenDriver TextModeDriver;

@@ -7,6 +7,8 @@
 #include "platform/services.h"
 #include "support/strings.h"
 
+using namespace base;
+
 namespace vantrel {
 
 StateStackRecord ScreenStates;

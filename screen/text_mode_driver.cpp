@@ -8,6 +8,8 @@
 #include "support/error_registry.h"
 #include "support/sound.h"
 
+using namespace base;
+
 namespace vantrel {
 
 namespace {

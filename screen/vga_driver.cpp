@@ -7,6 +7,8 @@
 #include "screen/font8x16.h"
 #include "support/error_registry.h"
 
+using namespace base;
+
 namespace vantrel {
 
 VgaDriverRecord Vga;

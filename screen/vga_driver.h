@@ -45,8 +45,8 @@ extern const ScreenDriver VgaDriver;
 namespace vga {
 std::uint8_t GetCharAt(std::uint8_t column, std::uint8_t row);
 ColorAttr GetAttrAt(std::uint8_t column, std::uint8_t row);
-void WriteRow(const Text& text, std::uint8_t column, std::uint8_t row, ColorAttr attr);
-void WriteColumn(const Text& text, std::uint8_t column, std::uint8_t row, ColorAttr attr);
+void WriteRow(const base::Text& text, std::uint8_t column, std::uint8_t row, ColorAttr attr);
+void WriteColumn(const base::Text& text, std::uint8_t column, std::uint8_t row, ColorAttr attr);
 void FillRect(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2,
               std::uint8_t character, ColorAttr attr);
 void SetVideoMode(std::uint16_t mode);
@@ -61,10 +61,10 @@ void PutCell(std::uint8_t character, std::uint8_t column, std::uint8_t row, Colo
 // Draws one cell with the current line flags.
 void DrawCell(std::uint8_t character, std::uint8_t column, std::uint8_t row, ColorAttr attr);
 // Draws the characters of a text side by side on one row, one background fill per scanline.
-void DrawRun(const Text& text, std::uint8_t column, std::uint8_t row, ColorAttr attr);
+void DrawRun(const base::Text& text, std::uint8_t column, std::uint8_t row, ColorAttr attr);
 // Stores the text into n consecutive rows from (column, row) and draws the first row when any
 // cell changed.
-void StoreBlock(const Text& text, std::uint8_t column, std::uint8_t row, std::uint8_t n,
+void StoreBlock(const base::Text& text, std::uint8_t column, std::uint8_t row, std::uint8_t n,
                 ColorAttr attr);
 // Copies the pixels of row y1, columns x1..x2, into rows y1 + 1 .. y2 through the latches.
 void CopyRowsDown(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2);

@@ -2,6 +2,8 @@
 
 #include "screen/screen_api.h"
 
+using namespace base;
+
 namespace vantrel {
 
 namespace {

@@ -13,7 +13,7 @@ namespace vantrel {
 inline constexpr std::array<std::uint8_t, 8> kShadowDrawingOrder = {0, 1, 2, 6, 5, 4, 7, 3};
 
 // True for a frame pattern whose ninth character doubles the side columns ("d" or "D").
-bool HasDoublingLetter(const Text& frame);
+bool HasDoublingLetter(const base::Text& frame);
 
 // Fills shadow piece `piece` (a bit number of ShadowFlags) of w with ShadowChar in ShadowAttr,
 // in the current coordinate mode (DrawWindow uses screen positions).

@@ -7,6 +7,8 @@
 #include "screen/windows.h"
 #include "support/error_registry.h"
 
+using namespace base;
+
 namespace vantrel {
 
 WindowsRecord Windows;

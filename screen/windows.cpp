@@ -9,6 +9,8 @@
 #include "screen/window_shadow.h"
 #include "support/error_registry.h"
 
+using namespace base;
+
 namespace vantrel {
 
 static_assert(std::is_standard_layout_v<Window>, "menus and lists begin with a Window");

@@ -53,8 +53,8 @@ struct WindowFields {
   std::uint8_t ExtRight = 0;
   std::uint8_t ExtTop = 0;
   std::uint8_t ExtBottom = 0;
-  Text Frame;  // up to 9 characters; empty: no frame
-  Text Mark;   // up to 3 characters on the top frame row from the interior's first column
+  base::Text Frame;  // up to 9 characters; empty: no frame
+  base::Text Mark;   // up to 3 characters on the top frame row from the interior's first column
   std::uint8_t FillChar = 0;
   ColorAttr Attr = 0;  // frame, interior and mark
   std::uint8_t SaveMode = kSaveCells;
@@ -62,7 +62,7 @@ struct WindowFields {
   std::uint8_t ShadowChar = 0;  // 0 keeps the characters under the shadow and recolours them
   ColorAttr ShadowAttr = 0;
   std::uint8_t ShadowWidth = 0;  // columns of a side shadow (SetWindow computes it)
-  Text Title;                    // up to 80 characters on the top frame row
+  base::Text Title;              // up to 80 characters on the top frame row
   // 0 centred; n > 0 first character at X1 - 1 + n; n < 0 last character at X2 + n.
   std::int8_t TitleJustify = 0;
   ColorAttr TitleAttr = 0;
@@ -112,10 +112,10 @@ WindowArea WholeArea(const Window& w);
 
 void InitWindow(Window& w);
 void SetWindowRect(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, Window& w);
-void SetWindow(const Text& frame, std::uint8_t fill_char, ColorAttr attr, std::uint8_t save_mode,
-               std::uint8_t shadow_flags, std::uint8_t shadow_char, ColorAttr shadow_attr,
-               Window& w);
-void SetWindowTitle(const Text& title, const Text& mark, std::int8_t title_justify,
+void SetWindow(const base::Text& frame, std::uint8_t fill_char, ColorAttr attr,
+               std::uint8_t save_mode, std::uint8_t shadow_flags, std::uint8_t shadow_char,
+               ColorAttr shadow_attr, Window& w);
+void SetWindowTitle(const base::Text& title, const base::Text& mark, std::int8_t title_justify,
                     ColorAttr title_attr, Window& w);
 void OpenWindow(Window& w);
 void OpenWindowAt(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, Window& w);

@@ -3,6 +3,8 @@
 #include "platform/services.h"
 #include "support/strings.h"
 
+using namespace base;
+
 namespace vantrel {
 
 Text CurrentDirText() {

@@ -3,6 +3,8 @@
 #include "base/cp866.h"
 #include "platform/services.h"
 
+using namespace base;
+
 namespace vantrel {
 
 ErrorRegistryRecord ErrorRegistry;

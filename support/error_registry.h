@@ -37,11 +37,11 @@ enum ErrorClassName : ErrorClass {
 };
 
 // Called by RegisterError before the box; may change the class and the message.
-using ErrorHookProc = void (*)(ErrorClass& error_class, Text& message);
+using ErrorHookProc = void (*)(ErrorClass& error_class, base::Text& message);
 
 // The slots' routines; neither returns.
 using ErrorBoxRoutine = void (*)(ErrorClass error_class);
-using FatalErrorRoutine = void (*)(const Text& message);
+using FatalErrorRoutine = void (*)(const base::Text& message);
 
 inline constexpr std::size_t kMaxErrorMessage = 38;
 // The exit code of the error box and of the fatal message.
@@ -49,7 +49,7 @@ inline constexpr std::uint8_t kErrorExitCode = 20;
 
 struct ErrorRegistryRecord {
   ErrorClass LastErrorClass = kErrorNone;
-  Text LastErrorMessage;
+  base::Text LastErrorMessage;
   bool ErrorBoxEnabled = true;
   ErrorHookProc ErrorHook = nullptr;
   std::uint8_t ErrorBoxColor = 79;  // white on red; black on light grey (112) in mode 7
@@ -63,16 +63,16 @@ struct ErrorRegistryRecord {
 
 extern ErrorRegistryRecord ErrorRegistry;
 
-void RegisterError(ErrorClass error_class, const Text& message);
+void RegisterError(ErrorClass error_class, const base::Text& message);
 // The message on the text console, for when the screen or the memory cannot carry the box; any
 // key ends it. Through FatalErrorProc; never returns.
-[[noreturn]] void FatalError(const Text& message);
+[[noreturn]] void FatalError(const base::Text& message);
 void SetErrorBox(bool on);
 bool GetErrorBox();
 bool ErrorPending();
 ErrorClass TakeLastError();
 void ClearErrorState();
-Text ErrorClassText(ErrorClass error_class);
+base::Text ErrorClassText(ErrorClass error_class);
 void SetErrorColor(std::uint8_t attr);
 std::uint8_t GetErrorColor();
 

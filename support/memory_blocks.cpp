@@ -6,6 +6,8 @@
 #include "platform/services.h"
 #include "support/error_registry.h"
 
+using namespace base;
+
 namespace vantrel {
 
 MemoryBlocksRecord MemoryBlocks;

@@ -3,6 +3,8 @@
 #include "base/cp866.h"
 #include "support/error_registry.h"
 
+using namespace base;
+
 namespace vantrel {
 
 StringsRecord Strings;

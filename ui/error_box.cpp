@@ -7,6 +7,8 @@
 #include "screen/state_stack.h"
 #include "ui/keyboard.h"
 
+using namespace base;
+
 namespace vantrel {
 
 namespace {

@@ -14,7 +14,7 @@ namespace vantrel {
 [[noreturn]] void ShowErrorBox(ErrorClass error_class);
 // The message on the text console, for when the screen or the memory cannot carry the box; any
 // key ends it. The library calls it as FatalError.
-[[noreturn]] void ShowFatalMessage(const Text& message);
+[[noreturn]] void ShowFatalMessage(const base::Text& message);
 
 // Unit initialiser: puts both into the registry's slots.
 void InitErrorBox();

@@ -7,6 +7,8 @@
 #include "support/strings.h"
 #include "ui/keyboard.h"
 
+using namespace base;
+
 namespace vantrel {
 
 namespace {

@@ -13,7 +13,7 @@ namespace vantrel {
 inline constexpr std::uint8_t kInputWindowKind = 6;
 
 // Called after every key with the text, the cursor and the done flag; may change all three.
-using InputHook = void (*)(Text& text, std::uint8_t& cursor, bool& done);
+using InputHook = void (*)(base::Text& text, std::uint8_t& cursor, bool& done);
 
 struct InputWindow {
   Window Win;  // Kind 6
@@ -35,6 +35,7 @@ void SetInputColors(InputWindow& w, ColorAttr unchanged, ColorAttr edited, Color
                     ColorAttr filler, std::uint8_t fill_char);
 void SetInputHook(InputWindow& w, InputHook hook);
 // Opens the window, edits, closes it; Enter gives the edited text, Esc the initial one.
-Text InputLine(InputWindow& w, const Text& initial, std::uint8_t max_len, std::int8_t just);
+base::Text InputLine(InputWindow& w, const base::Text& initial, std::uint8_t max_len,
+                     std::int8_t just);
 
 }  // namespace vantrel

@@ -5,6 +5,8 @@
 #include "support/error_registry.h"
 #include "support/strings.h"
 
+using namespace base;
+
 namespace vantrel {
 
 KeyboardRecord Keyboard;

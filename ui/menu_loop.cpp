@@ -11,6 +11,8 @@
 #include "ui/keyboard.h"
 #include "ui/scroll_menu.h"
 
+using namespace base;
+
 namespace vantrel {
 
 namespace {

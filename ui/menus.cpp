@@ -10,6 +10,8 @@
 #include "support/memory_blocks.h"
 #include "support/strings.h"
 
+using namespace base;
+
 namespace vantrel {
 
 MenusRecord Menus;

@@ -32,7 +32,7 @@ using MenuFunction = bool (*)();
 struct LinePattern {
   std::uint8_t length = 0;
   std::uint8_t chars[3] = {};
-  Text AsText() const { return Text(chars, length); }
+  base::Text AsText() const { return base::Text(chars, length); }
   friend bool operator==(const LinePattern&, const LinePattern&) = default;
 };
 
@@ -58,7 +58,7 @@ struct Menu {
   std::uint8_t LeftMargin = 0;
   std::uint8_t RightMargin = 0;
   // 0, text 1, 0, text 2, 0, ..., text N, 0 (at most 255 bytes).
-  Text ItemText;
+  base::Text ItemText;
   MenuItem* Items = nullptr;  // Capacity entries from the heap
   std::uint8_t Capacity = 0;
   std::uint8_t Cursor = 0;    // adder calls so far while built; the current item once run
@@ -98,11 +98,11 @@ void SetCheckMarks(Menu& m, std::uint8_t on_mark, std::uint8_t off_mark, std::ui
                    std::uint8_t check_mode);
 
 // The adders append one item each; at most Capacity of them succeed.
-void AddSubmenu(Menu& m, const Text& text, Window& target);  // a Menu's or ScrollList's Win
-void AddAction(Menu& m, const Text& text, MenuAction procedure);
-void AddExit(Menu& m, const Text& text);
-void AddCheck(Menu& m, const Text& text, std::uint32_t value);
-void AddLine(Menu& m, const Text& pattern);
+void AddSubmenu(Menu& m, const base::Text& text, Window& target);  // a Menu's or ScrollList's Win
+void AddAction(Menu& m, const base::Text& text, MenuAction procedure);
+void AddExit(Menu& m, const base::Text& text);
+void AddCheck(Menu& m, const base::Text& text, std::uint32_t value);
+void AddLine(Menu& m, const base::Text& pattern);
 
 // Sizes the window to the items and puts its interior's top-left corner at (x, y); 0 centres.
 // The interior is kept even where frame or shadow would leave the screen: RunMenu refuses
@@ -112,7 +112,7 @@ void PlaceMenu(Menu& m, std::uint8_t x, std::uint8_t y);
 // Item i's place in ItemText: the position of the i-th byte 0 (0 when the cut at 255 bytes lost
 // it), which is also its column in a bar; and its text, the bytes up to the next byte 0.
 std::uint8_t MenuItemColumn(const Menu& m, std::uint8_t i);
-Text MenuItemText(const Menu& m, std::uint8_t i);
+base::Text MenuItemText(const Menu& m, std::uint8_t i);
 // A bar lists its items in one row; any other Orientation is a pull-down.
 inline bool IsBar(const Menu& m) {
   return m.Orientation == 0;

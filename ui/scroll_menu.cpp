@@ -7,6 +7,8 @@
 #include "ui/keyboard.h"
 #include "ui/menus.h"
 
+using namespace base;
+
 namespace vantrel {
 
 namespace {

@@ -13,7 +13,7 @@ namespace vantrel {
 
 inline constexpr std::uint8_t kScrollListKind = 4;
 
-using ScrollItemText = Text (*)(std::int16_t n);
+using ScrollItemText = base::Text (*)(std::int16_t n);
 
 struct ScrollList {
   Window Win;  // Kind 4

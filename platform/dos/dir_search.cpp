@@ -10,6 +10,8 @@
 #include "platform/dos/file_system.h"
 #include "platform/dos/names.h"
 
+using namespace base;
+
 namespace platform {
 
 namespace {

@@ -10,6 +10,8 @@
 #include "platform/machine.h"
 #include "platform/services.h"
 
+using namespace base;
+
 namespace platform::dos {
 
 namespace {

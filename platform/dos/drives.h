@@ -49,12 +49,12 @@ class Drives {
   // "X:\" and the host names below X:'s root in code page 866 ('?' for what has no code) for
   // the drive that holds `host_path` most closely, the current drive first; empty when none
   // does.
-  Text DosPathOf(const std::string& host_path) const;
+  base::Text DosPathOf(const std::string& host_path) const;
 
   // Drive and colon make that drive current; a path changes the directory. 0 or a DOS code.
   std::uint16_t ChangeDir(std::string_view path);
   // "X:\" and the drive's current directory in DOS names (0 = current drive, 1 = A:, ...).
-  Text CurrentDir(std::uint8_t drive) const;
+  base::Text CurrentDir(std::uint8_t drive) const;
 
  private:
   struct Drive {

@@ -7,6 +7,8 @@
 #include "platform/dos/names.h"
 #include "platform/machine.h"
 
+using namespace base;
+
 namespace platform {
 
 DosFileSystem::DosFileSystem(const MachineConfig& config)

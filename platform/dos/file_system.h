@@ -56,7 +56,7 @@ class DosFileSystem {
   DosFileSystem& operator=(const DosFileSystem&) = delete;
 
   // Binary files, read only (files.cpp).
-  std::uint16_t FileOpen(DosFile& file, const Text& name);
+  std::uint16_t FileOpen(DosFile& file, const base::Text& name);
   std::uint8_t FileReadByte(DosFile& file);
   std::size_t FileReadBlock(DosFile& file, std::uint8_t* buffer, std::size_t count);
   std::uint64_t FileLength(DosFile& file);
@@ -69,8 +69,8 @@ class DosFileSystem {
                          std::size_t count, std::uint16_t& error) const;
 
   // Text files, written (text_files.cpp).
-  std::uint16_t TextFileCreate(DosTextFile& file, const Text& name);
-  void TextFileWrite(DosTextFile& file, const Text& text);
+  std::uint16_t TextFileCreate(DosTextFile& file, const base::Text& name);
+  void TextFileWrite(DosTextFile& file, const base::Text& text);
   void TextFileWriteBlock(DosTextFile& file, const std::uint8_t* bytes, std::size_t count);
   void TextFileWriteLine(DosTextFile& file);
   void TextFileClose(DosTextFile& file);
@@ -85,21 +85,21 @@ class DosFileSystem {
   const std::vector<CreatedTextFile>& created_text_files() const { return created_text_files_; }
 
   // Directory search (dir_search.cpp).
-  std::uint16_t DirFindFirst(const Text& pattern, std::uint8_t attributes, DirEntry& entry);
+  std::uint16_t DirFindFirst(const base::Text& pattern, std::uint8_t attributes, DirEntry& entry);
   std::uint16_t DirFindNext(DirEntry& entry);
 
-  Text GetCurrentDir(std::uint8_t drive) const;
-  void ChangeDir(const Text& path);
+  base::Text GetCurrentDir(std::uint8_t drive) const;
+  void ChangeDir(const base::Text& path);
 
   // The host path a DOS file name resolves to, empty when it does not or names a device
   // (diagnostics, tests).
-  std::string HostPathOf(const Text& name) const;
+  std::string HostPathOf(const base::Text& name) const;
   // SameDosFile of platform/services.h.
-  bool SameFile(const Text& a, const Text& b) const;
+  bool SameFile(const base::Text& a, const base::Text& b) const;
   // A DOS path that names the host path `host_path` (absolute, its links resolved): the drive
   // whose root holds it most closely, the current drive first, then the host names below that
   // root in code page 866 ("C:\tmp\x\in.txt"). Empty when no drive holds it (launchers).
-  Text DosPathOf(const std::string& host_path) const;
+  base::Text DosPathOf(const std::string& host_path) const;
 
   // The host's errno of the last failed open, creation, write or close; 0 when none failed or
   // the last failure was the DOS side's own (what a launcher tells besides the DOS code).

@@ -12,6 +12,8 @@
 #include "platform/dos/host_errors.h"
 #include "platform/dos/names.h"
 
+using namespace base;
+
 namespace platform {
 
 namespace {

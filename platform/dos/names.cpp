@@ -7,6 +7,8 @@
 
 #include "base/cp866.h"
 
+using namespace base;
+
 namespace platform::dos {
 
 std::uint8_t DosNameUpperChar(std::uint8_t ch) {

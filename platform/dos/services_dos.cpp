@@ -3,6 +3,8 @@
 #include "platform/machine.h"
 #include "platform/services.h"
 
+using namespace base;
+
 namespace platform {
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include "base/cp866.h"
 
+using namespace base;
+
 namespace platform {
 
 namespace {

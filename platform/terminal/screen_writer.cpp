@@ -8,6 +8,8 @@
 #include "base/cp866.h"
 #include "platform/video/screen_charset.h"
 
+using namespace base;
+
 namespace platform {
 
 namespace {

@@ -8,6 +8,8 @@
 #include "platform/video/display_snapshot.h"
 #include "platform/video/screen_charset.h"
 
+using namespace base;
+
 namespace platform {
 
 namespace {

@@ -4,6 +4,8 @@
 #include "platform/services.h"
 #include "platform/video/video.h"
 
+using namespace base;
+
 namespace platform {
 
 namespace {

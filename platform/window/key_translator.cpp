@@ -3,6 +3,8 @@
 #include "base/cp866.h"
 #include "platform/keyboard/key_script.h"
 
+using namespace base;
+
 namespace platform {
 
 namespace {

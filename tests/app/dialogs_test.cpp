@@ -10,6 +10,8 @@
 #include "screen/state_stack.h"
 #include "tests/common/dialog_fixture.h"
 
+using namespace base;
+
 namespace {
 
 using namespace tolvern;

@@ -27,6 +27,8 @@
 #include "tests/common/host_files.h"
 #include "tests/common/vga_fixture.h"
 
+using namespace base;
+
 namespace {
 
 using namespace tolvern;

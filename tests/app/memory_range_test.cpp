@@ -8,6 +8,8 @@
 #include "base/cp866.h"
 #include "tests/common/dialog_fixture.h"
 
+using namespace base;
+
 namespace {
 
 using namespace tolvern;

@@ -14,6 +14,8 @@
 #include "tests/common/dialog_fixture.h"
 #include "tests/common/full_device.h"
 
+using namespace base;
+
 namespace {
 
 using namespace tolvern;

@@ -7,6 +7,8 @@
 #include "screen/lines.h"
 #include "tests/common/vga_fixture.h"
 
+using namespace base;
+
 namespace {
 
 using namespace tolvern;

@@ -44,7 +44,7 @@ struct Screen {
   const platform::DisplayCell& At(int x, int y) const { return cells.At(x - 1, y - 1); }
   // The characters of row y from column x1 to x2, UTF-8.
   std::string Row(int x1, int x2, int y) const {
-    Text t;
+    base::Text t;
     for (int x = x1; x <= x2; ++x) t.push_back(At(x, y).character);
     return test_support::U(t);
   }

@@ -19,6 +19,8 @@
 
 namespace golden {
 
+using base::operator""_cp866;
+
 namespace fs = std::filesystem;
 
 inline fs::path GoldenDir() {
@@ -58,10 +60,10 @@ inline void PaintBackground() {
   vantrel::ScreenApi.Underline = true;
   vantrel::FillArea(1, 29, 80, 29, 0, 120);
   vantrel::ScreenApi.Underline = false;
-  vantrel::Center(Text{}, 1, 120, 1);
-  vantrel::Center(Text{}, 30, 120, 1);
-  vantrel::Print(Text{} + 0xB3 + " Tolvern "_cp866 + 0xFC + 0xFD + " вывод текста"_cp866, 49, 1,
-                 112);
+  vantrel::Center(base::Text{}, 1, 120, 1);
+  vantrel::Center(base::Text{}, 30, 120, 1);
+  vantrel::Print(base::Text{} + 0xB3 + " Tolvern "_cp866 + 0xFC + 0xFD + " вывод текста"_cp866, 49,
+                 1, 112);
 }
 
 }  // namespace golden

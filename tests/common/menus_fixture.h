@@ -25,14 +25,14 @@ namespace menu_test {
 inline constexpr vantrel::ColorAttr kSelected = 31;   // white on blue
 inline constexpr vantrel::ColorAttr kNormal = 112;    // black on light grey
 inline constexpr vantrel::ColorAttr kDisabled = 120;  // dark grey on light grey
-inline const Text kMenuMark = Text{} + 0x7F + 0x07;
+inline const base::Text kMenuMark = base::Text{} + 0x7F + 0x07;
 
 // What the application sets on MainMenu before it builds the pull-downs: the window style with
 // SaveMode 2 and the arrow mark, pull-down orientation, its colours and Esc closing.
 inline void StyleMainMenu() {
   vantrel::Menu& main = vantrel::Menus.MainMenu;
   vantrel::InitMenu(main);
-  vantrel::SetWindowTitle(Text{}, kMenuMark, 0, window_test::kHouseTitleAttr, main.Win);
+  vantrel::SetWindowTitle(base::Text{}, kMenuMark, 0, window_test::kHouseTitleAttr, main.Win);
   main.Orientation = 1;
   vantrel::SetMenuColors(main, kSelected, kNormal, kDisabled);
   main.EscCloses = 1;
@@ -85,14 +85,14 @@ class MenuScreen : public window_test::WindowScreen {
   static std::string Row(int y, int x1, int x2) {
     std::string s;
     for (int x = x1; x <= x2; ++x)
-      cp866::AppendUtf8(s, platform::ScreenCharToUnicode(CellAt(x, y).Character));
+      base::cp866::AppendUtf8(s, platform::ScreenCharToUnicode(CellAt(x, y).Character));
     return s;
   }
   // The characters of a column (x, y1..y2) likewise.
   static std::string Column(int x, int y1, int y2) {
     std::string s;
     for (int y = y1; y <= y2; ++y)
-      cp866::AppendUtf8(s, platform::ScreenCharToUnicode(CellAt(x, y).Character));
+      base::cp866::AppendUtf8(s, platform::ScreenCharToUnicode(CellAt(x, y).Character));
     return s;
   }
   static bool RowColored(int y, int x1, int x2, vantrel::ColorAttr color) {

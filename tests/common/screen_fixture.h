@@ -33,13 +33,13 @@ class ScreenMachine : public test_support::SystemTest {
   static std::uint8_t AttrAt(int x, int y) { return Memory()[((y - 1) * 80 + x - 1) * 2 + 1]; }
 
   // The characters of screen row y from column x1 to x2.
-  static Text RowText(int x1, int x2, int y) {
-    Text t;
+  static base::Text RowText(int x1, int x2, int y) {
+    base::Text t;
     for (int x = x1; x <= x2; ++x) t.push_back(CharAt(x, y));
     return t;
   }
-  static Text ColumnText(int x, int y1, int y2) {
-    Text t;
+  static base::Text ColumnText(int x, int y1, int y2) {
+    base::Text t;
     for (int y = y1; y <= y2; ++y) t.push_back(CharAt(x, y));
     return t;
   }

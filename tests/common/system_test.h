@@ -47,8 +47,8 @@ inline platform::DisplayCell VgaDriverCell(int column, int row) {
 }
 
 // UTF-8 of a code page 866 text, for messages and comparisons.
-inline std::string U(const Text& text) {
-  return cp866::ToUtf8(text);
+inline std::string U(const base::Text& text) {
+  return base::cp866::ToUtf8(text);
 }
 
 class SystemTest : public ::testing::Test {
@@ -82,7 +82,7 @@ class SystemTest : public ::testing::Test {
     return r;
   }
   // Asserts that exactly the given error is pending, then takes it.
-  static void ExpectError(vantrel::ErrorClass error_class, const Text& message) {
+  static void ExpectError(vantrel::ErrorClass error_class, const base::Text& message) {
     EXPECT_EQ(vantrel::ErrorRegistry.LastErrorClass, error_class);
     EXPECT_EQ(U(vantrel::ErrorRegistry.LastErrorMessage), U(message));
     vantrel::TakeLastError();
@@ -104,7 +104,7 @@ class SystemTest : public ::testing::Test {
   static std::string DrawnScreen() {
     std::string screen;
     for (std::uint8_t y = 1; y <= vantrel::GetMaxRows(); ++y) {
-      Text row;
+      base::Text row;
       for (std::uint8_t x = 1; x <= vantrel::GetMaxCols(); ++x)
         row.push_back(vantrel::ScreenApi.Driver.GetCharAt(x, y));
       screen += U(row) + "\n";
@@ -117,7 +117,7 @@ class SystemTest : public ::testing::Test {
     const platform::DisplaySnapshot display = platform::TakeDisplaySnapshot(*machine_);
     std::string screen;
     for (int y = 0; y < display.rows; ++y) {
-      Text row;
+      base::Text row;
       for (int x = 0; x < display.columns; ++x) row.push_back(display.At(x, y).character);
       screen += U(row) + "\n";
     }

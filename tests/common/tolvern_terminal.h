@@ -76,7 +76,7 @@ inline DumpScreen ParseDump(const std::string& dump) {
   };
   for (const std::string& row : section("text")) {
     std::u32string cells;
-    for (std::size_t i = 0; i < row.size();) cells += cp866::DecodeUtf8(row, i);
+    for (std::size_t i = 0; i < row.size();) cells += base::cp866::DecodeUtf8(row, i);
     screen.text.push_back(cells);
   }
   screen.attrs = section("attrs");
@@ -125,8 +125,8 @@ inline std::string CellDifferences(const VirtualTerminal& vt, const DumpScreen& 
       if (same) continue;
       if (++found > at_most) continue;
       std::string shown, wanted;
-      cp866::AppendUtf8(shown, cell.ch);
-      cp866::AppendUtf8(wanted, dump.text[row][column]);
+      base::cp866::AppendUtf8(shown, cell.ch);
+      base::cp866::AppendUtf8(wanted, dump.text[row][column]);
       out += "cell " + std::to_string(column + 1) + "," + std::to_string(row + 1) + ": shows '" +
              shown + "' fg " + std::to_string(VgaColorOf(cell.fg)) + " bg " +
              std::to_string(VgaColorOf(cell.bg)) + (cell.underline ? " under" : "") +

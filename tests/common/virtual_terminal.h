@@ -76,7 +76,8 @@ class VirtualTerminal {
   // One row of the screen shown as UTF-8.
   std::string RowText(int row) const {
     std::string out;
-    for (int column = 0; column < columns_; ++column) cp866::AppendUtf8(out, At(column, row).ch);
+    for (int column = 0; column < columns_; ++column)
+      base::cp866::AppendUtf8(out, At(column, row).ch);
     return out;
   }
   // Whether the text appears anywhere on the screen shown.

@@ -30,7 +30,7 @@ inline constexpr std::uint8_t kHouseMark = 0xFF;
 inline void SetHouseStyle() {
   vantrel::SetWindow(vantrel::FrameDouble, ' ', kHouseAttr, vantrel::kSaveCells,
                      vantrel::kDropShadow, 0, kHouseAttr, vantrel::Windows.MainWindow);
-  vantrel::SetWindowTitle(Text{}, Text{} + kHouseMark, 0, kHouseTitleAttr,
+  vantrel::SetWindowTitle(base::Text{}, base::Text{} + kHouseMark, 0, kHouseTitleAttr,
                           vantrel::Windows.MainWindow);
 }
 

@@ -2,6 +2,8 @@
 // must not, since the euro sign has no code page 866 code.
 #include "base/cp866.h"
 
+using namespace base;
+
 #ifdef CP866_LITERAL_VALID
 constexpr Text kText = "Поиск ╔═╗"_cp866;
 #else

@@ -22,7 +22,7 @@ class EngineMachineTest : public ::testing::Test {
     MakeMachine({});
   }
   void TearDown() override {
-    UseVectorPath(VectorPath::kWidest);
+    tolvern::UseVectorPath(tolvern::VectorPath::kWidest);
     scope_.reset();
     machine_.reset();
   }
@@ -46,14 +46,14 @@ class EngineMachineTest : public ::testing::Test {
 
 // The vector paths this processor runs, widest first, for a test to force each in turn; the
 // others are named as not run here.
-inline std::vector<VectorPath> VectorPathsRunHere() {
-  std::vector<VectorPath> paths;
-  for (VectorPath path :
-       {VectorPath::kAvx512, VectorPath::kAvx2, VectorPath::kSse2, VectorPath::kBytes}) {
-    if (VectorPathRuns(path))
+inline std::vector<tolvern::VectorPath> VectorPathsRunHere() {
+  std::vector<tolvern::VectorPath> paths;
+  for (tolvern::VectorPath path : {tolvern::VectorPath::kAvx512, tolvern::VectorPath::kAvx2,
+                                   tolvern::VectorPath::kSse2, tolvern::VectorPath::kBytes}) {
+    if (tolvern::VectorPathRuns(path))
       paths.push_back(path);
     else
-      std::printf("the %s path is not run here\n", VectorPathName(path));
+      std::printf("the %s path is not run here\n", tolvern::VectorPathName(path));
   }
   return paths;
 }

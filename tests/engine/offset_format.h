@@ -10,12 +10,14 @@
 #include "engine/scan_kernel.h"
 #include "engine/scan_plan.h"
 
-class OffsetFormat final : public RunFormat {
+class OffsetFormat final : public tolvern::RunFormat {
  public:
   OffsetFormat(std::string after_offset, std::string after_run)
       : after_offset_(std::move(after_offset)), after_run_(std::move(after_run)) {}
 
-  std::size_t MaxOutput(std::size_t count) const override { return 24 * count + 64 + kScanSlack; }
+  std::size_t MaxOutput(std::size_t count) const override {
+    return 24 * count + 64 + tolvern::kScanSlack;
+  }
   std::uint8_t* Open(std::uint8_t* out, std::uint64_t offset) const override {
     return Put(out, std::to_string(offset) + after_offset_);
   }
@@ -36,9 +38,9 @@ class OffsetFormat final : public RunFormat {
 };
 
 // A plan of `jobs` workers over chunks of `chunk` bytes, for the bytes [first, end).
-inline ScanPlan Plan(unsigned jobs, std::size_t chunk, std::uint64_t first = 0,
-                     std::uint64_t end = ScanPlan::kToTheEnd) {
-  ScanPlan plan;
+inline tolvern::ScanPlan Plan(unsigned jobs, std::size_t chunk, std::uint64_t first = 0,
+                              std::uint64_t end = tolvern::ScanPlan::kToTheEnd) {
+  tolvern::ScanPlan plan;
   plan.jobs = jobs;
   plan.chunk_bytes = chunk;
   plan.first_byte = first;

@@ -15,6 +15,8 @@
 #include "engine/scan_tables.h"
 #include "tests/engine/offset_format.h"
 
+using namespace tolvern;
+
 namespace {
 
 // Runs of members of every length, mixed with random bytes and every byte value.

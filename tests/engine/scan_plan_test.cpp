@@ -26,6 +26,9 @@
 #include "tests/engine/engine_machine.h"
 #include "tests/engine/offset_format.h"
 
+using namespace base;
+using namespace tolvern;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -14,6 +14,9 @@
 #include "tests/common/host_files.h"
 #include "tests/engine/engine_machine.h"
 
+using namespace base;
+using namespace tolvern;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -24,26 +24,26 @@ inline const char32_t kKoi8Letters[] =
 
 // The code point of a byte of an 8-bit encoding; 0xFFFD for the upper bytes that are not
 // letters (none of them a member), Ё and ё where each encoding has them.
-inline char32_t ByteCodePoint(Encoding e, std::uint8_t b) {
+inline char32_t ByteCodePoint(tolvern::Encoding e, std::uint8_t b) {
   if (b < 0x80) return b;
   switch (e) {
-    case Encoding::kCp866:
+    case tolvern::Encoding::kCp866:
       if (b < 0xB0) return 0x410 + (b - 0x80);
       if (b >= 0xE0 && b < 0xF0) return 0x440 + (b - 0xE0);
       if (b == 0xF0) return U'Ё';
       if (b == 0xF1) return U'ё';
       return 0xFFFD;
-    case Encoding::kCp1251:
+    case tolvern::Encoding::kCp1251:
       if (b >= 0xC0) return 0x410 + (b - 0xC0);
       if (b == 0xA8) return U'Ё';
       if (b == 0xB8) return U'ё';
       return 0xFFFD;
-    case Encoding::kKoi8R:
+    case tolvern::Encoding::kKoi8R:
       if (b >= 0xC0) return kKoi8Letters[b - 0xC0];
       if (b == 0xB3) return U'Ё';
       if (b == 0xA3) return U'ё';
       return 0xFFFD;
-    case Encoding::kIso88595:
+    case tolvern::Encoding::kIso88595:
       if (b >= 0xB0 && b < 0xF0) return 0x410 + (b - 0xB0);
       if (b == 0xA1) return U'Ё';
       if (b == 0xF1) return U'ё';
@@ -109,10 +109,10 @@ inline std::vector<RefChar> DecodeUtf16Reference(const std::string& s, bool big_
   return out;
 }
 
-inline std::vector<RefChar> DecodeReference(Encoding e, const std::string& s) {
-  if (e == Encoding::kUtf8) return DecodeUtf8Reference(s);
-  if (e == Encoding::kUtf16Le) return DecodeUtf16Reference(s, false);
-  if (e == Encoding::kUtf16Be) return DecodeUtf16Reference(s, true);
+inline std::vector<RefChar> DecodeReference(tolvern::Encoding e, const std::string& s) {
+  if (e == tolvern::Encoding::kUtf8) return DecodeUtf8Reference(s);
+  if (e == tolvern::Encoding::kUtf16Le) return DecodeUtf16Reference(s, false);
+  if (e == tolvern::Encoding::kUtf16Be) return DecodeUtf16Reference(s, true);
   std::vector<RefChar> out;
   for (std::size_t i = 0; i < s.size(); ++i)
     out.push_back({i, ByteCodePoint(e, static_cast<std::uint8_t>(s[i]))});
@@ -125,25 +125,27 @@ inline bool Member(char32_t c, std::int32_t flags) {
   const bool digit = c >= '0' && c <= '9';
   const bool punct = (c >= 0x21 && c <= 0x2E) || (c >= 0x3A && c <= 0x40) ||
                      (c >= 0x5B && c <= 0x5F) || (c >= 0x7B && c <= 0x7E);
-  return ((flags & kClassLatin) && latin) || ((flags & kClassCyrillic) && cyrillic) ||
-         ((flags & kClassSpace) && c == ' ') || ((flags & kClassDigits) && digit) ||
-         ((flags & kClassPunctuation) && punct);
+  return ((flags & tolvern::kClassLatin) && latin) ||
+         ((flags & tolvern::kClassCyrillic) && cyrillic) ||
+         ((flags & tolvern::kClassSpace) && c == ' ') ||
+         ((flags & tolvern::kClassDigits) && digit) ||
+         ((flags & tolvern::kClassPunctuation) && punct);
 }
 
 struct RefRun {
   std::uint64_t offset;
   std::u32string text;
-  Encoding encoding;
+  tolvern::Encoding encoding;
 };
 
 // The runs that begin in [first, end), of each encoding in turn, then in order of offset with
 // ties in the list's order.
 inline std::vector<RefRun> ReferenceRuns(const std::string& source,
-                                         const std::vector<Encoding>& list, std::int32_t flags,
-                                         unsigned min, std::uint64_t first = 0,
-                                         std::uint64_t end = ScanPlan::kToTheEnd) {
+                                         const std::vector<tolvern::Encoding>& list,
+                                         std::int32_t flags, unsigned min, std::uint64_t first = 0,
+                                         std::uint64_t end = tolvern::ScanPlan::kToTheEnd) {
   std::vector<RefRun> runs;
-  for (const Encoding e : list) {
+  for (const tolvern::Encoding e : list) {
     const std::vector<RefChar> chars = DecodeReference(e, source);
     std::size_t start = 0;
     for (std::size_t i = 0; i <= chars.size(); ++i) {
@@ -188,18 +190,18 @@ inline std::string Utf8Of(const std::u32string& text) {
 }
 
 // The columns of `strings -a -f -t x`: "NAME: ", the offset in 7 places, a space.
-inline std::string StringsOffset(std::uint64_t offset, LinesRadix radix) {
+inline std::string StringsOffset(std::uint64_t offset, tolvern::LinesRadix radix) {
   char buffer[32];
   switch (radix) {
-    case LinesRadix::kNone:
+    case tolvern::LinesRadix::kNone:
       return "";
-    case LinesRadix::kDecimal:
+    case tolvern::LinesRadix::kDecimal:
       std::snprintf(buffer, sizeof buffer, "%7llu ", static_cast<unsigned long long>(offset));
       break;
-    case LinesRadix::kOctal:
+    case tolvern::LinesRadix::kOctal:
       std::snprintf(buffer, sizeof buffer, "%7llo ", static_cast<unsigned long long>(offset));
       break;
-    case LinesRadix::kHex:
+    case tolvern::LinesRadix::kHex:
       std::snprintf(buffer, sizeof buffer, "%7llx ", static_cast<unsigned long long>(offset));
       break;
   }
@@ -208,27 +210,27 @@ inline std::string StringsOffset(std::uint64_t offset, LinesRadix radix) {
 
 // What a format makes of the runs: `header` (the report's, when the part begins the source)
 // first; `name` as lines and JSON write it (JSON: already a JSON string's inside).
-inline std::string ReferenceOutput(ScanFormat format, const LinesOptions& lines,
+inline std::string ReferenceOutput(tolvern::ScanFormat format, const tolvern::LinesOptions& lines,
                                    const std::string& name, const std::string& json_name,
                                    const std::vector<RefRun>& runs, const std::string& header,
                                    std::uint64_t origin = 0) {
-  std::string out = format == ScanFormat::kReport ? header : "";
+  std::string out = format == tolvern::ScanFormat::kReport ? header : "";
   for (const RefRun& r : runs) {
     switch (format) {
-      case ScanFormat::kReport:
+      case tolvern::ScanFormat::kReport:
         out += Cp866Of(r.text);
         out += "\r\n";
         break;
-      case ScanFormat::kLines:
+      case tolvern::ScanFormat::kLines:
         if (lines.print_name) {
           out += name;
           out += ": ";
         }
         out += StringsOffset(origin + r.offset, lines.radix);
-        out += lines.encoding == LinesEncoding::kUtf8 ? Utf8Of(r.text) : Cp866Of(r.text);
+        out += lines.encoding == tolvern::LinesEncoding::kUtf8 ? Utf8Of(r.text) : Cp866Of(r.text);
         out += "\n";
         break;
-      case ScanFormat::kJson: {
+      case tolvern::ScanFormat::kJson: {
         std::string text;
         for (const char c : Utf8Of(r.text)) {
           if (c == '"' || c == '\\') text += '\\';
@@ -239,7 +241,7 @@ inline std::string ReferenceOutput(ScanFormat format, const LinesOptions& lines,
         out.append(R"(","offset":)");
         out.append(std::to_string(origin + r.offset));
         out.append(R"(,"encoding":")");
-        out.append(EncodingName(r.encoding));
+        out.append(tolvern::EncodingName(r.encoding));
         out.append(R"(","text":")");
         out.append(text);
         out.append("\"}\n");

@@ -38,6 +38,9 @@
 #include "tests/engine/offset_format.h"
 #include "tests/engine/text_scan_reference.h"
 
+using namespace base;
+using namespace tolvern;
+
 namespace {
 
 namespace fs = std::filesystem;

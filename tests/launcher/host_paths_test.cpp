@@ -13,6 +13,8 @@
 #include "platform/machine.h"
 #include "tests/common/host_files.h"
 
+using namespace base;
+
 namespace {
 
 namespace fs = std::filesystem;

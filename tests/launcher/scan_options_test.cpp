@@ -13,6 +13,8 @@
 #include "tests/common/golden_files.h"
 #include "tests/launcher/option_forms.h"
 
+using namespace tolvern;
+
 namespace {
 
 using launcher::ScanOptions;

@@ -5,6 +5,8 @@
 #include "platform/dos/names.h"
 #include "tests/platform/dos_test_fixture.h"
 
+using namespace base;
+
 namespace dos_test {
 namespace {
 

@@ -12,6 +12,8 @@
 #include "tests/common/full_device.h"
 #include "tests/platform/dos_test_fixture.h"
 
+using namespace base;
+
 namespace dos_test {
 namespace {
 

@@ -8,6 +8,8 @@
 #include "base/cp866.h"
 #include "platform/dos/names.h"
 
+using namespace base;
+
 namespace {
 
 using namespace platform::dos;

@@ -19,8 +19,8 @@ namespace dos_test {
 
 namespace fs = std::filesystem;
 
-inline Text T(std::string_view bytes) {
-  return Text::FromBytes(bytes);
+inline base::Text T(std::string_view bytes) {
+  return base::Text::FromBytes(bytes);
 }
 
 class DosTest : public ::testing::Test {

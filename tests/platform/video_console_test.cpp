@@ -6,6 +6,8 @@
 #include "platform/services.h"
 #include "tests/platform/video_test_machine.h"
 
+using namespace base;
+
 namespace {
 
 using video_test::TestMachine;

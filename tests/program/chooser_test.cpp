@@ -10,6 +10,8 @@
 #include "tests/program/chooser_screen.h"
 #include "tests/program/program_fixture.h"
 
+using namespace base;
+
 namespace program_test {
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include "tests/program/program_fixture.h"
 
+using namespace base;
+
 namespace program_test {
 namespace {
 

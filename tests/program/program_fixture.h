@@ -27,8 +27,8 @@ constexpr int kExitKeysUsedUp = 3;
 constexpr int kExitErrorBox = 20;
 constexpr int kExitCtrlBreak = 255;
 
-inline std::string U(const Text& text) {
-  return cp866::ToUtf8(text);
+inline std::string U(const base::Text& text) {
+  return base::cp866::ToUtf8(text);
 }
 
 inline std::string Repeat(const std::string& keys, int times) {
@@ -72,19 +72,19 @@ class Screen {
   char Lines(int x, int y) const { return InRange(lines_, x, y, 1) ? lines_[y - 1][x - 1] : '?'; }
 
   // n cells of row y from column x, as code page 866 text.
-  Text Cells(int x, int y, int n) const {
-    Text out;
+  base::Text Cells(int x, int y, int n) const {
+    base::Text out;
     for (int i = 0; i < n; ++i) out.push_back(static_cast<std::uint8_t>(Code(x + i, y)));
     return out;
   }
   // Row y without its trailing blanks.
-  Text Row(int y) const {
-    Text row = Cells(1, y, 80);
+  base::Text Row(int y) const {
+    base::Text row = Cells(1, y, 80);
     while (!row.empty() && row[row.size() - 1] == ' ') row.Truncate(row.size() - 1);
     return row;
   }
   // Where the text stands on row y (its first column), 0 when it is not there.
-  int Find(const Text& text, int y) const {
+  int Find(const base::Text& text, int y) const {
     const std::string row(Cells(1, y, 80).view());
     const std::size_t at = row.find(text.view());
     return at == std::string::npos ? 0 : static_cast<int>(at) + 1;

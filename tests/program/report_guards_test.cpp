@@ -19,6 +19,8 @@
 #include "tests/common/unix_socket.h"
 #include "tests/program/program_fixture.h"
 
+using namespace base;
+
 namespace program_test {
 namespace {
 

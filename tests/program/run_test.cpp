@@ -11,6 +11,8 @@
 #include "tests/common/full_device.h"
 #include "tests/program/program_fixture.h"
 
+using namespace base;
+
 namespace program_test {
 namespace {
 

@@ -13,6 +13,8 @@
 #include "support/error_registry.h"
 #include "tests/common/screen_fixture.h"
 
+using namespace base;
+
 namespace {
 
 using namespace vantrel;

@@ -10,6 +10,8 @@
 #include "tests/common/screen_fixture.h"
 #include "tests/common/screen_state_bracket.h"
 
+using namespace base;
+
 namespace {
 
 using namespace vantrel;

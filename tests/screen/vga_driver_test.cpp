@@ -10,6 +10,8 @@
 #include "platform/program.h"
 #include "tests/common/vga_fixture.h"
 
+using namespace base;
+
 namespace vga_test {
 namespace {
 

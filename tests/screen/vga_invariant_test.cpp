@@ -8,6 +8,8 @@
 
 #include "tests/common/vga_fixture.h"
 
+using namespace base;
+
 namespace vga_test {
 namespace {
 

@@ -7,6 +7,8 @@
 #include "base/cp866.h"
 #include "tests/common/vga_fixture.h"
 
+using namespace base;
+
 namespace vga_test {
 namespace {
 

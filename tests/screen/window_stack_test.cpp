@@ -13,6 +13,8 @@
 #include "screen/windows.h"
 #include "tests/common/windows_fixture.h"
 
+using namespace base;
+
 namespace window_test {
 namespace {
 

@@ -8,6 +8,8 @@
 #include "tests/common/golden_screen.h"
 #include "tests/common/windows_fixture.h"
 
+using namespace base;
+
 namespace window_test {
 namespace {
 

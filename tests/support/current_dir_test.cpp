@@ -7,6 +7,8 @@
 #include "support/strings.h"
 #include "tests/common/host_files.h"
 
+using namespace base;
+
 namespace {
 
 using namespace vantrel;

@@ -13,6 +13,8 @@
 #include "support/sound.h"
 #include "tests/common/support_fixture.h"
 
+using namespace base;
+
 namespace {
 
 using namespace vantrel;

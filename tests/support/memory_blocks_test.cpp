@@ -11,6 +11,8 @@
 #include "platform/services.h"
 #include "tests/common/support_fixture.h"
 
+using namespace base;
+
 namespace {
 
 using namespace vantrel;

@@ -7,6 +7,8 @@
 
 #include "tests/common/support_fixture.h"
 
+using namespace base;
+
 namespace {
 
 using namespace vantrel;

@@ -4,6 +4,8 @@
 
 #include "base/cp866.h"
 
+using namespace base;
+
 namespace {
 
 TEST(Text, LengtheningCutsSilentlyAt255) {

@@ -12,6 +12,8 @@
 #include "platform/video/screen_charset.h"
 #include "tests/common/virtual_terminal.h"
 
+using namespace base;
+
 namespace {
 
 using platform::ColorMode;

@@ -16,6 +16,8 @@
 #include "tests/common/terminal_given_back.h"
 #include "tests/common/tolvern_terminal.h"
 
+using namespace base;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -14,6 +14,8 @@
 #include "base/cp866.h"
 #include "tests/common/host_files.h"
 
+using namespace base;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -20,6 +20,8 @@
 #include "tests/common/host_files.h"
 #include "tests/common/terminal_run.h"
 
+using namespace base;
+
 namespace {
 
 namespace fs = std::filesystem;

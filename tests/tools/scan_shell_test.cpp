@@ -26,6 +26,8 @@
 #include "tests/common/terminal_run.h"
 #include "tests/common/unix_socket.h"
 
+using namespace base;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -9,6 +9,8 @@
 #include "tests/common/host_files.h"
 #include "tests/common/unprivileged.h"
 
+using namespace base;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -15,6 +15,8 @@
 #include "tests/common/golden_screen.h"
 #include "tests/common/vga_fixture.h"
 
+using namespace base;
+
 namespace {
 
 using namespace vantrel;

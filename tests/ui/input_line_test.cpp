@@ -11,6 +11,8 @@
 #include "support/strings.h"
 #include "tests/common/dialog_fixture.h"
 
+using namespace base;
+
 namespace {
 
 using namespace vantrel;

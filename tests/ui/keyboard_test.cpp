@@ -9,6 +9,8 @@
 #include "platform/keyboard/keyboard_device.h"
 #include "tests/common/system_test.h"
 
+using namespace base;
+
 namespace {
 
 using namespace vantrel;

@@ -16,6 +16,8 @@
 #include "tests/common/menus_fixture.h"
 #include "ui/scroll_menu.h"
 
+using namespace base;
+
 namespace menu_test {
 namespace {
 

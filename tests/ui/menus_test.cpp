@@ -14,6 +14,8 @@
 #include "screen/lines.h"
 #include "tests/common/menus_fixture.h"
 
+using namespace base;
+
 namespace menu_test {
 namespace {
 

@@ -13,6 +13,8 @@
 #include "support/strings.h"
 #include "tests/common/menus_fixture.h"
 
+using namespace base;
+
 namespace menu_test {
 namespace {
 

@@ -7,6 +7,8 @@
 #include "platform/services.h"
 #include "screen/font8x16.h"
 
+using namespace base;
+
 namespace window_demo {
 
 namespace {
