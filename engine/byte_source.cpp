@@ -23,7 +23,7 @@ void ByteSource::Close() {
   size_ = 0;
 }
 
-bool ByteSource::Open(const ScanSettings& settings) {
+bool ByteSource::OpenSource(const ScanSettings& settings) {
   Close();
   if (!settings.SourceName.empty()) {
     is_file_ = true;
@@ -39,17 +39,17 @@ bool ByteSource::Open(const ScanSettings& settings) {
   return open_;
 }
 
-bool ByteSource::AtEnd() {
+bool ByteSource::SourceAtEnd() {
   if (is_file_) return !open_ || platform::FileAtEnd(file_);
   return next_address_ > last_address_;
 }
 
-std::uint8_t ByteSource::ReadByte() {
+std::uint8_t ByteSource::ReadSourceByte() {
   if (is_file_) return open_ ? platform::FileReadByte(file_) : 0;
   return ReadMemoryAt(next_address_++);
 }
 
-std::uint64_t ByteSource::Size() {
+std::uint64_t ByteSource::SourceSize() {
   if (is_file_) return open_ ? platform::FileLength(file_) : 0;
   return static_cast<std::uint64_t>(size_);
 }

@@ -1,12 +1,14 @@
 // The engine's view of its source: a file of the DOS file system, or a range of real-mode
-// memory. An object closes the file it opened when it goes, so that a run the program's end
-// passes through (TerminateProgram from a hook) leaves no file open.
+// memory, with the four operations of the byte-by-byte reading (OpenSource, SourceAtEnd,
+// ReadSourceByte, SourceSize) and the bulk reads the chunked scan takes. An object closes the
+// file it opened when it goes, so that a run the program's end passes through (TerminateProgram
+// from a hook) leaves no file open.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/engine.h"
+#include "engine/scan_types.h"
 #include "platform/services.h"
 
 namespace tolvern {
@@ -18,12 +20,15 @@ class ByteSource {
   ByteSource(const ByteSource&) = delete;
   ByteSource& operator=(const ByteSource&) = delete;
 
-  // The source the settings name (OpenSource); closes the one before.
-  bool Open(const ScanSettings& settings);
-  bool AtEnd();
-  std::uint8_t ReadByte();
+  // The source the settings name: the file SourceName, opened for reading; or, with SourceName
+  // empty, the memory from FirstSegment * 16 through LastSegment * 16 + 15, which is a source
+  // when FirstSegment + LastSegment is above 0. Closes the one before.
+  bool OpenSource(const ScanSettings& settings);
+  bool SourceAtEnd();
+  std::uint8_t ReadSourceByte();
   // The file's size at the time of the call, or (Last - First + 1) * 16.
-  std::uint64_t Size();
+  std::uint64_t SourceSize();
+
   // Up to `count` next bytes; how many were read (0 at the end).
   std::size_t ReadBlock(std::uint8_t* buffer, std::size_t count);
   // Skips up to `count` next bytes (reading them); how many there were.
@@ -49,9 +54,5 @@ class ByteSource {
   std::int64_t last_address_ = -1;
   std::int64_t size_ = 0;
 };
-
-// The source OpenSource opens and the engine's runs read (engine/engine.h): one for the
-// program's life, never destroyed by its end.
-ByteSource& SharedSource();
 
 }  // namespace tolvern

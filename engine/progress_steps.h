@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/engine.h"
+#include "engine/scan_types.h"
 
 namespace tolvern {
 

@@ -2,11 +2,23 @@
 // "Поиск по сегментам FIRST - LAST", and an empty line, each ending in CR LF.
 #pragma once
 
-#include "engine/engine.h"
-#include "platform/services.h"
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/scan_types.h"
 
 namespace tolvern {
 
-void WriteReportHeader(platform::DosTextFile& report, const ScanSettings& settings);
+class ReportHeader {
+ public:
+  explicit ReportHeader(const ScanSettings& settings);
+
+  const std::uint8_t* data() const { return reinterpret_cast<const std::uint8_t*>(bytes_.data()); }
+  std::size_t size() const { return bytes_.size(); }
+
+ private:
+  std::string bytes_;
+};
 
 }  // namespace tolvern

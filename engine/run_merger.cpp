@@ -25,8 +25,9 @@ std::uint64_t NumberAt(const std::uint8_t* bytes, int count) {
 class RunMerger::QueueInput final : public RunOutput {
  public:
   QueueInput(SpillQueue& queue, bool& failed) : queue_(queue), failed_(failed) {}
-  void Write(const std::uint8_t* bytes, std::size_t count) override {
+  bool Write(const std::uint8_t* bytes, std::size_t count) override {
     if (!queue_.Push(bytes, count)) failed_ = true;
+    return !failed_;
   }
 
  private:
@@ -69,7 +70,8 @@ void RunMerger::Put(std::uint8_t* end) {
 }
 
 void RunMerger::Flush() {
-  if (!gather_.empty()) target_.Write(gather_.data(), gather_.size());
+  if (!gather_.empty() && !write_failed_ && !target_.Write(gather_.data(), gather_.size()))
+    write_failed_ = true;
   gather_.clear();
 }
 
@@ -115,7 +117,7 @@ void RunMerger::Stream(std::size_t i) {
 }
 
 void RunMerger::Drain(const std::vector<std::uint64_t>& frontiers) {
-  while (!failed_) {
+  while (!failed_ && !write_failed_) {
     if (streaming_ != kNone) {
       Stream(streaming_);
       if (streaming_ != kNone) break;  // the rest of its run has not arrived

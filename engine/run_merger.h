@@ -32,6 +32,8 @@ class RunMerger {
   void Drain(const std::vector<std::uint64_t>& frontiers);
   // Whether a queue lost bytes because its scratch file could not be made or written.
   bool failed() const;
+  // Whether the target refused a write: nothing more is written.
+  bool write_failed() const { return write_failed_; }
   // The most memory any queue held at once (tests).
   std::size_t queue_memory_peak() const;
 
@@ -54,6 +56,7 @@ class RunMerger {
   std::vector<std::uint8_t> out_;    // what the formats make of them
   std::vector<std::uint8_t> gather_;
   bool failed_ = false;
+  bool write_failed_ = false;
 };
 
 }  // namespace tolvern

@@ -1,5 +1,6 @@
-// Where the bytes a scan's formats write go: the report (the output file), or a queue where
-// one encoding's runs wait to be merged with the others'.
+// Where the bytes a scan's formats write go: the output the caller hands the scan (a report, a
+// host file, standard output), or a queue where one encoding's runs wait to be merged with the
+// others'.
 #pragma once
 
 #include <cstddef>
@@ -12,14 +13,20 @@ namespace tolvern {
 class RunOutput {
  public:
   virtual ~RunOutput() = default;
-  virtual void Write(const std::uint8_t* bytes, std::size_t count) = 0;
+  // Appends the bytes; false when they could not all be written. A scan writes nothing more
+  // after a false, and ends.
+  virtual bool Write(const std::uint8_t* bytes, std::size_t count) = 0;
 };
 
-class FileOutput final : public RunOutput {
+// A DOS text file of the machine, as the program's report is written: a failed write leaves its
+// code pending, every later write is skipped by the file system, and the run reads on to the
+// source's end; the caller takes the code (platform::TakeIoError) when the file is closed.
+class DosFileOutput final : public RunOutput {
  public:
-  explicit FileOutput(platform::DosTextFile& file) : file_(file) {}
-  void Write(const std::uint8_t* bytes, std::size_t count) override {
+  explicit DosFileOutput(platform::DosTextFile& file) : file_(file) {}
+  bool Write(const std::uint8_t* bytes, std::size_t count) override {
     platform::TextFileWriteBlock(file_, bytes, count);
+    return true;
   }
 
  private:

@@ -1,19 +1,7 @@
 // tolvern-scan's scan of one source for the shell: a file (a pipe too) or a range of real-mode
-// memory, read in one or several encodings, its runs written to an output that stays open, in
-// the program's report format, one run per line, or JSON Lines. The program's own run is
-// RunExtraction (engine/engine.h), which this leaves as it is.
-//
-// How a caller uses it, for each source in turn:
-//
-//   platform::TakeIoError();
-//   if (!OpenSource(settings)) ... the source cannot be read (TakeIoError again: the failed
-//                                  open leaves a code pending, which would stop the writes)
-//   TextScanResult r = ScanOpenSource(scan, output, hooks);   // closes the source
-//
-// with `output` made once before (platform::TextFileCreate of the report's DOS name, or "CON"
-// for standard output) and closed after the last source; a failed write of it is left pending
-// (from it on nothing more is written) and taken by the caller with platform::TakeIoError()
-// once it has closed the output.
+// memory, read in one or several encodings, its runs written to an output the caller keeps open
+// from one source to the next, in the program's report format, one run per line, or JSON
+// Lines. The program's own run is RunExtraction (engine/engine.h).
 #pragma once
 
 #include <string>
@@ -21,10 +9,10 @@
 
 #include "engine/byte_source.h"
 #include "engine/encoding.h"
-#include "engine/engine.h"
 #include "engine/lines_format.h"
+#include "engine/run_output.h"
 #include "engine/scan_plan.h"
-#include "platform/services.h"
+#include "engine/scan_types.h"
 
 namespace tolvern {
 
@@ -41,9 +29,9 @@ enum class ScanFormat {
 };
 
 struct TextScan {
-  // The source as OpenSource takes it (SourceName, or FirstSegment and LastSegment), the
-  // classes (ClassFlags) and the shortest run written, in characters (MinLength; 0 is taken
-  // as 1). ReportName is not used.
+  // The source's settings (SourceName, or FirstSegment and LastSegment: the report's header
+  // names it by them), the classes (ClassFlags) and the shortest run written, in characters
+  // (MinLength; 0 is taken as 1). ReportName is not used.
   ScanSettings settings;
   // Read in each, in this order: several give their runs in order of the offsets of their
   // first bytes, a tie in this order (a name given twice gives its runs twice). Empty: cp866.
@@ -52,7 +40,7 @@ struct TextScan {
   LinesOptions lines;  // kLines
   // The source's name as lines (print_name) and JSON ("source") write it: the bytes as given,
   // such as the host path in UTF-8, "-" for standard input, the range for memory. JSON makes
-  // any bytes valid (JsonStringOf). The report's header names the source by `settings`.
+  // any bytes valid (JsonStringOf).
   std::string name;
   // The threads and the part of the source (engine/scan_plan.h): the output is the same for
   // every number of jobs and chunk size, and the outputs of consecutive parts put together are
@@ -62,25 +50,24 @@ struct TextScan {
   ScanPlan plan;
 };
 
+// What went wrong in a scan; nothing when every flag is clear.
 struct TextScanResult {
-  // kCompleted; kNotStarted: the source was not open (OnFailure had kNothingToReadText, and
-  // nothing was written); kSourceReadFailed: it failed to read before its end (what was read
-  // is written).
-  ExtractionResult result = ExtractionResult::kCompleted;
-  // With several encodings, the runs that waited behind a long run of another could not be
-  // put aside in a scratch file (platform::ScratchFileOpen, a full disk): they are missing.
-  bool scratch_failed = false;
+  bool not_open = false;        // the source was not open: nothing was read or written
+  bool read_failed = false;     // the source failed to read before its end (what was read is
+                                // written)
+  bool write_failed = false;    // the output refused a write: the scan ended there
+  bool scratch_failed = false;  // with several encodings, runs that waited behind a long run of
+                                // another could not be put aside in a scratch file: missing
+  bool no_memory = false;       // the scan's buffers could not be had: it ended there
+
+  bool ok() const { return !not_open && !read_failed && !write_failed && !scratch_failed && !no_memory; }
 };
 
-// Scans `source`, which is open (ByteSource::Open), into `output`, which stays open; the source
-// is closed on every way out, the program's end from a hook included. The hooks are those of
+// Scans `source` (open: ByteSource::OpenSource) into `output`. The hooks are those of
 // RunExtraction and come in its order on the caller's thread: OnBegin, OnProgress with the
 // filled cells of the plan's part at every 1000th byte, OnEnd; OnFailure only when the source
-// is not open.
-TextScanResult ScanText(const TextScan& scan, ByteSource& source, platform::DosTextFile& output,
-                        const ExtractionHooks& hooks);
-// The same for the source OpenSource opened.
-TextScanResult ScanOpenSource(const TextScan& scan, platform::DosTextFile& output,
-                              const ExtractionHooks& hooks);
+// is not open (kNothingToReadText). The source is left open.
+TextScanResult WriteSourceRuns(const TextScan& scan, ByteSource& source, RunOutput& output,
+                               const ExtractionHooks& hooks);
 
 }  // namespace tolvern

@@ -28,6 +28,7 @@
 #include "engine/vector_path.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
+#include "tests/engine/string_output.h"
 #include "tests/engine/text_scan_reference.h"
 
 using namespace base;
@@ -279,9 +280,8 @@ TextChoice ChooseText(std::uint32_t bits) {
 // A name of any bytes, as lines and JSON write it.
 const Bytes kTextName = "C:\\src \"\xff\x01.bin";
 
-// The shell's scan of the settings' source (open it first) into OUT.REP: the output and the
-// hooks' calls.
-Bytes RunTextScan(Rig& rig, const ScanSettings& s, const TextChoice& t, const ScanPlan& plan,
+// The shell's scan of the settings' source: the output and the hooks' calls.
+Bytes RunTextScan(const ScanSettings& s, const TextChoice& t, const ScanPlan& plan,
                   std::vector<int>& calls) {
   TextScan scan;
   scan.settings = s;
@@ -290,20 +290,21 @@ Bytes RunTextScan(Rig& rig, const ScanSettings& s, const TextChoice& t, const Sc
   scan.lines = t.lines;
   scan.name = kTextName;
   scan.plan = plan;
-  platform::TakeIoError();  // as a caller does: a code left pending would stop the writes
   ByteSource source;
-  Check(source.Open(s), "the source opens");
-  platform::DosTextFile out;
-  Check(platform::TextFileCreate(out, "OUT.REP"_cp866) == 0, "the output is made");
-  const TextScanResult r = ScanText(scan, source, out, Recorder(calls));
-  platform::TextFileClose(out);
-  Check(platform::TakeIoError() == 0, "the output written");
-  Check(r.result == ExtractionResult::kCompleted && !r.scratch_failed, "the shell's scan result");
-  return ReadAll(rig.dir / "OUT.REP");
+  Check(source.OpenSource(s), "the source opens");
+  StringOutput out;
+  Check(WriteSourceRuns(scan, source, out, Recorder(calls)).ok(), "the shell's scan result");
+  return out.bytes();
+}
+
+// The program's report as the shell's scan writes it, divided as the plan says.
+Bytes RunReportScan(const ScanSettings& s, const ScanPlan& plan) {
+  std::vector<int> ignored;
+  return RunTextScan(s, TextChoice{}, plan, ignored);
 }
 
 // The shell's scan against the reference, whole and in parts.
-void CheckTextScan(Rig& rig, const ScanSettings& s, const Bytes& header, const Bytes& source,
+void CheckTextScan(const ScanSettings& s, const Bytes& header, const Bytes& source,
                    const TextChoice& t, const PlanChoice& choice, std::uint32_t plan_bits) {
   namespace ref = text_scan_reference;
   const unsigned min = std::max<unsigned>(s.MinLength, 1);
@@ -314,7 +315,7 @@ void CheckTextScan(Rig& rig, const ScanSettings& s, const Bytes& header, const B
       t.format, t.lines, kTextName, json_name,
       ref::ReferenceRuns(source, t.encodings, s.ClassFlags, min), header + "\r\n\r\n", origin);
   std::vector<int> calls;
-  Check(RunTextScan(rig, s, t, choice.plan, calls) == want, "the shell's scan");
+  Check(RunTextScan(s, t, choice.plan, calls) == want, "the shell's scan");
   // The hooks are the program's run's, whatever the encodings.
   Check(calls == ReferenceRun(header, source, source.size(), s.ClassFlags, min).hooks,
         "the shell's scan's hook calls");
@@ -322,7 +323,7 @@ void CheckTextScan(Rig& rig, const ScanSettings& s, const Bytes& header, const B
   Bytes joined;
   for (const ScanPlan& part : PartPlans(choice, plan_bits, source.size())) {
     std::vector<int> ignored;
-    joined += RunTextScan(rig, s, t, part, ignored);
+    joined += RunTextScan(s, t, part, ignored);
   }
   Check(joined == want, "the shell's scan's parts put together");
 }
@@ -407,26 +408,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   UseVectorPath(choice.path);
   const TextChoice text = ChooseText(plan_bits);
   if (text.wanted && want_result == ExtractionResult::kCompleted) {
-    CheckTextScan(rig, s, HeaderOf(s), source_bytes, text, choice, plan_bits);
+    CheckTextScan(s, HeaderOf(s), source_bytes, text, choice, plan_bits);
     UseVectorPath(VectorPath::kWidest);
     return 0;
   }
   std::vector<int> calls;
-  const ExtractionResult result = RunExtraction(s, Recorder(calls), choice.plan);
+  const ExtractionResult result = RunExtraction(s, Recorder(calls));
   Check(result == want_result, "result");
   Check(calls == want.hooks, "hook calls");
   if (report_host != nullptr) Check(ReadAll(rig.dir / report_host) == want.report, "report");
-  // MinLength 0 has the byte-by-byte rule only, which takes the source whole.
-  if (report_host != nullptr && want_result == ExtractionResult::kCompleted && choice.parts > 1 &&
-      min_length > 0) {
-    // Cut anywhere, past the end too; the last part goes to the end.
-    Bytes joined;
-    for (const ScanPlan& part : PartPlans(choice, plan_bits, source_bytes.size())) {
-      std::vector<int> ignored;
-      Check(RunExtraction(s, Recorder(ignored), part) == ExtractionResult::kCompleted, "part");
-      joined += ReadAll(rig.dir / report_host);
+  // The same report divided as the plan says, through the shell's scan, whole and cut anywhere
+  // (past the end too; the last part goes to the end). MinLength 0 has the byte-by-byte rule
+  // only, which is the program's run's alone.
+  if (report_host != nullptr && want_result == ExtractionResult::kCompleted && min_length > 0) {
+    Check(RunReportScan(s, choice.plan) == want.report, "the plan's report");
+    if (choice.parts > 1) {
+      Bytes joined;
+      for (const ScanPlan& part : PartPlans(choice, plan_bits, source_bytes.size()))
+        joined += RunReportScan(s, part);
+      Check(joined == want.report, "the parts put together");
     }
-    Check(joined == want.report, "the parts put together");
   }
   UseVectorPath(VectorPath::kWidest);
   if (s.FirstSegment == 0 && s.LastSegment == 0 && !s.SourceName.empty())

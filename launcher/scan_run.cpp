@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
-#include <optional>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/byte_source.h"
+#include "engine/run_output.h"
 #include "engine/text_scan.h"
 #include "launcher/scan_failures.h"
 #include "launcher/scan_hooks.h"
@@ -17,24 +19,44 @@
 #include "platform/program.h"
 #include "platform/services.h"
 
+using namespace base;
 using namespace tolvern;
 
 namespace launcher {
 
 namespace {
 
-// The output, closed on every way out, the program's end from a hook included.
-class OpenOutput {
+// The output: the report (or standard output, the device CON) as the DOS file system writes
+// it, closed on every way out, the program's end from a hook included. A failed write ends the
+// scan at once: nothing more is written.
+class ReportOutput final : public RunOutput {
  public:
-  platform::DosTextFile file;
-  bool open = false;
-  ~OpenOutput() {
-    if (open) platform::TextFileClose(file);
+  ~ReportOutput() override { Close(); }
+
+  bool Create(const Text& name) {
+    open_ = platform::TextFileCreate(file_, name) == 0;
+    return open_;
   }
-  void Close() {
-    if (open) platform::TextFileClose(file);
-    open = false;
+  bool Write(const std::uint8_t* bytes, std::size_t count) override {
+    if (failed_) return false;
+    platform::TextFileWriteBlock(file_, bytes, count);
+    failed_ = platform::TakeIoError() != 0 || StandardOutputError() != 0;
+    return !failed_;
   }
+  // Whether everything was written, the buffer's last bytes included.
+  bool Close() {
+    if (open_) {
+      platform::TextFileClose(file_);
+      failed_ = failed_ || platform::TakeIoError() != 0 || StandardOutputError() != 0;
+    }
+    open_ = false;
+    return !failed_;
+  }
+
+ private:
+  platform::DosTextFile file_;
+  bool open_ = false;
+  bool failed_ = false;
 };
 
 TextScan ScanOf(const ScanOptions& options, const FoundSource& source) {
@@ -50,14 +72,46 @@ TextScan ScanOf(const ScanOptions& options, const FoundSource& source) {
 }
 
 // Opens the source the engine reads next. The pending code of a failed open is taken, so that
-// it neither stops the output's writes nor is blamed on what comes after.
-bool OpenNext(const ScanOptions& options, const FoundSource& source) {
+// it is not blamed on what comes after.
+bool OpenNext(ByteSource& input, const ScanOptions& options, const FoundSource& source) {
   platform::TakeIoError();
   ScanSettings settings = options.settings;
   settings.SourceName = source.dos_name;
-  const bool opened = OpenSource(settings);
+  const bool opened = input.OpenSource(settings);
   if (!opened) platform::TakeIoError();
   return opened;
+}
+
+// Scans one source into the output, its messages shown: kScanDone or kScanFailed. Should the
+// library end the program (the engine reports nothing through the error box), its exit code
+// goes to `program_exit`.
+int ScanOne(platform::DosFileSystem& dos, const ScanOptions& options, const FoundSource& source,
+            ByteSource& input, ReportOutput& output, bool& write_failed, int& program_exit) {
+  ScanProgress progress(dos, source.size_known);
+  const ExtractionHooks hooks = ProgressHooks(isatty(STDERR_FILENO) == 1 ? &progress : nullptr);
+  TextScanResult result;
+  program_exit = platform::RunProgram(
+      [&] { result = WriteSourceRuns(ScanOf(options, source), input, output, hooks); });
+  input.Close();
+  if (program_exit != 0) return kScanFailed;
+  write_failed = result.write_failed;
+  int code = kScanDone;
+  if (result.not_open) {
+    ShowStop(SourceNotOpened(dos, source));
+    code = kScanFailed;
+  } else if (result.read_failed) {
+    ShowStop(SourceReadFailed(dos, source));
+    code = kScanFailed;
+  }
+  if (result.scratch_failed) {
+    ShowStop(ScratchFailed(source));
+    code = kScanFailed;
+  }
+  if (result.no_memory) {
+    ShowStop(ScanFailed("not enough memory to scan " + source.given));
+    code = kScanFailed;
+  }
+  return code;
 }
 
 }  // namespace
@@ -69,54 +123,32 @@ int RunScan(platform::DosFileSystem& dos, ScanOptions& options) {
   if (auto stop = CheckReport(options, sources, place)) return EndScan(*stop);
   // The first source is opened before the report is made or emptied: one that passes the
   // checks and still cannot be opened (a socket, a terminal that is not there) leaves it be.
-  if (!OpenNext(options, sources.front())) return EndScan(SourceNotOpened(dos, sources.front()));
-  if (auto stop = PrepareReport(dos, options, sources, place)) {
-    CloseSource();
-    return EndScan(*stop);
-  }
-  OpenOutput output;
-  if (platform::TextFileCreate(output.file, options.settings.ReportName) != 0) {
-    CloseSource();
+  ByteSource input;
+  if (!OpenNext(input, options, sources.front()))
+    return EndScan(SourceNotOpened(dos, sources.front()));
+  if (auto stop = PrepareReport(dos, options, sources, place)) return EndScan(*stop);
+  ReportOutput output;
+  if (!output.Create(options.settings.ReportName)) {
+    input.Close();
     return EndScan(ReportNotMade(dos, options, sources));
   }
-  output.open = true;
 
   int code = kScanDone;
   bool write_failed = false;
-  int program_exit = 0;
-  for (std::size_t i = 0; i < sources.size() && !write_failed && program_exit == 0; ++i) {
+  for (std::size_t i = 0; i < sources.size() && !write_failed; ++i) {
     const FoundSource& source = sources[i];
-    if (i > 0 && !OpenNext(options, source)) {
+    if (i > 0 && !OpenNext(input, options, source)) {
       ShowStop(SourceNotOpened(dos, source));
       code = kScanFailed;
       continue;
     }
-    ScanProgress progress(dos, source.size_known);
-    const ExtractionHooks hooks = ProgressHooks(isatty(STDERR_FILENO) == 1 ? &progress : nullptr);
-    TextScanResult result;
-    // The engine reports nothing through the error box, but should the library end the
-    // program, its exit code is passed on.
-    program_exit = platform::RunProgram(
-        [&] { result = ScanOpenSource(ScanOf(options, source), output.file, hooks); });
-    if (program_exit != 0) break;
-    // A failed write is left pending and stops every write after it: the output ends here.
-    write_failed = platform::TakeIoError() != 0 || StandardOutputError() != 0;
-    if (result.result == ExtractionResult::kNotStarted) {
-      ShowStop(SourceNotOpened(dos, source));
+    int program_exit = 0;
+    if (ScanOne(dos, options, source, input, output, write_failed, program_exit) != kScanDone)
       code = kScanFailed;
-    } else if (result.result == ExtractionResult::kSourceReadFailed) {
-      ShowStop(SourceReadFailed(dos, source));
-      code = kScanFailed;
-    }
-    if (result.scratch_failed) {
-      ShowStop(ScratchFailed(source));
-      code = kScanFailed;
-    }
+    if (program_exit != 0) return program_exit;
   }
-  output.Close();
-  if (program_exit != 0) return program_exit;
-  write_failed = platform::TakeIoError() != 0 || write_failed || StandardOutputError() != 0;
-  if (write_failed) return EndScan(ReportWriteFailed(dos, options, StandardOutputError()));
+  if (!output.Close() || write_failed)
+    return EndScan(ReportWriteFailed(dos, options, StandardOutputError()));
   return code;
 }
 

@@ -13,8 +13,13 @@
 #include <vector>
 
 #include "base/cp866.h"
+#include "engine/byte_source.h"
 #include "engine/class_table.h"
+#include "engine/scan_kernel.h"
+#include "engine/scan_tables.h"
+#include "engine/vector_path.h"
 #include "platform/machine.h"
+#include "platform/services.h"
 #include "tests/common/full_device.h"
 #include "tests/common/host_files.h"
 #include "tests/engine/engine_machine.h"
@@ -126,28 +131,23 @@ TEST(ClassTable, EachClassHoldsExactlyItsBytes) {
     EXPECT_FALSE(all.Contains(static_cast<std::uint8_t>(b))) << b;
 }
 
-TEST(ByteClassifier, MasksAgreeWithTheTableForEveryClassWord) {
+// Every vector path's classification is the class table's, for every class word.
+TEST(ClassTables, EveryPathClassifiesAsTheTable) {
   std::mt19937 rng(7);
   std::vector<std::uint8_t> bytes(4096);
   for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
   for (std::size_t i = 0; i < 256; ++i) bytes[i] = static_cast<std::uint8_t>(i);
   std::uint64_t masks[64];
-  for (auto path :
-       {ByteClassifier::Path::kWidest, ByteClassifier::Path::kSse2, ByteClassifier::Path::kBytes})
+  for (const VectorPath path : VectorPathsRunHere())
     for (std::int32_t flags = 0; flags < 32; ++flags) {
-      ByteClassifier::UsePath(path);
       const ClassTable t = BuildClassTable(flags);
-      const ByteClassifier c(t);
-      for (std::size_t count : {4096u, 1000u, 63u, 1u}) {
-        c.Classify(bytes.data(), count, masks);
-        for (std::size_t i = 0; i < (count + 63) / 64 * 64; ++i) {
-          const bool bit = (masks[i / 64] >> (i % 64)) & 1;
-          ASSERT_EQ(bit, i < count && t.Contains(bytes[i]))
-              << static_cast<int>(path) << " " << flags << " " << count << " " << i;
-        }
+      const ScanTables tables(t);
+      KernelFor(path).classify(tables, bytes.data(), 64, masks);
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const bool bit = (masks[i / 64] >> (i % 64)) & 1;
+        ASSERT_EQ(bit, t.Contains(bytes[i])) << VectorPathName(path) << " " << flags << " " << i;
       }
     }
-  ByteClassifier::UsePath(ByteClassifier::Path::kWidest);
 }
 
 TEST(ProgressCells, SixtyFourBitCountsStayWithinTheBar) {
@@ -351,37 +351,38 @@ TEST_F(EngineTest, ByteSourceOperationsReadFilesAndMemory) {
   for (std::uint32_t i = 0; i < 48; ++i) image[0x1230 + i] = static_cast<std::uint8_t>(i + 1);
   MakeMachineWithImage(image);
 
+  ByteSource source;
   ScanSettings s;
   s.FirstSegment = 0x123;
   s.LastSegment = 0x125;
-  ASSERT_TRUE(OpenSource(s));
-  EXPECT_EQ(SourceSize(), 48u);
+  ASSERT_TRUE(source.OpenSource(s));
+  EXPECT_EQ(source.SourceSize(), 48u);
   std::vector<std::uint8_t> got;
-  while (!SourceAtEnd()) got.push_back(ReadSourceByte());
+  while (!source.SourceAtEnd()) got.push_back(source.ReadSourceByte());
   ASSERT_EQ(got.size(), 48u);
   for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], i + 1);
-  CloseSource();
+  source.Close();
 
   // A range with first above last is opened (only the sum is tested) but holds nothing.
   s.FirstSegment = 5;
   s.LastSegment = 2;
-  ASSERT_TRUE(OpenSource(s));
-  EXPECT_TRUE(SourceAtEnd());
-  EXPECT_EQ(SourceSize(), 0u);
+  ASSERT_TRUE(source.OpenSource(s));
+  EXPECT_TRUE(source.SourceAtEnd());
+  EXPECT_EQ(source.SourceSize(), 0u);
   s.FirstSegment = s.LastSegment = 0;
-  EXPECT_FALSE(OpenSource(s));
+  EXPECT_FALSE(source.OpenSource(s));
 
   WriteHostFile(dir_ / "data.bin", "xyz");
   s.SourceName = "data.bin"_cp866;
-  ASSERT_TRUE(OpenSource(s));
-  EXPECT_EQ(SourceSize(), 3u);
+  ASSERT_TRUE(source.OpenSource(s));
+  EXPECT_EQ(source.SourceSize(), 3u);
   std::string bytes;
-  while (!SourceAtEnd()) bytes += static_cast<char>(ReadSourceByte());
+  while (!source.SourceAtEnd()) bytes += static_cast<char>(source.ReadSourceByte());
   EXPECT_EQ(bytes, "xyz");
-  EXPECT_FALSE(SourceReadFailed());
-  CloseSource();
+  EXPECT_FALSE(source.ReadFailed());
+  source.Close();
   s.SourceName = "MISSING.BIN"_cp866;
-  EXPECT_FALSE(OpenSource(s));
+  EXPECT_FALSE(source.OpenSource(s));
 
   // Sizes of 4 GiB and more are not cut to 32 bits (a sparse file costs no disk).
   const std::uint64_t huge = (std::uint64_t{5} << 30) + 7;
@@ -390,9 +391,9 @@ TEST_F(EngineTest, ByteSourceOperationsReadFilesAndMemory) {
   fs::resize_file(dir_ / "huge.bin", huge, ec);
   if (!ec) {
     s.SourceName = "huge.bin"_cp866;
-    ASSERT_TRUE(OpenSource(s));
-    EXPECT_EQ(SourceSize(), huge);
-    CloseSource();
+    ASSERT_TRUE(source.OpenSource(s));
+    EXPECT_EQ(source.SourceSize(), huge);
+    source.Close();
   }
 }
 

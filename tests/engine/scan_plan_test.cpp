@@ -18,13 +18,15 @@
 #include "engine/class_table.h"
 #include "engine/engine.h"
 #include "engine/run_format.h"
-#include "engine/source_scan.h"
+#include "engine/chunk_scan.h"
+#include "engine/text_scan.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/program.h"
 #include "tests/common/host_files.h"
 #include "tests/engine/engine_machine.h"
 #include "tests/engine/offset_format.h"
+#include "tests/engine/string_output.h"
 
 using namespace base;
 using namespace tolvern;
@@ -93,11 +95,22 @@ class ScanPlanTest : public EngineMachineTest {
     return s;
   }
 
-  // The report of a run with the plan over SRC.BIN as it stands.
-  std::string Report(const ScanSettings& s, const ScanPlan& plan,
-                     const ExtractionHooks& hooks = {}) {
-    EXPECT_EQ(RunExtraction(s, hooks, plan), ExtractionResult::kCompleted);
-    return ReadHostFile(dir_ / "TOLVERN.REP");
+  // The report of a scan with the plan over SRC.BIN as it stands.
+  static std::string Report(const ScanSettings& s, const ScanPlan& plan,
+                            const ExtractionHooks& hooks = {}) {
+    StringOutput out;
+    EXPECT_TRUE(Scan(s, plan, hooks, out).ok());
+    return out.bytes();
+  }
+
+  static TextScanResult Scan(const ScanSettings& s, const ScanPlan& plan,
+                             const ExtractionHooks& hooks, RunOutput& out) {
+    TextScan scan;
+    scan.settings = s;
+    scan.plan = plan;
+    ByteSource source;
+    EXPECT_TRUE(source.OpenSource(s));
+    return WriteSourceRuns(scan, source, out, hooks);
   }
 };
 
@@ -323,7 +336,10 @@ TEST_F(ScanPlanTest, TheProgramsEndThroughAHookLeavesNothingOpen) {
         else
           hooks.OnProgress = [](void*, int) { platform::TerminateProgram(7); };
         ASSERT_EQ(platform::RunProgram(
-                      [&] { RunExtraction(Settings(kAllClasses, 5), hooks, Plan(jobs, 1000)); }),
+                      [&] {
+                        StringOutput out;
+                        Scan(Settings(kAllClasses, 5), Plan(jobs, 1000), hooks, out);
+                      }),
                   7)
             << jobs << " " << i;
       }
@@ -351,13 +367,14 @@ TEST_F(ScanPlanTest, AnotherFormatGetsEveryRunWithItsOffset) {
     for (unsigned jobs : {1u, 4u}) {
       for (std::size_t chunk : {0u, 333u}) {
         ByteSource src;
-        ASSERT_TRUE(src.Open(Settings(kAllClasses, 5)));
-        platform::DosTextFile out;
-        ASSERT_EQ(platform::TextFileCreate(out, "RUNS.TXT"_cp866), 0);
-        EXPECT_FALSE(ScanSource(src, out, OffsetFormat(" ", "\n"), BuildClassTable(kAllClasses), 5,
-                                Plan(jobs, chunk, first), ExtractionHooks{}));
-        platform::TextFileClose(out);
-        EXPECT_EQ(ReadHostFile(dir_ / "RUNS.TXT"), want) << first << " " << jobs << " " << chunk;
+        ASSERT_TRUE(src.OpenSource(Settings(kAllClasses, 5)));
+        StringOutput out;
+        const OffsetFormat format(" ", "\n");
+        const ScanLane lane{Encoding::kCp866, &format};
+        EXPECT_FALSE(ScanChunks(src, out, {&lane, 1}, BuildClassTable(kAllClasses), 5,
+                                Plan(jobs, chunk, first), ExtractionHooks{})
+                         .read_failed);
+        EXPECT_EQ(out.bytes(), want) << first << " " << jobs << " " << chunk;
       }
     }
   }

@@ -1,4 +1,4 @@
-// tolvern-scan's scan for the shell (ScanText) against a small reference written byte by byte
+// tolvern-scan's scan for the shell (WriteSourceRuns) against a small reference written byte by byte
 // from the rules: each encoding decoded into code points, the classes over characters, every
 // run of at least the minimum, written in each format. Every encoding and format, any number of
 // jobs, any chunk size, every vector path and parts cut anywhere give the reference's bytes;
@@ -35,6 +35,7 @@
 #include "platform/program.h"
 #include "tests/common/host_files.h"
 #include "tests/engine/engine_machine.h"
+#include "tests/engine/string_output.h"
 #include "tests/engine/offset_format.h"
 #include "tests/engine/text_scan_reference.h"
 
@@ -199,17 +200,12 @@ class TextScanTest : public EngineMachineTest {
   std::string Output(const TextScan& scan, const ExtractionHooks& hooks = {},
                      TextScanResult* result = nullptr) {
     ByteSource source;
-    EXPECT_TRUE(source.Open(scan.settings));
-    platform::DosTextFile out;
-    EXPECT_EQ(platform::TextFileCreate(out, "OUT.TXT"_cp866), 0);
-    const TextScanResult r = ScanText(scan, source, out, hooks);
-    platform::TextFileClose(out);
-    EXPECT_EQ(platform::TakeIoError(), 0);
-    EXPECT_EQ(r.result, ExtractionResult::kCompleted);
-    EXPECT_FALSE(r.scratch_failed);
-    EXPECT_FALSE(source.IsOpen());
+    EXPECT_TRUE(source.OpenSource(scan.settings));
+    StringOutput out;
+    const TextScanResult r = WriteSourceRuns(scan, source, out, hooks);
+    EXPECT_TRUE(r.ok());
     if (result != nullptr) *result = r;
-    return ReadHostFile(dir_ / "OUT.TXT");
+    return out.bytes();
   }
 };
 
@@ -426,11 +422,9 @@ TEST_F(TextScanTest, AScratchFileThatCannotBeMadeIsToldNotHidden) {
   ByteSource source;
   const TextScan scan =
       Scan({Encoding::kCp866, Encoding::kUtf8}, kFormats[1], kAllClasses, 4, Plan(1, 0));
-  ASSERT_TRUE(source.Open(scan.settings));
-  platform::DosTextFile out;
-  ASSERT_EQ(platform::TextFileCreate(out, "OUT.TXT"_cp866), 0);
-  const TextScanResult r = ScanText(scan, source, out, {});
-  platform::TextFileClose(out);
+  ASSERT_TRUE(source.OpenSource(scan.settings));
+  StringOutput out;
+  const TextScanResult r = WriteSourceRuns(scan, source, out, {});
   if (old != nullptr)
     setenv("TMPDIR", kept.c_str(), 1);
   else
@@ -530,31 +524,26 @@ TEST_F(TextScanTest, HooksAndTheProgramsEnd) {
     ByteSource source;
     const TextScan scan =
         Scan({Encoding::kUtf8, Encoding::kCp1251}, kFormats[5], kAllClasses, 5, Plan(jobs, 100));
-    ASSERT_TRUE(source.Open(scan.settings));
-    platform::DosTextFile out;
-    ASSERT_EQ(platform::TextFileCreate(out, "OUT.TXT"_cp866), 0);
+    ASSERT_TRUE(source.OpenSource(scan.settings));
+    StringOutput out;
     ExtractionHooks hooks;
     hooks.OnProgress = [](void*, int) { platform::TerminateProgram(7); };
-    EXPECT_EQ(platform::RunProgram([&] { ScanText(scan, source, out, hooks); }), 7);
-    EXPECT_FALSE(source.IsOpen());
-    platform::TextFileClose(out);
+    EXPECT_EQ(platform::RunProgram([&] { WriteSourceRuns(scan, source, out, hooks); }), 7);
   }
   // A source that is not open: OnFailure, nothing written.
   ByteSource closed;
-  platform::DosTextFile out;
-  ASSERT_EQ(platform::TextFileCreate(out, "OUT.TXT"_cp866), 0);
+  StringOutput out;
   std::vector<Text> failures;
   ExtractionHooks hooks;
   hooks.context = &failures;
   hooks.OnFailure = [](void* c, const Text& m) {
     static_cast<std::vector<Text>*>(c)->push_back(m);
   };
-  EXPECT_EQ(
-      ScanText(Scan({Encoding::kUtf8}, kFormats[0], kAllClasses, 5), closed, out, hooks).result,
-      ExtractionResult::kNotStarted);
-  platform::TextFileClose(out);
+  EXPECT_TRUE(
+      WriteSourceRuns(Scan({Encoding::kUtf8}, kFormats[0], kAllClasses, 5), closed, out, hooks)
+          .not_open);
   EXPECT_EQ(failures, std::vector<Text>{kNothingToReadText});
-  EXPECT_EQ(ReadHostFile(dir_ / "OUT.TXT"), "");
+  EXPECT_EQ(out.bytes(), "");
 }
 
 // JSON Lines parse with python3's json module, line by line, and hold the lines format's runs

@@ -1,0 +1,93 @@
+// One chunk of the source in a scan: its bytes (read by position, or in order from a source
+// without positions, each with the bytes around it when decoding needs them), each lane's
+// characters of them, and what each lane's scan of them found.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/aligned_bytes.h"
+#include "engine/byte_source.h"
+#include "engine/char_decoder.h"
+#include "engine/scan_lane.h"
+
+namespace tolvern {
+
+// One lane's part of a chunk: its characters, where they lie, and what its scan found. A
+// worker's chunk has its own output; one scanned on the caller's thread goes straight to the
+// lane's.
+struct LaneChunk {
+  AlignedBytes own_chars;  // decoded; null: the chunk's bytes are its chars
+  std::unique_ptr<std::uint64_t[]> wide_masks;
+  std::unique_ptr<std::uint32_t[]> wide_before;
+  AlignedBytes out;
+  const std::uint8_t* chars = nullptr;
+  std::size_t count = 0;
+  CharOffsets offsets;
+  ChunkEdges edges;
+  bool tail_opened = false;  // its trailing members reached the minimum and were written
+  std::size_t out_end = 0;   // the end of its own output
+
+  std::uint64_t FirstOffset() const { return count > 0 ? offsets.At(0) : offsets.base; }
+};
+
+// The memory a chunk of `size` bytes takes, its own output included or not.
+std::uint64_t ChunkMemory(const ScanContext& s, std::size_t size, bool own_output);
+
+struct Chunk {
+  // The buffers of a chunk of up to `size` bytes; `ok` tells whether they could all be had.
+  Chunk(std::size_t size, const ScanContext& s, bool own_output);
+
+  // The chunk's bytes, on a 64-byte boundary; the bytes before them are the context's.
+  std::uint8_t* data() { return in.get() + kBufferAlignment; }
+
+  bool ok = false;
+  AlignedBytes in;
+  std::vector<LaneChunk> lanes;
+  std::uint64_t offset = 0;  // of its first byte in the source
+  std::size_t got = 0;       // bytes read
+  bool failed = false;       // a positional read failed
+  bool last = false;         // nothing follows: the read came back short or failed
+  bool no_memory = false;    // its scan could not have the memory it needed
+  ChunkContext context;      // the bytes around it, when read with them
+  // Worker threads: the chunk the slot may be read into next, and k + 1 once chunk k is in,
+  // each slot with its own lock, so that hand-overs of different slots never meet.
+  std::mutex turn;
+  std::condition_variable changed;
+  std::uint64_t free = 0;
+  std::uint64_t ready = 0;
+};
+
+// Reads `want` bytes at `offset` by position; with context, the byte before and the one after
+// too.
+void ReadChunkAt(const ByteSource& source, Chunk& c, std::uint64_t offset, std::size_t want,
+                 bool context);
+
+// A source read in order, with context: the last byte of each read is held back to be the
+// chunk's byte after and the next one's first.
+struct InOrderCarry {
+  bool has_previous = false;
+  std::uint8_t previous = 0;
+  bool has_pending = false;
+  std::uint8_t pending = 0;
+  bool ended = false;
+};
+
+// Reads the next `want` bytes in order (a pipe gives what has arrived); `carry` null: without
+// context.
+void ReadChunkInOrder(ByteSource& source, Chunk& c, std::uint64_t offset, std::size_t want,
+                      InOrderCarry* carry);
+
+// Each lane's characters of the chunk's bytes.
+void DecodeLanes(const ScanContext& s, Chunk& c);
+
+// The lane's own runs of the chunk, written at `out`, and its trailing members when they
+// already reach the minimum: neither depends on the chunks before it.
+std::uint8_t* ScanOwnRuns(const ScanContext& s, const RunFormat& format, LaneChunk& l,
+                          std::uint8_t* out);
+
+}  // namespace tolvern

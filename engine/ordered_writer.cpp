@@ -1,0 +1,131 @@
+#include "engine/ordered_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tolvern {
+
+namespace {
+
+// What the runs of one encoding may take in memory while they wait behind another's.
+constexpr std::size_t kQueueMemory = 2 << 20;
+
+}  // namespace
+
+LaneWriter::LaneWriter(RunOutput& target, const ScanContext& s, const RunFormat& format,
+                       bool dropped, std::size_t chunk, std::size_t gather)
+    : target_(target),
+      s_(s),
+      format_(format),
+      joiner_(format, s.shape.min, dropped),
+      gather_(gather),
+      // Below `gather` before each chunk, then what the run it continues becomes (its head and
+      // the bytes held), then its own output.
+      out_(MakeAlignedBytes(gather + format.MaxOutput(chunk + 256) + format.MaxOutput(chunk))),
+      end_(out_.get()) {}
+
+void LaneWriter::ScanAndEmit(LaneChunk& l) {
+  const std::size_t head = s_.kernel.leading_members(s_.tables, l.chars, l.count);
+  const bool ends = head < l.count;
+  end_ = joiner_.Lead(end_, l.chars, head, ends, l.FirstOffset());
+  if (ends) {
+    end_ = ScanOwnRuns(s_, format_, l, end_);
+    Trail(l);
+  }
+  if (end_ - out_.get() >= static_cast<std::ptrdiff_t>(gather_)) Flush();
+}
+
+void LaneWriter::Emit(LaneChunk& l) {
+  const bool ends = l.edges.head < l.count;
+  end_ = joiner_.Lead(end_, l.chars, l.edges.head, ends, l.FirstOffset());
+  if (ends) Trail(l);
+  if (l.out_end >= gather_ / 2) {
+    Flush();
+    Put(l.out.get(), l.out_end);
+  } else {
+    std::memcpy(end_, l.out.get(), l.out_end);
+    end_ += l.out_end;
+  }
+  if (end_ - out_.get() >= static_cast<std::ptrdiff_t>(gather_)) Flush();
+}
+
+bool LaneWriter::Continue(LaneChunk& l) {
+  if (!joiner_.Pending()) return false;
+  const std::size_t head = s_.kernel.leading_members(s_.tables, l.chars, l.count);
+  const bool ends = head < l.count;
+  end_ = joiner_.Lead(end_, l.chars, head, ends, l.FirstOffset());
+  Flush();
+  return !ends && joiner_.Pending();
+}
+
+void LaneWriter::Finish() {
+  end_ = joiner_.Finish(end_);
+  Flush();
+}
+
+void LaneWriter::Flush() {
+  Put(out_.get(), static_cast<std::size_t>(end_ - out_.get()));
+  end_ = out_.get();
+}
+
+void LaneWriter::Put(const std::uint8_t* bytes, std::size_t count) {
+  if (count > 0 && !failed_ && !target_.Write(bytes, count)) failed_ = true;
+}
+
+void LaneWriter::Trail(const LaneChunk& l) {
+  joiner_.Trail(l.chars + l.edges.tail, l.count - l.edges.tail, l.offsets.At(l.edges.tail),
+                l.tail_opened);
+}
+
+OrderedWriter::OrderedWriter(RunOutput& output, const ScanContext& s,
+                             std::span<const ScanLane> final_lanes,
+                             const std::vector<bool>& dropped, ProgressSteps& progress,
+                             std::size_t chunk, std::size_t gather)
+    : output_(output), s_(s), progress_(progress), frontiers_(s.lanes.size()) {
+  if (s.lanes.size() > 1) {
+    std::vector<const RunFormat*> formats;
+    for (const ScanLane& lane : final_lanes) formats.push_back(lane.format);
+    merger_ = std::make_unique<RunMerger>(std::move(formats), output_, kQueueMemory);
+  }
+  for (std::size_t i = 0; i < s.lanes.size(); ++i) {
+    lanes_.push_back(std::make_unique<LaneWriter>(merger_ ? merger_->Input(i) : output_, s,
+                                                  *s.lanes[i].format, dropped[i], chunk, gather));
+    ok_ = ok_ && lanes_.back()->ok();
+  }
+}
+
+void OrderedWriter::ScanAndEmit(Chunk& c) {
+  progress_.Advance(c.got);
+  for (std::size_t i = 0; i < lanes_.size(); ++i) lanes_[i]->ScanAndEmit(c.lanes[i]);
+  Merge(c.offset + c.got, nullptr);
+}
+
+void OrderedWriter::Emit(Chunk& c) {
+  progress_.Advance(c.got);
+  for (std::size_t i = 0; i < lanes_.size(); ++i) lanes_[i]->Emit(c.lanes[i]);
+  Merge(c.offset + c.got, nullptr);
+}
+
+void OrderedWriter::Finish() {
+  for (auto& lane : lanes_) lane->Finish();
+  if (!merger_) return;
+  std::fill(frontiers_.begin(), frontiers_.end(), RunMerger::kNoMore);
+  merger_->Drain(frontiers_);
+}
+
+bool OrderedWriter::write_failed() const {
+  if (merger_) return merger_->write_failed();
+  return std::any_of(lanes_.begin(), lanes_.end(), [](const auto& l) { return l->failed(); });
+}
+
+void OrderedWriter::Merge(std::uint64_t scanned_end, const std::vector<bool>* going) {
+  if (!merger_) return;
+  for (std::size_t i = 0; i < lanes_.size(); ++i) {
+    lanes_[i]->Flush();
+    frontiers_[i] =
+        going != nullptr && !(*going)[i] ? RunMerger::kNoMore : lanes_[i]->Frontier(scanned_end);
+  }
+  merger_->Drain(frontiers_);
+}
+
+}  // namespace tolvern

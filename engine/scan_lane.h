@@ -1,0 +1,31 @@
+// What a scan of the source's chunks reads and writes: its lanes (one per encoding asked, each
+// with the format its runs become) and the kernel, tables and run shape every chunk's scan
+// shares, unchanged, on the calling thread and the workers alike.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "engine/encoding.h"
+#include "engine/run_format.h"
+#include "engine/scan_kernel.h"
+#include "engine/scan_tables.h"
+
+namespace tolvern {
+
+// One encoding a source is scanned in, and what its runs become.
+struct ScanLane {
+  Encoding encoding = Encoding::kCp866;
+  const RunFormat* format = nullptr;
+};
+
+struct ScanContext {
+  std::span<const ScanLane> lanes;  // each with the format its chunk output is written in
+  const ScanKernel& kernel;
+  const ScanTables& tables;
+  const RunShape& shape;
+  // Whether a chunk is read with the bytes around it, which decoding needs.
+  bool context_bytes;
+};
+
+}  // namespace tolvern
