@@ -10,44 +10,28 @@
 
 #include "engine/char_offsets.h"
 #include "engine/class_table.h"
+#include "engine/decode_types.h"
 #include "engine/encoding.h"
+#include "engine/scan_kernel.h"
 
 namespace tolvern {
-
-// The byte a character outside the classes becomes: a member of none.
-inline constexpr std::uint8_t kNoClassChar = 0xFF;
-
-struct ChunkContext {
-  bool has_before = false;  // the byte before the chunk, when the chunk is not the source's start
-  std::uint8_t before = 0;
-  bool has_after = false;  // the byte after the chunk, when the source goes on
-  std::uint8_t after = 0;
-};
 
 // Whether the encoding's characters are its bytes as code page 866 has them (nothing to decode).
 inline bool IsCodePage866(Encoding encoding) {
   return encoding == Encoding::kCp866;
 }
-// Whether decoding marks the characters of two bytes (UTF-8): WideChars of a chunk of `count`
-// bytes has WideWords(count) of each.
+// Whether decoding marks the characters of two bytes (UTF-8), with WideWords of each.
 inline bool MarksWideChars(Encoding encoding) {
   return encoding == Encoding::kUtf8;
 }
-constexpr std::size_t WideWords(std::size_t count) {
-  return count / 64 + 2;
-}
-struct WideChars {
-  std::uint64_t* masks = nullptr;
-  std::uint32_t* before = nullptr;
-};
 
 // The characters of bytes[0, count), the chunk at `offset` in the source, written to `chars`
 // (room: count + 16) and, for UTF-8, which of them have two bytes to `wide`; how many there
 // are. `offsets` is set to find each one's offset in the source. UTF-16 code units lie at even
-// offsets from the source's start.
-std::size_t DecodeChunk(Encoding encoding, const std::uint8_t* bytes, std::size_t count,
-                        std::uint64_t offset, const ChunkContext& context, std::uint8_t* chars,
-                        const WideChars& wide, CharOffsets& offsets);
+// offsets from the source's start. The kernel's decoders do the work.
+std::size_t DecodeChunk(const ScanKernel& kernel, Encoding encoding, const std::uint8_t* bytes,
+                        std::size_t count, std::uint64_t offset, const ChunkContext& context,
+                        std::uint8_t* chars, const WideChars& wide, CharOffsets& offsets);
 
 // Whether the last character whose first byte lies in bytes[0, count) (at `offset`, the bytes
 // just before a part of the source begins) is a member of the classes; `context.has_after`,

@@ -110,8 +110,8 @@ void DecodeLanes(const ScanContext& s, Chunk& c) {
     } else {
       l.chars = l.own_chars.get();
       l.count =
-          DecodeChunk(s.lanes[i].encoding, c.data(), c.got, c.offset, c.context, l.own_chars.get(),
-                      {l.wide_masks.get(), l.wide_before.get()}, l.offsets);
+          DecodeChunk(s.kernel, s.lanes[i].encoding, c.data(), c.got, c.offset, c.context,
+                      l.own_chars.get(), {l.wide_masks.get(), l.wide_before.get()}, l.offsets);
     }
   }
 }

@@ -27,13 +27,14 @@ struct PartEdge {
 };
 
 PartEdge FindPartEdge(ByteSource& source, std::span<const ScanLane> lanes,
-                      const ClassTable& classes, std::uint64_t start, bool positional,
-                      bool context, InOrderCarry& carry, bool& failed) {
+                      const ClassTable& classes, std::uint64_t start, bool positional, bool context,
+                      InOrderCarry& carry, bool& failed) {
   PartEdge edge;
   edge.dropped.assign(lanes.size(), false);
   if (start == 0) return edge;
   // The byte before the part, or with decoding two and the part's first.
-  const std::size_t back = context ? static_cast<std::size_t>(std::min<std::uint64_t>(start, 2)) : 1;
+  const std::size_t back =
+      context ? static_cast<std::size_t>(std::min<std::uint64_t>(start, 2)) : 1;
   const std::size_t want = back + (context ? 1 : 0);
   std::uint8_t near[3] = {};
   std::size_t got = 0;
@@ -128,9 +129,8 @@ class PartScan {
     const std::size_t size = std::max(sizes_.inline_chunk, sizes_.worker_chunk);
     for (std::uint64_t i = 0; i < slot_count; ++i)
       if (!AddSlot(size, true)) return;
-    const std::uint64_t last_index = end_ == ScanPlan::kToTheEnd
-                                         ? ~std::uint64_t{0}
-                                         : (end_ - start_ - 1) / sizes_.worker_chunk;
+    const std::uint64_t last_index =
+        end_ == ScanPlan::kToTheEnd ? ~std::uint64_t{0} : (end_ - start_ - 1) / sizes_.worker_chunk;
     ChunkWorkers workers(source_, s_, slots_, sizes_.worker_chunk, start_, end_, last_index,
                          sizes_.jobs);
     if (!workers.started()) return;
@@ -203,10 +203,9 @@ ChunkScanResult ScanChunks(ByteSource& source, RunOutput& output, std::span<cons
   // The part's size as it stands now (it may still grow).
   const std::uint64_t part = std::min(end, size) - std::min(start, size);
   ProgressSteps progress(hooks, part);
-  const ChunkSizes sizes = SizeChunks(part, plan.jobs, plan.chunk_bytes,
-                                      [&](std::size_t chunk, bool own_output) {
-                                        return ChunkMemory(s, chunk, own_output);
-                                      });
+  const ChunkSizes sizes = SizeChunks(
+      part, plan.jobs, plan.chunk_bytes,
+      [&](std::size_t chunk, bool own_output) { return ChunkMemory(s, chunk, own_output); });
 
   PartScan scan(source, s, plan, sizes);
   const PartEdge edge = scan.Edge(lanes, classes);

@@ -40,7 +40,6 @@ struct ChunkSizes {
 
 // The sizes for a part of `part` bytes (as it stands now) with `jobs` asked; `forced` (above
 // 0) is the size of every chunk, as tests ask.
-ChunkSizes SizeChunks(std::uint64_t part, unsigned jobs, std::size_t forced,
-                      const ChunkCost& cost);
+ChunkSizes SizeChunks(std::uint64_t part, unsigned jobs, std::size_t forced, const ChunkCost& cost);
 
 }  // namespace tolvern

@@ -74,8 +74,8 @@ void ChunkWorkers::Scan(std::uint64_t k, Chunk& c) {
     if (c.got == 0) continue;
     // A format that needs memory of its own and cannot have it ends the scan there.
     try {
-      l.out_end = static_cast<std::size_t>(
-          ScanOwnRuns(s_, *s_.lanes[i].format, l, l.out.get()) - l.out.get());
+      l.out_end = static_cast<std::size_t>(ScanOwnRuns(s_, *s_.lanes[i].format, l, l.out.get()) -
+                                           l.out.get());
     } catch (const std::bad_alloc&) {
       c.no_memory = true;
     }

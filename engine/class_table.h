@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-
 namespace tolvern {
 
 // Byte values of each class bit of ScanSettings::ClassFlags (bits 1, 2, 4, 8, 16).

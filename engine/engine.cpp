@@ -142,9 +142,9 @@ ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHoo
   } else {
     const ReportFormat format;
     const ScanLane lane{Encoding::kCp866, &format};
-    read_failed = ScanChunks(source, output, {&lane, 1}, table, settings.MinLength, ScanPlan{},
-                             hooks)
-                      .read_failed;
+    read_failed =
+        ScanChunks(source, output, {&lane, 1}, table, settings.MinLength, ScanPlan{}, hooks)
+            .read_failed;
   }
 
   platform::TextFileClose(report);

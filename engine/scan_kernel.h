@@ -1,13 +1,15 @@
-// The scan of one chunk of the source, compiled once for each vector path: it classifies the
-// chunk 64 bytes at a time and finds the runs of members that begin after its first outsider
-// and end before its end. The runs at its edges, which may go on in the chunks before and
-// after, are left to whoever joins the chunks (engine/run_joiner.h).
+// The scan of one chunk of the source, compiled once for each vector path: it decodes the
+// chunk's bytes into characters, classifies them 64 at a time and finds the runs of members
+// that begin after its first outsider and end before its end. The runs at its edges, which may
+// go on in the chunks before and after, are left to whoever joins the chunks
+// (engine/run_joiner.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/char_offsets.h"
+#include "engine/decode_types.h"
 #include "engine/scan_tables.h"
 #include "engine/vector_path.h"
 
@@ -43,6 +45,20 @@ struct ScanKernel {
   // How many members the chunk begins with (its size when it has no outsider).
   std::size_t (*leading_members)(const ScanTables& tables, const std::uint8_t* bytes,
                                  std::size_t count);
+
+  // The decoders of engine/char_decoder.h: an 8-bit code page by its map, UTF-16 in either byte
+  // order, UTF-8.
+  std::size_t (*decode_bytes)(const ByteMap& map, const std::uint8_t* bytes, std::size_t count,
+                              std::uint8_t* chars);
+  std::size_t (*decode_utf16le)(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
+                                const ChunkContext& context, std::uint8_t* chars,
+                                CharOffsets& offsets);
+  std::size_t (*decode_utf16be)(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
+                                const ChunkContext& context, std::uint8_t* chars,
+                                CharOffsets& offsets);
+  std::size_t (*decode_utf8)(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
+                             const ChunkContext& context, std::uint8_t* chars,
+                             const WideChars& wide, CharOffsets& offsets);
 };
 
 // The kernel of the path; kWidest gives ActiveVectorPath's, a path the processor cannot run

@@ -14,6 +14,7 @@
 namespace tolvern {
 
 #define TOLVERN_KERNEL_TARGET __attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt")))
+#define TOLVERN_DECODE_SSE2 1
 
 namespace {
 

@@ -20,6 +20,8 @@ namespace tolvern {
       target("avx2,bmi,bmi2,popcnt,lzcnt,avx512f,avx512bw,avx512vl,avx512vbmi," \
              "avx512vbmi2")))
 #define TOLVERN_KERNEL_WRITES_WORDS 1
+#define TOLVERN_DECODE_SSE2 1
+#define TOLVERN_DECODE_VBMI 1
 
 namespace {
 

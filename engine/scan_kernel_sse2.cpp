@@ -15,6 +15,7 @@
 namespace tolvern {
 
 #define TOLVERN_KERNEL_TARGET
+#define TOLVERN_DECODE_SSE2 1
 
 namespace {
 

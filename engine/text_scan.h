@@ -60,7 +60,9 @@ struct TextScanResult {
                                 // another could not be put aside in a scratch file: missing
   bool no_memory = false;       // the scan's buffers could not be had: it ended there
 
-  bool ok() const { return !not_open && !read_failed && !write_failed && !scratch_failed && !no_memory; }
+  bool ok() const {
+    return !not_open && !read_failed && !write_failed && !scratch_failed && !no_memory;
+  }
 };
 
 // Scans `source` (open: ByteSource::OpenSource) into `output`. The hooks are those of

@@ -10,12 +10,15 @@
 #include "launcher/scan_failures.h"
 #include "launcher/standard_output.h"
 #include "launcher/terminal_text.h"
+#include "launcher/vector_path_choice.h"
 
 namespace launcher {
 
 std::optional<ScanStop> ConfigureScanMachine(const ScanOptions& options,
                                              platform::MachineConfig& config) {
   config.virtual_clock = true;
+  std::string path_error;
+  if (!UseVectorPathOfEnvironment(path_error)) return BadScanOptions(path_error);
   std::string image_error;
   if (options.have_image && !UseMemoryImage(options.image_path, config, image_error))
     return ScanFailed(image_error);

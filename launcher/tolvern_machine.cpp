@@ -2,6 +2,7 @@
 
 #include "launcher/host_files.h"
 #include "launcher/terminal_text.h"
+#include "launcher/vector_path_choice.h"
 
 namespace launcher {
 
@@ -12,6 +13,7 @@ bool ConfigureTolvernMachine(const TolvernOptions& options, bool headless,
   config.heap_bytes = options.heap_bytes;
   config.virtual_clock = headless;
   config.error_output = WriteHostErrorLine;
+  if (!UseVectorPathOfEnvironment(error)) return false;
   if (!options.memory_image.empty() && !UseMemoryImage(options.memory_image, config, error))
     return false;
   // Nothing may wait where no key helps: a report pipe without a reader is refused, a source

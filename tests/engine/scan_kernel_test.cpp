@@ -1,14 +1,17 @@
 // Every vector path's scan kernel against the portable one, on chunks whose runs and edges fall
-// everywhere in the 64-byte words: the same member masks, the same runs written, the same edges.
-// A path this processor cannot run is left out (and named in the test's output).
+// everywhere in the 64-byte words: the same member masks, the same runs written, the same edges,
+// the same characters decoded. A path this processor cannot run is skipped, with the reason.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/char_decoder.h"
 #include "engine/class_table.h"
+#include "engine/encoding.h"
 #include "engine/engine.h"
 #include "engine/run_format.h"
 #include "engine/scan_kernel.h"
@@ -75,59 +78,139 @@ Outcome FormatRuns(const ScanKernel& k, const ScanTables& t, const RunShape& sha
   return {edges, std::string(out.data(), end)};
 }
 
-TEST(ScanKernels, EveryPathFindsWhatThePortableOneFinds) {
+// A vector path's kernel, or the reason it is not run here.
+struct KernelPath {
+  const char* name;
+  const ScanKernel* (*kernel)();
+  VectorPath path;
+};
+
+void PrintTo(const KernelPath& p, std::ostream* os) {
+  *os << p.name;
+}
+
+class VectorKernels : public ::testing::TestWithParam<KernelPath> {
+ protected:
+  void SetUp() override {
+    const KernelPath& p = GetParam();
+    kernel_ = p.kernel();
+    if (kernel_ == nullptr) GTEST_SKIP() << "this build has no " << p.name << " kernel";
+    if (!VectorPathRuns(p.path))
+      GTEST_SKIP() << "this processor cannot run the " << p.name << " kernel";
+  }
+
+  const ScanKernel* kernel_ = nullptr;
+};
+
+TEST_P(VectorKernels, FindWhatThePortableOneFinds) {
   const std::vector<std::uint8_t> bytes = MixedBytes(6000, 11);
   const ScanKernel& portable = BytesKernel();
-  struct Path {
-    const char* name;
-    const ScanKernel* kernel;
-    VectorPath path;
-  };
-  const Path paths[] = {{"avx512", Avx512Kernel(), VectorPath::kAvx512},
-                        {"avx2", Avx2Kernel(), VectorPath::kAvx2},
-                        {"sse2", Sse2Kernel(), VectorPath::kSse2}};
-  int compared = 0;
-  for (const Path& p : paths) {
-    if (p.kernel == nullptr || !VectorPathRuns(p.path)) {
-      std::printf("the %s kernel is not run here\n", p.name);
-      continue;
-    }
-    ++compared;
-    for (std::int32_t flags : {1, 2, 5, 8 | 16, 31, 0}) {
-      const ScanTables t(BuildClassTable(flags));
-      for (unsigned min : {1u, 2u, 3u, 4u, 5u, 8u, 9u, 17u, 33u, 62u, 63u, 64u, 200u}) {
-        const RunShape shape(min);
-        // Chunks of every length modulo 64, starting anywhere.
-        for (std::size_t count : {0u, 1u, 63u, 64u, 65u, 127u, 128u, 1000u, 4095u}) {
-          for (std::size_t start : {0u, 1u, 37u, 700u}) {
-            std::vector<std::uint8_t> chunk(bytes.begin() + static_cast<long>(start),
-                                            bytes.begin() + static_cast<long>(start + count));
-            chunk.resize(count + kScanSlack, 'x');  // members in the slack must not count
-            const std::string where = std::string(p.name) + " flags " + std::to_string(flags) +
-                                      " min " + std::to_string(min) + " count " +
-                                      std::to_string(count) + " start " + std::to_string(start);
-            ASSERT_TRUE(ReportRuns(*p.kernel, t, shape, chunk) ==
-                        ReportRuns(portable, t, shape, chunk))
-                << where;
-            ASSERT_TRUE(LineRuns(*p.kernel, t, shape, chunk) == LineRuns(portable, t, shape, chunk))
-                << where;
-            ASSERT_TRUE(FormatRuns(*p.kernel, t, shape, chunk) ==
-                        FormatRuns(portable, t, shape, chunk))
-                << where;
-            ASSERT_EQ(p.kernel->leading_members(t, chunk.data(), count),
-                      portable.leading_members(t, chunk.data(), count))
-                << where;
-          }
+  const ScanKernel& k = *kernel_;
+  for (std::int32_t flags : {1, 2, 5, 8 | 16, 31, 0}) {
+    const ScanTables t(BuildClassTable(flags));
+    for (unsigned min : {1u, 2u, 3u, 4u, 5u, 8u, 9u, 17u, 33u, 62u, 63u, 64u, 200u}) {
+      const RunShape shape(min);
+      // Chunks of every length modulo 64, starting anywhere.
+      for (std::size_t count : {0u, 1u, 63u, 64u, 65u, 127u, 128u, 1000u, 4095u}) {
+        for (std::size_t start : {0u, 1u, 37u, 700u}) {
+          std::vector<std::uint8_t> chunk(bytes.begin() + static_cast<long>(start),
+                                          bytes.begin() + static_cast<long>(start + count));
+          chunk.resize(count + kScanSlack, 'x');  // members in the slack must not count
+          const std::string where = "flags " + std::to_string(flags) + " min " +
+                                    std::to_string(min) + " count " + std::to_string(count) +
+                                    " start " + std::to_string(start);
+          ASSERT_TRUE(ReportRuns(k, t, shape, chunk) == ReportRuns(portable, t, shape, chunk))
+              << where;
+          ASSERT_TRUE(LineRuns(k, t, shape, chunk) == LineRuns(portable, t, shape, chunk)) << where;
+          ASSERT_TRUE(FormatRuns(k, t, shape, chunk) == FormatRuns(portable, t, shape, chunk))
+              << where;
+          ASSERT_EQ(k.leading_members(t, chunk.data(), count),
+                    portable.leading_members(t, chunk.data(), count))
+              << where;
         }
       }
-      std::vector<std::uint64_t> masks(bytes.size() / 64), want(bytes.size() / 64);
-      p.kernel->classify(t, bytes.data(), masks.size(), masks.data());
-      portable.classify(t, bytes.data(), want.size(), want.data());
-      ASSERT_EQ(masks, want) << p.name << " " << flags;
+    }
+    std::vector<std::uint64_t> masks(bytes.size() / 64), want(bytes.size() / 64);
+    k.classify(t, bytes.data(), masks.size(), masks.data());
+    portable.classify(t, bytes.data(), want.size(), want.data());
+    ASSERT_EQ(masks, want) << flags;
+  }
+}
+
+// A decoder's characters, their count and their offsets.
+struct Decoded {
+  std::string chars;
+  std::vector<std::uint64_t> offsets;
+  bool operator==(const Decoded&) const = default;
+};
+
+Decoded Decode(const ScanKernel& k, Encoding e, const std::vector<std::uint8_t>& bytes,
+               std::size_t count, std::uint64_t offset, const ChunkContext& context) {
+  std::vector<std::uint8_t> chars(count + 16);
+  std::vector<std::uint64_t> masks(WideWords(count));
+  std::vector<std::uint32_t> before(WideWords(count));
+  CharOffsets offsets;
+  const std::size_t n = DecodeChunk(k, e, bytes.data(), count, offset, context, chars.data(),
+                                    {masks.data(), before.data()}, offsets);
+  Decoded d{std::string(chars.begin(), chars.begin() + static_cast<long>(n)), {}};
+  for (std::size_t i = 0; i < n; ++i) d.offsets.push_back(offsets.At(i));
+  return d;
+}
+
+// Bytes where every encoding has characters and broken ones: UTF-8 letters (whole and cut),
+// UTF-16 units of both orders, the 8-bit code pages' letters, every byte value.
+std::vector<std::uint8_t> EncodedBytes(std::size_t size, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<std::uint8_t> bytes;
+  for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<std::uint8_t>(b));
+  while (bytes.size() < size) {
+    switch (rng() % 4) {
+      case 0:  // а..я in UTF-8
+        bytes.push_back(rng() % 2 ? 0xD0 : 0xD1);
+        bytes.push_back(static_cast<std::uint8_t>(0x80 + rng() % 64));
+        break;
+      case 1:  // a UTF-16 unit of a letter or ASCII
+        bytes.push_back(
+            static_cast<std::uint8_t>(rng() % 2 ? 0x30 + rng() % 32 : 'a' + rng() % 26));
+        bytes.push_back(static_cast<std::uint8_t>(rng() % 3 == 0 ? 0x04 : 0));
+        break;
+      case 2:
+        bytes.push_back(static_cast<std::uint8_t>(0xC0 + rng() % 64));
+        break;
+      default:
+        bytes.push_back(static_cast<std::uint8_t>(rng()));
     }
   }
-  std::printf("%d vector kernels compared with the portable one\n", compared);
+  bytes.resize(size);
+  return bytes;
 }
+
+TEST_P(VectorKernels, DecodeAsThePortableOneDoes) {
+  const std::vector<std::uint8_t> source = EncodedBytes(5000, 3);
+  for (const Encoding e : kEveryEncoding) {
+    for (std::size_t count : {0u, 1u, 2u, 15u, 16u, 17u, 33u, 64u, 65u, 1000u, 4095u}) {
+      for (std::size_t start : {0u, 1u, 2u, 51u, 700u}) {
+        std::vector<std::uint8_t> bytes(source.begin() + static_cast<long>(start),
+                                        source.begin() + static_cast<long>(start + count));
+        bytes.resize(count + kScanSlack, 0xD0);
+        ChunkContext context;
+        context.has_before = start > 0;
+        context.before = start > 0 ? source[start - 1] : 0;
+        context.has_after = true;
+        context.after = source[start + count];
+        ASSERT_TRUE(Decode(*kernel_, e, bytes, count, start, context) ==
+                    Decode(BytesKernel(), e, bytes, count, start, context))
+            << EncodingName(e) << " count " << count << " start " << start;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, VectorKernels,
+                         ::testing::Values(KernelPath{"avx512", Avx512Kernel, VectorPath::kAvx512},
+                                           KernelPath{"avx2", Avx2Kernel, VectorPath::kAvx2},
+                                           KernelPath{"sse2", Sse2Kernel, VectorPath::kSse2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The portable kernel itself, held against the runs read one byte at a time: the runs it
 // writes, as the report's lines, as LF lines and to a format, are those that begin after the

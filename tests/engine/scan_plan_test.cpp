@@ -15,10 +15,10 @@
 
 #include "base/cp866.h"
 #include "engine/byte_source.h"
+#include "engine/chunk_scan.h"
 #include "engine/class_table.h"
 #include "engine/engine.h"
 #include "engine/run_format.h"
-#include "engine/chunk_scan.h"
 #include "engine/text_scan.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
@@ -335,11 +335,10 @@ TEST_F(ScanPlanTest, TheProgramsEndThroughAHookLeavesNothingOpen) {
           hooks.OnBegin = [](void*) { platform::TerminateProgram(7); };
         else
           hooks.OnProgress = [](void*, int) { platform::TerminateProgram(7); };
-        ASSERT_EQ(platform::RunProgram(
-                      [&] {
-                        StringOutput out;
-                        Scan(Settings(kAllClasses, 5), Plan(jobs, 1000), hooks, out);
-                      }),
+        ASSERT_EQ(platform::RunProgram([&] {
+                    StringOutput out;
+                    Scan(Settings(kAllClasses, 5), Plan(jobs, 1000), hooks, out);
+                  }),
                   7)
             << jobs << " " << i;
       }

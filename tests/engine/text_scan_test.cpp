@@ -1,5 +1,5 @@
-// tolvern-scan's scan for the shell (WriteSourceRuns) against a small reference written byte by byte
-// from the rules: each encoding decoded into code points, the classes over characters, every
+// tolvern-scan's scan for the shell (WriteSourceRuns) against a small reference written byte by
+// byte from the rules: each encoding decoded into code points, the classes over characters, every
 // run of at least the minimum, written in each format. Every encoding and format, any number of
 // jobs, any chunk size, every vector path and parts cut anywhere give the reference's bytes;
 // the same text in all seven encodings gives the same runs and the same report; several
@@ -35,8 +35,8 @@
 #include "platform/program.h"
 #include "tests/common/host_files.h"
 #include "tests/engine/engine_machine.h"
-#include "tests/engine/string_output.h"
 #include "tests/engine/offset_format.h"
+#include "tests/engine/string_output.h"
 #include "tests/engine/text_scan_reference.h"
 
 using namespace base;
@@ -335,6 +335,34 @@ TEST_F(TextScanTest, PartsCutAnywherePutTogetherAreTheWhole) {
         ASSERT_EQ(joined, whole) << EncodingName(list[0]) << " round " << round;
       }
     }
+  }
+}
+
+// A chunk that ends where the source ends has no byte after it: the byte an earlier chunk left
+// in the reused buffer there must not finish the source's last character. Chunks of 16 from
+// offset 1 put the last one's end at the source's; the byte behind it in the buffer is the
+// previous chunk's last read, the first byte of the last chunk.
+TEST_F(TextScanTest, TheLastChunkTakesNoByteFromBehindTheSource) {
+  const std::size_t size = 1 + 16 * 10;
+  struct Case {
+    Encoding encoding;
+    std::string tail;  // the source's last bytes: a run of four and the first byte of a fifth
+    char stale;        // the byte that would finish the fifth, at the last chunk's start
+  };
+  const Case cases[] = {{Encoding::kUtf8, "abcd\xD0", '\xB0'},
+                        {Encoding::kUtf16Le, std::string("a\0b\0c\0d\0e", 9), '\0'}};
+  for (const Case& c : cases) {
+    std::string source(size, '\x01');
+    source.replace(size - c.tail.size(), c.tail.size(), c.tail);
+    source[size - 16] = c.stale;
+    WriteHostFile(dir_ / "SRC.BIN", source);
+    const std::string whole =
+        ReferenceOutput(kFormats[2], ReferenceRuns(source, {c.encoding}, kAllClasses, 5), true);
+    EXPECT_EQ(whole, "");
+    const std::string joined =
+        Output(Scan({c.encoding}, kFormats[2], kAllClasses, 5, Plan(1, 16, 0, 1))) +
+        Output(Scan({c.encoding}, kFormats[2], kAllClasses, 5, Plan(1, 16, 1)));
+    EXPECT_EQ(joined, whole) << EncodingName(c.encoding);
   }
 }
 
