@@ -12,40 +12,6 @@ using namespace base;
 
 namespace tolvern {
 
-Text HexText(std::int32_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  auto rest = static_cast<std::uint32_t>(value);
-  std::uint8_t reversed[8];
-  int n = 0;
-  do {
-    reversed[n++] = static_cast<std::uint8_t>(kDigits[rest % 16]);
-    rest /= 16;
-  } while (rest != 0);
-  Text text;
-  while (n > 0) text.push_back(reversed[--n]);
-  return text;
-}
-
-int ProgressCells(std::uint64_t count, std::uint64_t total) {
-  if (count >= total) return 50;
-  // count < total here, so the quotient is below 50; the product is formed in 128 bits.
-  __extension__ using Wide = unsigned __int128;
-  return static_cast<int>(Wide{count} * 50 / total);
-}
-
-Text ExtractionResultMessage(ExtractionResult result) {
-  switch (result) {
-    case ExtractionResult::kReportWriteFailed:
-      return "Ошибка записи в выходной файл"_cp866;
-    case ExtractionResult::kSourceReadFailed:
-      return "Ошибка чтения входного файла"_cp866;
-    case ExtractionResult::kCompleted:
-    case ExtractionResult::kNotStarted:
-      break;
-  }
-  return Text();
-}
-
 namespace {
 
 // The byte-by-byte algorithm, kept for MinLength 0, where every outsider ends a line: the run

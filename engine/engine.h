@@ -4,15 +4,10 @@
 // into an output of its caller's (WriteSourceRuns, engine/text_scan.h).
 #pragma once
 
-#include <cstdint>
-
-#include "base/text.h"
+#include "engine/hex_text.h"
 #include "engine/scan_types.h"
 
 namespace tolvern {
-
-// Upper-case hexadecimal digits without leading zeros; 0 gives "0".
-base::Text HexText(std::int32_t value);
 
 // The program's run: creates the report ReportName (emptied if it exists), opens the source
 // the settings name, reads all of it and writes its runs, calling the hooks (any of them may

@@ -1,6 +1,6 @@
 #include "engine/report_header.h"
 
-#include "engine/engine.h"
+#include "engine/hex_text.h"
 
 using namespace base;
 
