@@ -1,0 +1,581 @@
+// The model of GNU strings in tests/common/strings_reference.h held to /usr/bin/strings itself:
+// a table of option sets over small fixtures and two programs of the system, the command
+// line's refusals, -n's numbers, -U highlight on a terminal, unreadable inputs, and random
+// inputs under random options. Standard output must match byte for byte, and the exit status.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/common/group_run.h"
+#include "tests/common/host_files.h"
+#include "tests/common/strings_reference.h"
+#include "tests/common/terminal_run.h"
+#include "tests/common/unprivileged.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ref = strings_reference;
+
+using ref::InputKind;
+using ref::Options;
+using ref::Unicode;
+using test_support::ReadHostFile;
+using test_support::WriteHostFile;
+using namespace std::string_literals;
+
+constexpr const char* kStrings = "/usr/bin/strings";
+// Messages begin with the program's name as it was started, and so does the usage text.
+const std::string kProgram = std::string(kStrings) + ": ";
+const std::string kUsage = std::string("Usage: ") + kStrings + std::string(ref::kUsage);
+
+struct StringsRun {
+  int exit_status = -1;
+  std::string out, err;
+};
+
+// Bytes as a C literal's inside, for failure messages.
+std::string Escaped(const std::string& bytes) {
+  std::string shown;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == '\n') {
+      shown += "\\n";
+    } else if (b == '\\') {
+      shown += "\\\\";
+    } else if (b < 0x20 || b >= 0x7F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      shown += "\\x";
+      shown += kHex[b >> 4];
+      shown += kHex[b & 15];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+// Where two outputs part, with some bytes of each from there.
+std::string Difference(const std::string& model, const std::string& strings) {
+  std::size_t at = 0;
+  while (at < model.size() && at < strings.size() && model[at] == strings[at]) ++at;
+  const std::size_t from = at < 40 ? 0 : at - 40;
+  return "they part at byte " + std::to_string(at) + " of " + std::to_string(model.size()) +
+         " (model) and " + std::to_string(strings.size()) + " (strings)\n  model:   \"" +
+         Escaped(model.substr(from, 100)) + "\"\n  strings: \"" +
+         Escaped(strings.substr(from, 100)) + "\"";
+}
+
+std::string Joined(const std::vector<std::string>& args) {
+  std::string line;
+  for (const std::string& a : args) line += (line.empty() ? "" : " ") + ("'" + Escaped(a) + "'");
+  return line;
+}
+
+class StringsReferenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (access(kStrings, X_OK) != 0) GTEST_SKIP() << "GNU strings is not installed";
+    ASSERT_FALSE(dir().empty());
+    const StringsRun version = Run({"--version"});
+    if (version.out.find("GNU strings") == std::string::npos ||
+        version.out.find(" 2.40") == std::string::npos)
+      GTEST_SKIP() << "the model is of GNU strings 2.40, not of " +
+                          version.out.substr(0, version.out.find('\n'));
+  }
+
+  const fs::path& dir() const { return scratch_.path(); }
+
+  // strings ARGS in the scratch directory, with `input` (a file there) as standard input and
+  // the C locale, so that getopt's messages are in English.
+  StringsRun Run(const std::vector<std::string>& args, const std::string& input = "",
+                 const std::vector<std::string>& in_front = {}) {
+    test_support::GroupRunSetup setup;
+    setup.cwd = dir();
+    setup.input = input.empty() ? fs::path() : dir() / input;
+    setup.output = dir() / ".out";
+    setup.errors = dir() / ".err";
+    setup.before_exec = [] { return setenv("LC_ALL", "C", 1) == 0; };
+    std::vector<std::string> argv = in_front;
+    argv.push_back(kStrings);
+    argv.insert(argv.end(), args.begin(), args.end());
+    StringsRun run;
+    run.exit_status = test_support::RunInOwnGroup(argv, setup, 20);
+    run.out = ReadHostFile(dir() / ".out");
+    run.err = ReadHostFile(dir() / ".err");
+    return run;
+  }
+
+  // The model's outcome against strings': output, exit status, and each message on standard
+  // error (nothing there when the model has none).
+  static void ExpectSame(const ref::Outcome& model, const StringsRun& run,
+                         const std::string& what) {
+    EXPECT_EQ(model.exit_status, run.exit_status) << what << "\n" << run.err;
+    EXPECT_TRUE(model.out == run.out) << what << ": " << Difference(model.out, run.out);
+    for (const std::string& message : model.messages) {
+      const std::string line = message == ref::kUsage ? kUsage : kProgram + message;
+      EXPECT_NE(run.err.find(line), std::string::npos) << what << ": no \"" << line << "\" in\n"
+                                                       << run.err;
+    }
+    if (model.messages.empty()) {
+      EXPECT_EQ(run.err, "") << what;
+    }
+  }
+
+  ref::Input ReadableInput(const std::string& name) const {
+    return {name, InputKind::kReadable,
+            ReadHostFile(name[0] == '/' ? fs::path(name) : dir() / name)};
+  }
+
+  test_support::ScratchDir scratch_{"strings-reference"};
+};
+
+// TAB, '/', '`', CR LF, DEL, a run one short of the minimum and one just long enough, and a
+// string that the end of the file ends.
+const std::string kAscii =
+    "tab\there\0a/b`c\\d~\0crlf line\r\nnext\r\ndel\x7f"
+    "breaks\0ff\fvt\vcr\r\0abc\0abcd\0x\0end of file"s;
+
+// UTF-16 and UTF-32 text at even and odd offsets, with units that do not fit a byte (0100h),
+// that fit it above 7Fh (E9h) and TAB; a 16-bit string ends the file with a byte left over.
+std::string WideFixture() {
+  const auto wide = [](const std::string& text, std::size_t width, bool little) {
+    std::string out;
+    for (const char c : text) {
+      std::string unit(width, '\0');
+      unit[little ? 0 : width - 1] = c;
+      out += unit;
+    }
+    return out;
+  };
+  std::string s;
+  s += wide("even LE text", 2, true) + "\0\0"s;
+  s += "x" + wide("odd LE text", 2, true) + "\0\0\0"s;
+  s += wide("BE\ttext", 2, false) + "\0\xE9"s + wide("after", 2, false);
+  s += "\x01\x00"s + wide("big unit", 2, false) + "\0"s;
+  s += wide("thirty-two LE", 4, true) + "yz" + wide("thirty-two odd", 4, true);
+  s += "\0\0\0\0\0"s + wide("32 BE", 4, false) + "q" + wide("32 BE shifted", 4, false);
+  s += wide("ends the file", 2, true) + "!";
+  return s;
+}
+
+// Valid 2-, 3- and 4-byte sequences; overlong, surrogate, past 10FFFFh and F8h-led ones; a
+// sequence cut short, a lone continuation byte, bad leads followed at once by text; -w's
+// whitespace among them, and a sequence at the very end.
+const std::string kUtf8 =
+    "caf\xC3\xA9 \xE2\x82\xAC"
+    "uro \xF0\x9F\x98\x80 smile\0ov\xC0\x80"
+    "er\0sur\xED\xA0\x80gate\0big\xF4\x90\x80\x80value\0five\xF8\x88\x80\x80\x80"
+    "byte\0cut\xE2\x82\0lone\x80"
+    "cont\0ab\xC3"
+    "cdef\0word\xE2\x82more text\0\xC3\xA9\xC3\xA9\xC3\xA9\0\xC3\xA9 \xC3\xA9\0new\nline\tand\rcr\0"
+    "tail \xE2\x82\xAC"s;
+
+// Latin-1 text and runs of bytes above 7Fh, one at the end of the file.
+const std::string kHigh = "caf\xE9 na\xEFve\0\x80\x81\x82\x83\x84\0\xFF\xFE\xFD\xFC"s;
+
+class StringsOptionSets : public StringsReferenceTest {
+ protected:
+  void SetUp() override {
+    StringsReferenceTest::SetUp();
+    if (IsSkipped()) return;
+    WriteHostFile(dir() / "ascii.bin", kAscii);
+    WriteHostFile(dir() / "wide.bin", WideFixture());
+    WriteHostFile(dir() / "utf8.bin", kUtf8);
+    WriteHostFile(dir() / "high.bin", kHigh);
+    WriteHostFile(dir() / "empty.bin", "");
+    WriteHostFile(dir() / "all.bin", kAscii + WideFixture() + kUtf8 + kHigh);
+    fs::create_directory(dir() / "folder");
+    // Options read from files: quotes, backslashes, a tab, and one file naming another.
+    WriteHostFile(dir() / "separator.opts", "-s 'one two'\t-n 3\n");
+    WriteHostFile(dir() / "nested.opts", "@separator.opts -f \"-t\" x");
+    WriteHostFile(dir() / "escaped.opts", "-s a\\ b\\\\c\\\" --enc=l");
+  }
+
+  // The fixtures as operands: readable files, a missing one, a path through a file, a
+  // directory and two programs of the system.
+  std::vector<std::string> Operands() const {
+    return {"ascii.bin", "wide.bin", "absent.bin",   "utf8.bin",    "high.bin",
+            "empty.bin", "folder",   "ascii.bin/in", "/usr/bin/ls", "/bin/sh"};
+  }
+
+  std::vector<ref::Input> Inputs() const {
+    std::vector<ref::Input> inputs;
+    for (const std::string& name : Operands()) {
+      if (name == "absent.bin")
+        inputs.push_back({name, InputKind::kMissing, ""});
+      else if (name == "folder")
+        inputs.push_back({name, InputKind::kDirectory, ""});
+      else if (name == "ascii.bin/in")
+        inputs.push_back({name, InputKind::kUnlocatable, "", "Not a directory"});
+      else
+        inputs.push_back(ReadableInput(name));
+    }
+    return inputs;
+  }
+};
+
+struct OptionSet {
+  std::vector<std::string> args;
+  Options options;              // what the arguments leave
+  bool after_operands = false;  // the arguments follow the operands: getopt moves them first
+};
+
+// Every option alone, in its spellings, and together where they act on each other. A refusal
+// (-n 0, a bad radix or encoding letter) is an option set as well: the model refuses it too.
+const OptionSet kOptionSets[] = {
+    {{}, {}},
+    {{"-a"}, {}},
+    {{"--all"}, {}},
+    {{"-n", "1"}, {.min = 1}},
+    {{"-n2"}, {.min = 2}},
+    {{"--bytes=6"}, {.min = 6}},
+    {{"--bytes", "3"}, {.min = 3}},
+    {{"-6"}, {.min = 6}},
+    {{"-12"}, {.min = 12}},
+    {{"-n", "0x10"}, {.min = 16}},
+    {{"-n", "1000000"}, {.min = 1000000}},
+    {{"-n", "-4294967295"}, {.min = 1}},
+    {{"-n", "4294967297"}, {.min = 1}},
+    {{"-n", "0"}, {.min = 0}},
+    {{"-n", "4294967296"}, {.min = 0}},
+    {{"-n", ""}, {.min = 0}},
+    {{"-n", "5", "-n", "2"}, {.min = 2}},
+    {{"-3", "-n", "8"}, {.min = 3}},  // a digits option wins over -n, wherever it stands
+    {{"-t", "o"}, {.radix = 'o'}},
+    {{"-td"}, {.radix = 'd'}},
+    {{"--radix=x"}, {.radix = 'x'}},
+    {{"-o"}, {.radix = 'o'}},
+    {{"-tx", "-o"}, {.radix = 'o'}},
+    {{"-o", "-t", "d"}, {.radix = 'd'}},
+    {{"-t", "q"}, {.radix = 'q'}},
+    {{"-f"}, {.print_file_name = true}},
+    {{"--print-file-name", "-tx"}, {.radix = 'x', .print_file_name = true}},
+    {{"-fn2", "-tx"}, {.min = 2, .radix = 'x', .print_file_name = true}},
+    {{"-w"}, {.include_all_whitespace = true}},
+    {{"--include-all-whitespace", "-n", "2", "-td"},
+     {.min = 2, .radix = 'd', .include_all_whitespace = true}},
+    {{"-s", ""}, {.separator = ""}},
+    {{"-s", "|"}, {.separator = "|"}},
+    {{"--output-separator=<>\n", "-f", "-w"},
+     {.print_file_name = true, .include_all_whitespace = true, .separator = "<>\n"}},
+    {{"-e", "s"}, {.encoding = 's'}},
+    {{"-eS"}, {.encoding = 'S'}},
+    {{"-eS", "-w", "-n", "2"}, {.min = 2, .encoding = 'S', .include_all_whitespace = true}},
+    {{"-e", "l", "-tx"}, {.encoding = 'l', .radix = 'x'}},
+    {{"--encoding=b", "-tx", "-n", "2"}, {.min = 2, .encoding = 'b', .radix = 'x'}},
+    {{"--enc=L", "-tx"}, {.encoding = 'L', .radix = 'x'}},
+    {{"-eB", "-tx", "-w"}, {.encoding = 'B', .radix = 'x', .include_all_whitespace = true}},
+    {{"-el", "-eb"}, {.encoding = 'b'}},
+    {{"-e", "q"}, {.encoding = 'q'}},
+    {{"-U", "d"}, {}},
+    {{"-Ui", "-tx"}, {.radix = 'x', .unicode = Unicode::kInvalid}},
+    {{"--unicode=invalid", "-n", "2"}, {.min = 2, .unicode = Unicode::kInvalid}},
+    {{"-U", "l"}, {.unicode = Unicode::kLocale}},
+    {{"--unicode=locale", "-n1", "-w"},
+     {.min = 1, .include_all_whitespace = true, .unicode = Unicode::kLocale}},
+    {{"-Ue", "-tx"}, {.radix = 'x', .unicode = Unicode::kEscape}},
+    {{"--unicode=escape", "-n", "2", "-f"},
+     {.min = 2, .print_file_name = true, .unicode = Unicode::kEscape}},
+    {{"-Ux", "-to"}, {.radix = 'o', .unicode = Unicode::kHex}},
+    {{"--unicode=hex", "-n1", "-td", "-s", "|"},
+     {.min = 1, .radix = 'd', .separator = "|", .unicode = Unicode::kHex}},
+    {{"-Uh"}, {.unicode = Unicode::kHighlight}},
+    {{"--unicode=highlight", "-n", "2", "-tx"},
+     {.min = 2, .radix = 'x', .unicode = Unicode::kHighlight}},
+    {{"--u=e", "-eS"}, {.encoding = 'S', .unicode = Unicode::kEscape}},
+    // Any -U but default scans as -e S does, before or after -e, even past a bad letter.
+    {{"-el", "-Ux"}, {.encoding = 'l', .unicode = Unicode::kHex}},
+    {{"-Ux", "-eL"}, {.encoding = 'L', .unicode = Unicode::kHex}},
+    {{"-e", "q", "-U", "e"}, {.encoding = 'q', .unicode = Unicode::kEscape}},
+    {{"-Ux", "-Ud", "-el"}, {.encoding = 'l'}},
+    {{"-Ux", "--unicode=default"}, {}},
+    // getopt: grouped letters, an argument glued on, abbreviated long options, options after
+    // the operands and after "--".
+    {{"-an", "3", "-wtx"}, {.min = 3, .radix = 'x', .include_all_whitespace = true}},
+    {{"--by=2", "--r", "d", "--p", "--in", "--o", ":"},
+     {.min = 2,
+      .radix = 'd',
+      .print_file_name = true,
+      .include_all_whitespace = true,
+      .separator = ":"}},
+    {{"-f", "-tx"}, {.radix = 'x', .print_file_name = true}, true},
+    {{"-n", "2", "-U", "x", "-"}, {.min = 2, .unicode = Unicode::kHex}, true},
+    {{"-f", "--"}, {.print_file_name = true}},
+    // Options read from files.
+    {{"@separator.opts"}, {.min = 3, .separator = "one two"}},
+    {{"@nested.opts"}, {.min = 3, .radix = 'x', .print_file_name = true, .separator = "one two"}},
+    {{"@escaped.opts"}, {.encoding = 'l', .separator = "a b\\c\""}},
+};
+
+TEST_F(StringsOptionSets, MatchStringsOverFilesAndStandardInput) {
+  const std::vector<ref::Input> inputs = Inputs();
+  const std::vector<ref::Input> standard_input = {{std::string(ref::kStandardInputName),
+                                                   InputKind::kReadable,
+                                                   ReadHostFile(dir() / "all.bin")}};
+  for (const OptionSet& set : kOptionSets) {
+    std::vector<std::string> args = set.after_operands ? Operands() : set.args;
+    const std::vector<std::string>& rest = set.after_operands ? set.args : Operands();
+    args.insert(args.end(), rest.begin(), rest.end());
+    ExpectSame(ref::Run(set.options, inputs), Run(args), Joined(set.args) + " FILES");
+    if (set.after_operands) continue;  // with no operand to follow they would be all there is
+    ExpectSame(ref::Run(set.options, standard_input), Run(set.args, "all.bin"),
+               Joined(set.args) + " <all.bin");
+  }
+}
+
+// What getopt, the @file reader and the option checks refuse: always exit status 1 and the
+// message on standard error; standard output gets the strings only where a file's trouble is
+// all that went wrong.
+TEST_F(StringsOptionSets, RefuseCommandLinesAsStringsDoes) {
+  WriteHostFile(dir() / "loop.opts", "-f @loop.opts");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;  // part of standard error
+    bool writes_output = false;
+  };
+  const Case cases[] = {
+      {{"-n", "abc", "ascii.bin"}, kProgram + "invalid integer argument abc"},
+      {{"-n", "4 ", "ascii.bin"}, kProgram + "invalid integer argument 4 "},
+      {{"-U", "show", "ascii.bin"}, kProgram + "invalid argument to -U/--unicode: show"},
+      {{"--unicode=esc", "ascii.bin"}, kProgram + "invalid argument to -U/--unicode: esc"},
+      {{"-q", "ascii.bin"}, kProgram + "invalid option -- 'q'\nUsage: " + kStrings},
+      {{"--colour", "ascii.bin"}, kProgram + "unrecognized option '--colour'"},
+      {{"--=x", "ascii.bin"}, kProgram + "option '--=x' is ambiguous; possibilities: '--all'"},
+      {{"ascii.bin", "-n"}, kProgram + "option requires an argument -- 'n'"},
+      {{"ascii.bin", "--radix"}, kProgram + "option '--radix' requires an argument"},
+      {{"--all=yes", "ascii.bin"}, kProgram + "option '--all' doesn't allow an argument"},
+      // -e's argument must be one letter at once; which letter is checked only at the end.
+      {{"-e", "ll", "-U", "x", "ascii.bin"}, kUsage},
+      {{"-t", "xx", "-U", "q", "ascii.bin"}, kUsage},
+      {{"-U", "q", "-t", "xx", "ascii.bin"}, kProgram + "invalid argument to -U/--unicode: q"},
+      {{"-n", "0", "-e", "q", "ascii.bin"}, kProgram + "invalid minimum string length 0"},
+      // A digits option is read, once all are, from the argument after which getopt stood.
+      {{"-3f", "ascii.bin"}, kProgram + "invalid integer argument usr/bin/strings"},
+      {{"-f3", "ascii.bin"}, kProgram + "invalid integer argument f3"},
+      {{"ascii.bin", "-3"}, kProgram + "invalid integer argument scii.bin"},
+      // "-" is no file: operands that are all "-" are none.
+      {{"-"}, kUsage},
+      {{"-", "--", "-"}, kUsage},
+      {{"--", "-n"}, kProgram + "'-n': No such file"},
+      {{"@folder", "ascii.bin"}, kProgram + "error: @-file refers to a directory"},
+      {{"@loop.opts", "ascii.bin"}, kProgram + "error: too many @-files encountered"},
+      {{"@absent.opts", "ascii.bin"}, kProgram + "'@absent.opts': No such file", true},
+  };
+  for (const Case& c : cases) {
+    const StringsRun run = Run(c.args);
+    EXPECT_EQ(run.exit_status, 1) << Joined(c.args);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << Joined(c.args) << "\n" << run.err;
+    EXPECT_EQ(!run.out.empty(), c.writes_output) << Joined(c.args) << "\n" << run.out;
+  }
+}
+
+// -n's text as MinimumFromText reads it: the strings found with that minimum, or the refusal.
+TEST_F(StringsOptionSets, ReadMinimumAsStringsDoes) {
+  // No run is longer than 24 bytes: past that, strings at -n 4294967295 overruns its buffer.
+  WriteHostFile(dir() / "lengths.bin", "a\0ab\0abc\0abcd\0abcde\0abcdefgh\0"s);
+  const std::string texts[] = {"4",   " 5",  "\t+5",       "-4294967295",
+                               "0x5", "0X3", "05",         "07",
+                               "08",  "0x",  "0xg",        "",
+                               "0",   "-0",  "4294967296", "18446744073709551617",
+                               "abc", "3 ",  "-",          "+",
+                               "1e3"};
+  for (const std::string& text : texts) {
+    const StringsRun run = Run({"-n", text, "lengths.bin"});
+    const std::optional<std::uint32_t> min = ref::MinimumFromText(text);
+    if (!min) {
+      EXPECT_EQ(run.exit_status, 1) << "'" << text << "'";
+      EXPECT_NE(run.err.find(kProgram + "invalid integer argument " + text), std::string::npos)
+          << "'" << text << "': " << run.err;
+      continue;
+    }
+    ExpectSame(ref::Run({.min = *min}, {ReadableInput("lengths.bin")}), run, "-n '" + text + "'");
+  }
+}
+
+// On a terminal -U highlight wraps each escape in colours; the pseudo-terminal keeps the bytes
+// as they are but for the line end, which the separator replaces here.
+TEST_F(StringsOptionSets, HighlightEscapesOnATerminal) {
+  const std::vector<std::string> args = {kStrings, "-U", "h",  "-n",  "2",
+                                         "-s",     "|",  "-f", "-tx", "utf8.bin"};
+  const test_support::TerminalRun run = test_support::RunOnTerminal(args, dir());
+  if (!run.started) GTEST_SKIP() << "no pseudo-terminal";
+  const Options options = {.min = 2,
+                           .radix = 'x',
+                           .print_file_name = true,
+                           .separator = "|",
+                           .unicode = Unicode::kHighlight,
+                           .output_is_terminal = true};
+  const ref::Outcome model = ref::Run(options, {ReadableInput("utf8.bin")});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(model.out == run.seen) << Difference(model.out, run.seen);
+}
+
+// A file that may not be read, and one in a directory that may not be searched, among readable
+// ones, as a user whom permissions stop.
+TEST_F(StringsOptionSets, ReportUnreadableInputs) {
+  const std::string why = test_support::WhyNotUnprivileged(dir(), {kStrings});
+  if (!why.empty()) GTEST_SKIP() << why;
+  WriteHostFile(dir() / "locked.bin", "locked away");
+  fs::permissions(dir() / "locked.bin", fs::perms::owner_read);
+  fs::create_directory(dir() / "closed");
+  WriteHostFile(dir() / "closed" / "inner.bin", "behind a closed door");
+  fs::permissions(dir() / "closed", fs::perms::owner_all);
+  for (const Options& options : {Options{.print_file_name = true},
+                                 Options{.print_file_name = true, .unicode = Unicode::kHex}}) {
+    const std::vector<ref::Input> inputs = {
+        ReadableInput("ascii.bin"),
+        {"locked.bin", InputKind::kUnreadable, "", "Permission denied"},
+        {"closed/inner.bin", InputKind::kUnlocatable, "", "Permission denied"},
+        ReadableInput("utf8.bin")};
+    std::vector<std::string> args = {"-f"};
+    if (options.unicode == Unicode::kHex) args.push_back("-Ux");
+    for (const ref::Input& input : inputs) args.push_back(input.name);
+    ExpectSame(
+        ref::Run(options, inputs),
+        Run(args, "", {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"}),
+        Joined(args));
+  }
+}
+
+// Random bytes, mostly printable ASCII, zeros, UTF-8 lead and continuation bytes, sometimes
+// laid out as 16- or 32-bit units; random options in random spellings; one or two files, or
+// standard input.
+class RandomCases {
+ public:
+  explicit RandomCases(std::uint32_t seed) : rng_(seed) {}
+
+  std::string Bytes() {
+    const std::size_t length = Pick({0, 3, 8, 20, 40, 120, 300});
+    const std::size_t n = Below(length + 1);
+    std::string bytes;
+    if (Below(5) == 0) {  // wide units, from a random byte on
+      const std::size_t width = Below(2) == 0 ? 2 : 4;
+      const bool little = Below(2) == 0;
+      if (Below(2) == 0) bytes += Byte();
+      for (std::size_t i = 0; i < n / width; ++i) {
+        std::string unit(width, '\0');
+        unit[little ? 0 : width - 1] = Below(8) == 0 ? Byte() : Printable();
+        if (Below(12) == 0) unit[little ? 1 : width - 2] = Byte();
+        bytes += unit;
+      }
+      return bytes;
+    }
+    for (std::size_t i = 0; i < n; ++i) bytes += Byte();
+    return bytes;
+  }
+
+  Options RandomOptions() {
+    Options o;
+    o.min = static_cast<std::uint32_t>(Pick({1, 1, 2, 3, 4, 4, 5, 8}));
+    o.encoding = "sSblBL"[Below(6)];
+    o.radix = "\0odx"[Below(4)];
+    o.print_file_name = Below(3) == 0;
+    o.include_all_whitespace = Below(3) == 0;
+    const char* const separators[] = {"\n", "\n", "", "|", "::\n"};
+    o.separator = separators[Below(5)];
+    if (Below(2) == 0) o.unicode = static_cast<Unicode>(1 + Below(5));
+    return o;
+  }
+
+  // A command line that leaves `o`.
+  std::vector<std::string> ArgumentsFor(const Options& o) {
+    std::vector<std::string> args;
+    const std::string min = std::to_string(o.min);
+    switch (Below(3)) {
+      case 0:
+        args = {"-n", min};
+        break;
+      case 1:
+        args = {"--bytes=" + min};
+        break;
+      default:
+        args = {"-" + min};
+    }
+    args.push_back(Below(2) == 0 ? "-e" + std::string(1, o.encoding)
+                                 : "--encoding=" + std::string(1, o.encoding));
+    if (o.unicode != Unicode::kDefault) {
+      const char* const names[] = {"default", "invalid", "locale", "escape", "hex", "highlight"};
+      const std::string name = names[static_cast<int>(o.unicode)];
+      const char letter = "dilexh"[static_cast<int>(o.unicode)];
+      args.push_back(Below(2) == 0 ? "-U" + std::string(1, letter) : "--unicode=" + name);
+    }
+    if (o.radix == 'o' && Below(2) == 0)
+      args.push_back("-o");
+    else if (o.radix != '\0')
+      args.push_back(Below(2) == 0 ? "-t" + std::string(1, o.radix)
+                                   : "--radix=" + std::string(1, o.radix));
+    if (o.print_file_name) args.push_back("-f");
+    if (o.include_all_whitespace) args.push_back("-w");
+    if (o.separator != "\n") args.insert(args.end(), {"-s", o.separator});
+    return args;
+  }
+
+  std::size_t Below(std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_);
+  }
+
+ private:
+  std::size_t Pick(std::initializer_list<std::size_t> choices) {
+    return choices.begin()[Below(choices.size())];
+  }
+  char Printable() { return "abcXYZ09 \t./`~"[Below(14)]; }
+  char Byte() {
+    switch (Below(10)) {
+      case 0:
+      case 1:
+        return '\0';
+      case 2:
+        return "\xC3\xE2\xF0\xC0\xED\xF4\xF8\xFF"[Below(8)];
+      case 3:
+        return static_cast<char>(0x80 + Below(0x40));
+      case 4:
+        return "\n\r\v\f\x7f\x01"[Below(6)];
+      case 5:
+        return static_cast<char>(Below(256));
+      default:
+        return Printable();
+    }
+  }
+
+  std::mt19937 rng_;
+};
+
+TEST_F(StringsReferenceTest, MatchesStringsOnRandomInputs) {
+  RandomCases random(20250104);
+  for (int n = 0; n < 300; ++n) {
+    const Options options = random.RandomOptions();
+    std::vector<std::string> args = random.ArgumentsFor(options);
+    std::vector<ref::Input> inputs;
+    const std::size_t files = random.Below(3);
+    std::string standard_input;
+    for (std::size_t f = 0; f < files; ++f) {
+      const std::string name = "random" + std::to_string(f) + ".bin";
+      const std::string bytes = random.Bytes();
+      WriteHostFile(dir() / name, bytes);
+      inputs.push_back({name, InputKind::kReadable, bytes});
+      args.push_back(name);
+    }
+    if (files == 0) {
+      const std::string bytes = random.Bytes();
+      WriteHostFile(dir() / "stdin.bin", bytes);
+      standard_input = "stdin.bin";
+      inputs.push_back({std::string(ref::kStandardInputName), InputKind::kReadable, bytes});
+    }
+    std::string what = "case " + std::to_string(n) + ": " + Joined(args);
+    for (const ref::Input& input : inputs)
+      what += "\n  " + input.name + ": \"" + Escaped(input.bytes) + "\"";
+    ExpectSame(ref::Run(options, inputs), Run(args, standard_input), what);
+    if (HasFailure()) break;  // one case shown whole is enough
+  }
+}
+
+}  // namespace
