@@ -1,6 +1,9 @@
 #include "engine/char_decoder.h"
 
+#include <bit>
 #include <cstring>
+
+#include "engine/cyrillic_code_pages.h"
 
 namespace tolvern {
 
@@ -15,79 +18,192 @@ constexpr std::uint8_t Cp866Of(char32_t cp) {
   return kNoClassChar;
 }
 
-// The 8-bit encodings' upper halves: where their letters А-Я а-я lie.
-
-constexpr ByteMap AsciiAndNothingElse() {
+// An 8-bit code page's characters: ASCII as itself, its upper half by its table.
+constexpr ByteMap MapOfPage(CyrillicCodePage page) {
   ByteMap map{};
   for (unsigned b = 0; b < 256; ++b)
-    map[b] = b < 0x80 ? static_cast<std::uint8_t>(b) : kNoClassChar;
+    map[b] = b < 0x80 ? static_cast<std::uint8_t>(b)
+                      : Cp866Of(kCyrillicHighHalves[static_cast<unsigned>(page)][b - 0x80]);
   return map;
 }
 
-// Letters from `first` on, in Unicode order А..я.
-constexpr ByteMap LettersFrom(unsigned first) {
-  ByteMap map = AsciiAndNothingElse();
-  for (unsigned i = 0; i < 64; ++i) map[first + i] = Cp866Of(0x410 + i);
-  return map;
-}
+constexpr ByteMap kCp1251 = MapOfPage(CyrillicCodePage::kCp1251);
+constexpr ByteMap kKoi8R = MapOfPage(CyrillicCodePage::kKoi8R);
+constexpr ByteMap kKoi8U = MapOfPage(CyrillicCodePage::kKoi8U);
+constexpr ByteMap kIso88595 = MapOfPage(CyrillicCodePage::kIso88595);
+constexpr ByteMap kMacCyrillic = MapOfPage(CyrillicCodePage::kMacCyrillic);
 
-// KOI8-R puts the letters in the order of the Latin alphabet's sounds: ю а б ц д ... at
-// 0xC0-0xDF, the capitals at 0xE0-0xFF.
-constexpr ByteMap Koi8R() {
-  constexpr char32_t kLower[32] = {u'ю', u'а', u'б', u'ц', u'д', u'е', u'ф', u'г', u'х', u'и', u'й',
-                                   u'к', u'л', u'м', u'н', u'о', u'п', u'я', u'р', u'с', u'т', u'у',
-                                   u'ж', u'в', u'ь', u'ы', u'з', u'ш', u'э', u'щ', u'ч', u'ъ'};
-  ByteMap map = AsciiAndNothingElse();
-  for (unsigned i = 0; i < 32; ++i) {
-    map[0xC0 + i] = Cp866Of(kLower[i]);
-    map[0xE0 + i] = Cp866Of(kLower[i] - 0x20);
-  }
-  return map;
-}
-
-constexpr ByteMap kCp1251 = LettersFrom(0xC0);
-constexpr ByteMap kIso88595 = LettersFrom(0xB0);
-constexpr ByteMap kKoi8R = Koi8R();
-
-const ByteMap& MapOf(Encoding encoding) {
+const ByteMap* MapOf(Encoding encoding) {
   switch (encoding) {
     case Encoding::kCp1251:
-      return kCp1251;
+      return &kCp1251;
     case Encoding::kKoi8R:
-      return kKoi8R;
+      return &kKoi8R;
+    case Encoding::kKoi8U:
+      return &kKoi8U;
+    case Encoding::kIso88595:
+      return &kIso88595;
+    case Encoding::kMacCyrillic:
+      return &kMacCyrillic;
     default:
-      return kIso88595;
+      return nullptr;
   }
 }
+
+// A UTF-32 unit's character: ASCII and А-Я а-я, no class for the rest.
+std::uint8_t Utf32Char(std::uint32_t unit) {
+  return unit < 0x450 ? Cp866Of(unit) : kNoClassChar;
+}
+
+// UTF-32 units at offsets that are multiples of 4 from the source's start.
+std::size_t DecodeUtf32(bool big_endian, const std::uint8_t* bytes, std::size_t count,
+                        std::uint64_t offset, const ChunkContext& context, std::uint8_t* chars,
+                        CharOffsets& offsets) {
+  // A chunk at an offset that is no multiple of 4 begins inside a unit of the chunk before.
+  const std::size_t first = (4 - offset % 4) % 4;
+  offsets = {offset + first, 4, nullptr, nullptr};
+  if (count <= first) return 0;
+  // The last unit may go on into the context after the chunk.
+  const std::size_t readable = count + context.after;
+  std::size_t n = 0;
+  for (std::size_t i = first; i < count && i + 4 <= readable; i += 4) {
+    const std::uint8_t* p = bytes + i;
+    const std::uint32_t unit = big_endian
+                                   ? std::uint32_t{p[0]} << 24 | p[1] << 16 | p[2] << 8 | p[3]
+                                   : std::uint32_t{p[3]} << 24 | p[2] << 16 | p[1] << 8 | p[0];
+    chars[n++] = Utf32Char(unit);
+  }
+  return n;
+}
+
+// strings' units of `width` bytes holding ASCII, found wherever they are: at each byte, a unit
+// whose other bytes are 0 and whose character byte is one of the classes is a character of
+// `width` bytes, and the search goes on behind it; any other byte is no character, one byte
+// long. Two such units never overlap (a unit's zero bytes begin no character), so every one
+// is found, whatever byte the search started at, but for a unit that began before the chunk,
+// whose bytes in the chunk are passed over.
+class UnitWalk {
+ public:
+  UnitWalk(unsigned width, bool big_endian, const ClassTable& classes, const std::uint8_t* bytes,
+           std::size_t count, const ChunkContext& context)
+      : width_(width),
+        big_endian_(big_endian),
+        classes_(classes),
+        bytes_(bytes),
+        count_(count),
+        context_(context) {}
+
+  std::size_t Decode(std::uint64_t offset, std::uint8_t* chars, const WideChars& wide,
+                     CharOffsets& offsets) {
+    const std::size_t words = WideWords(count_);
+    for (std::size_t k = 0; k < words; ++k) wide.masks[k] = 0;
+    // A unit that began before the chunk covers its first bytes.
+    std::size_t at = 0;
+    for (unsigned back = 1; back < width_ && back <= context_.before; ++back)
+      if (IsCharacterAt(-static_cast<std::ptrdiff_t>(back))) at = width_ - back;
+    offsets = {offset + at, 1, wide.masks, wide.before, width_ - 1};
+    std::size_t n = 0;
+    while (at < count_) {
+      if (IsCharacterAt(static_cast<std::ptrdiff_t>(at))) {
+        chars[n] = CharByteAt(static_cast<std::ptrdiff_t>(at));
+        wide.masks[n / 64] |= std::uint64_t{1} << (n % 64);
+        at += width_;
+      } else {
+        chars[n] = kNoClassChar;
+        at += 1;
+      }
+      ++n;
+    }
+    std::uint32_t before = 0;
+    for (std::size_t k = 0; k < words; ++k) {
+      wide.before[k] = before;
+      before += static_cast<std::uint32_t>(std::popcount(wide.masks[k]));
+    }
+    return n;
+  }
+
+ private:
+  std::uint8_t CharByteAt(std::ptrdiff_t at) const {
+    return bytes_[at + (big_endian_ ? width_ - 1 : 0)];
+  }
+  bool IsCharacterAt(std::ptrdiff_t at) const {
+    // A unit cut short by the source's end is none.
+    if (at + static_cast<std::ptrdiff_t>(width_) >
+        static_cast<std::ptrdiff_t>(count_ + context_.after))
+      return false;
+    const std::ptrdiff_t char_byte = big_endian_ ? width_ - 1 : 0;
+    for (std::ptrdiff_t k = 0; k < static_cast<std::ptrdiff_t>(width_); ++k)
+      if (k != char_byte && bytes_[at + k] != 0) return false;
+    // The encoding's classes hold no byte above 0x7F (EncodingClassTable).
+    return classes_.Contains(bytes_[at + char_byte]);
+  }
+
+  const unsigned width_;
+  const bool big_endian_;
+  const ClassTable& classes_;
+  const std::uint8_t* bytes_;
+  const std::size_t count_;
+  const ChunkContext& context_;
+};
 
 }  // namespace
 
-std::size_t DecodeChunk(const ScanKernel& kernel, Encoding encoding, const std::uint8_t* bytes,
-                        std::size_t count, std::uint64_t offset, const ChunkContext& context,
-                        std::uint8_t* chars, const WideChars& wide, CharOffsets& offsets) {
+unsigned ContextBytes(Encoding encoding) {
   switch (encoding) {
-    case Encoding::kCp866:
-      offsets = {offset, 1, nullptr, nullptr};
-      if (count > 0) std::memcpy(chars, bytes, count);
-      return count;
+    case Encoding::kUtf8:
+    case Encoding::kUtf16Le:
+    case Encoding::kUtf16Be:
+    case Encoding::kAscii16Le:
+    case Encoding::kAscii16Be:
+      return 1;
+    case Encoding::kUtf32Le:
+    case Encoding::kUtf32Be:
+    case Encoding::kAscii32Le:
+    case Encoding::kAscii32Be:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+std::size_t DecodeChunk(const ScanKernel& kernel, Encoding encoding, const ClassTable& classes,
+                        const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
+                        const ChunkContext& context, std::uint8_t* chars, const WideChars& wide,
+                        CharOffsets& offsets) {
+  switch (encoding) {
     case Encoding::kUtf8:
       return kernel.decode_utf8(bytes, count, offset, context, chars, wide, offsets);
     case Encoding::kUtf16Le:
       return kernel.decode_utf16le(bytes, count, offset, context, chars, offsets);
     case Encoding::kUtf16Be:
       return kernel.decode_utf16be(bytes, count, offset, context, chars, offsets);
-    case Encoding::kCp1251:
-    case Encoding::kKoi8R:
-    case Encoding::kIso88595:
+    case Encoding::kUtf32Le:
+    case Encoding::kUtf32Be:
+      return DecodeUtf32(encoding == Encoding::kUtf32Be, bytes, count, offset, context, chars,
+                         offsets);
+    case Encoding::kAscii16Le:
+    case Encoding::kAscii16Be:
+    case Encoding::kAscii32Le:
+    case Encoding::kAscii32Be: {
+      const unsigned width =
+          encoding == Encoding::kAscii16Le || encoding == Encoding::kAscii16Be ? 2 : 4;
+      const bool big_endian = encoding == Encoding::kAscii16Be || encoding == Encoding::kAscii32Be;
+      return UnitWalk(width, big_endian, classes, bytes, count, context)
+          .Decode(offset, chars, wide, offsets);
+    }
+    default:
       break;
   }
   offsets = {offset, 1, nullptr, nullptr};
-  return kernel.decode_bytes(MapOf(encoding), bytes, count, chars);
+  if (const ByteMap* map = MapOf(encoding)) return kernel.decode_bytes(*map, bytes, count, chars);
+  if (count > 0) std::memcpy(chars, bytes, count);  // its bytes are its characters
+  return count;
 }
 
 bool LastCharIsMember(Encoding encoding, const ClassTable& classes, const std::uint8_t* bytes,
-                      std::size_t count, std::uint64_t offset, const ChunkContext& context) {
-  // The last few bytes are enough (a character has at most two); DecodeChunk's room is 16 more.
+                      std::size_t count, std::uint64_t offset, unsigned after) {
+  // The last few bytes are enough (a character has at most four); DecodeChunk's room is 16
+  // more.
   constexpr std::size_t kNear = 8;
   std::uint8_t chars[kNear + 16];
   std::uint64_t masks[WideWords(kNear)];
@@ -98,11 +214,9 @@ bool LastCharIsMember(Encoding encoding, const ClassTable& classes, const std::u
     bytes += count - kNear;
     count = kNear;
   }
-  // The first byte's own neighbour before does not matter: only the last character is asked.
-  ChunkContext near = context;
-  near.has_before = false;
-  const std::size_t n = DecodeChunk(BytesKernel(), encoding, bytes, count, offset, near, chars,
-                                    {masks, before}, offsets);
+  // The first byte's own neighbours before do not matter: only the last character is asked.
+  const std::size_t n = DecodeChunk(BytesKernel(), encoding, classes, bytes, count, offset,
+                                    {0, after}, chars, {masks, before}, offsets);
   return n > 0 && classes.Contains(chars[n - 1]);
 }
 

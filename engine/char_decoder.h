@@ -1,8 +1,8 @@
 // A chunk of source bytes turned into one byte per character (engine/encoding.h): the
 // characters whose first byte lies in the chunk, each with its offset. Whether a byte sequence
-// is a character of the classes depends on at most the byte before it and the one after, so a
-// chunk is decoded alike wherever the chunks are cut, given the byte before it and the byte
-// after it (where the source has them).
+// is a character of the classes depends on at most kMostContextBytes bytes before it and after
+// it, so a chunk is decoded alike wherever the chunks are cut, given the bytes around it (where
+// the source has them).
 #pragma once
 
 #include <cstddef>
@@ -16,27 +16,37 @@
 
 namespace tolvern {
 
-// Whether the encoding's characters are its bytes as code page 866 has them (nothing to decode).
-inline bool IsCodePage866(Encoding encoding) {
-  return encoding == Encoding::kCp866;
+// Whether the encoding's characters are its bytes as they are (nothing to decode).
+inline bool ReadsBytesAsChars(Encoding encoding) {
+  return encoding == Encoding::kCp866 || encoding == Encoding::kAscii ||
+         encoding == Encoding::kEightBit;
 }
-// Whether decoding marks the characters of two bytes (UTF-8), with WideWords of each.
+// Whether decoding marks long characters (UTF-8's letters, strings' units), with WideWords of
+// each.
 inline bool MarksWideChars(Encoding encoding) {
-  return encoding == Encoding::kUtf8;
+  return encoding == Encoding::kUtf8 || encoding == Encoding::kAscii16Le ||
+         encoding == Encoding::kAscii16Be || encoding == Encoding::kAscii32Le ||
+         encoding == Encoding::kAscii32Be;
 }
+// How many bytes around a chunk decoding needs (engine/decode_types.h): 0, 1 or 3.
+unsigned ContextBytes(Encoding encoding);
 
 // The characters of bytes[0, count), the chunk at `offset` in the source, written to `chars`
-// (room: count + 16) and, for UTF-8, which of them have two bytes to `wide`; how many there
-// are. `offsets` is set to find each one's offset in the source. UTF-16 code units lie at even
-// offsets from the source's start. The kernel's decoders do the work.
-std::size_t DecodeChunk(const ScanKernel& kernel, Encoding encoding, const std::uint8_t* bytes,
-                        std::size_t count, std::uint64_t offset, const ChunkContext& context,
-                        std::uint8_t* chars, const WideChars& wide, CharOffsets& offsets);
+// (room: count + 16) and, for the long ones, marked in `wide`; how many there are. `bytes`
+// holds the context's bytes around the chunk as `context` says. `offsets` is set to find each
+// one's offset in the source. UTF-16 and UTF-32 units lie at offsets that are multiples of
+// their size from the source's start; strings' units wherever a character's unit is. `classes`
+// are the encoding's (EncodingClassTable): strings' units are characters only when the byte
+// they hold is one. The kernel's decoders do the work where they have vector code.
+std::size_t DecodeChunk(const ScanKernel& kernel, Encoding encoding, const ClassTable& classes,
+                        const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
+                        const ChunkContext& context, std::uint8_t* chars, const WideChars& wide,
+                        CharOffsets& offsets);
 
 // Whether the last character whose first byte lies in bytes[0, count) (at `offset`, the bytes
-// just before a part of the source begins) is a member of the classes; `context.has_after`,
-// `after`: the part's first byte. False when no character begins there.
+// just before a part of the source begins) is a member of the classes; `bytes` holds
+// `after` bytes of the part's start behind them. False when no character begins there.
 bool LastCharIsMember(Encoding encoding, const ClassTable& classes, const std::uint8_t* bytes,
-                      std::size_t count, std::uint64_t offset, const ChunkContext& context);
+                      std::size_t count, std::uint64_t offset, unsigned after);
 
 }  // namespace tolvern

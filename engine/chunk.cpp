@@ -1,6 +1,7 @@
 #include "engine/chunk.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tolvern {
 
@@ -14,9 +15,9 @@ std::unique_ptr<T[]> NewArray(std::size_t count) {
 }  // namespace
 
 std::uint64_t ChunkMemory(const ScanContext& s, std::size_t size, bool own_output) {
-  std::uint64_t bytes = kBufferAlignment + size + 2 + kScanSlack;
+  std::uint64_t bytes = kBufferAlignment + size + kMostContextBytes + kScanSlack;
   for (const ScanLane& lane : s.lanes) {
-    if (!IsCodePage866(lane.encoding)) bytes += size + 16 + kScanSlack;
+    if (!ReadsBytesAsChars(lane.encoding)) bytes += size + 16 + kScanSlack;
     if (MarksWideChars(lane.encoding)) bytes += 12 * WideWords(size);
     if (own_output) bytes += lane.format->MaxOutput(size);
   }
@@ -24,11 +25,12 @@ std::uint64_t ChunkMemory(const ScanContext& s, std::size_t size, bool own_outpu
 }
 
 Chunk::Chunk(std::size_t size, const ScanContext& s, bool own_output)
-    : in(MakeAlignedBytes(kBufferAlignment + size + 2 + kScanSlack)), lanes(s.lanes.size()) {
+    : in(MakeAlignedBytes(kBufferAlignment + size + kMostContextBytes + kScanSlack)),
+      lanes(s.lanes.size()) {
   ok = in != nullptr;
   for (std::size_t i = 0; i < s.lanes.size(); ++i) {
     LaneChunk& l = lanes[i];
-    if (!IsCodePage866(s.lanes[i].encoding)) {
+    if (!ReadsBytesAsChars(s.lanes[i].encoding)) {
       l.own_chars = MakeAlignedBytes(size + 16 + kScanSlack);
       ok = ok && l.own_chars != nullptr;
     }
@@ -45,80 +47,94 @@ Chunk::Chunk(std::size_t size, const ScanContext& s, bool own_output)
 }
 
 void ReadChunkAt(const ByteSource& source, Chunk& c, std::uint64_t offset, std::size_t want,
-                 bool context) {
+                 unsigned context) {
   c.offset = offset;
   c.failed = false;
   c.context = {};
-  if (!context) {
-    c.got = source.ReadAt(offset, c.data(), want, c.failed);
-    c.last = c.failed || c.got < want;
-    return;
-  }
-  const std::size_t before = offset > 0 ? 1 : 0;
-  std::size_t n = source.ReadAt(offset - before, c.data() - before, want + 1 + before, c.failed);
-  c.context.has_before = before > 0 && n > 0;
-  c.context.before = c.data()[-1];
-  n -= std::min(n, before);
+  const auto before = static_cast<unsigned>(std::min<std::uint64_t>(offset, context));
+  std::size_t n =
+      source.ReadAt(offset - before, c.data() - before, want + context + before, c.failed);
+  c.context.before = static_cast<unsigned>(std::min<std::size_t>(n, before));
+  n -= c.context.before;
   c.got = std::min(n, want);
-  // The byte after is there only when the read reached it: a shorter one leaves what an earlier
-  // chunk left in the buffer.
-  c.context.has_after = n > want;
-  c.context.after = c.data()[want];
-  c.last = c.failed || n <= want;
+  // The bytes after are there only as far as the read reached: a shorter one leaves what an
+  // earlier chunk left in the buffer.
+  c.context.after = static_cast<unsigned>(n > want ? n - want : 0);
+  // Without context a read of all it asked says nothing of what follows.
+  c.last = c.failed || (context > 0 ? n <= want : n < want);
 }
 
 void ReadChunkInOrder(ByteSource& source, Chunk& c, std::uint64_t offset, std::size_t want,
-                      InOrderCarry* carry) {
+                      unsigned context, InOrderCarry& carry) {
   c.offset = offset;
   c.failed = false;
   c.context = {};
-  if (carry == nullptr) {
+  if (context == 0) {
     c.got = source.ReadBlock(c.data(), want);
     c.last = c.got == 0;  // a pipe gives what has arrived
     return;
   }
-  std::size_t n = 0;
-  if (carry->has_pending) c.data()[n++] = carry->pending;
-  if (!carry->ended) {
-    const std::size_t got = source.ReadBlock(c.data() + n, want + 1 - n);
-    carry->ended = got == 0;
+  std::uint8_t* const data = c.data();
+  for (unsigned k = 0; k < carry.previous_count; ++k)
+    data[static_cast<std::ptrdiff_t>(k) - carry.previous_count] = carry.previous[k];
+  c.context.before = carry.previous_count;
+  std::size_t n = carry.pending_count;
+  std::memcpy(data, carry.pending, n);
+  if (!carry.ended) {
+    const std::size_t got = source.ReadBlock(data + n, want + context - n);
+    carry.ended = got == 0;
     n += got;
   }
-  c.context.has_before = carry->has_previous;
-  c.context.before = carry->previous;
-  carry->has_pending = !carry->ended && n > 0;
-  if (carry->has_pending) {
-    carry->pending = c.data()[--n];
-    c.context.has_after = true;
-    c.context.after = carry->pending;
+  // More than the chunk's bytes: the rest comes after it, as many as the context needs (the
+  // source's end may give fewer).
+  while (n > want && n < want + context && !carry.ended) {
+    const std::size_t got = source.ReadBlock(data + n, want + context - n);
+    carry.ended = got == 0;
+    n += got;
   }
-  c.got = n;
-  if (n > 0) {
-    carry->has_previous = true;
-    carry->previous = c.data()[n - 1];
+  // The last bytes read are the next chunk's first, and this one's bytes after; fewer than the
+  // context's, while the source goes on, leave this chunk empty until more have arrived.
+  const auto held = static_cast<unsigned>(n > want      ? n - want
+                                          : carry.ended ? 0
+                                                        : std::min<std::size_t>(n, context));
+  c.got = n - held;
+  c.context.after = held;
+  carry.pending_count = held;
+  std::memcpy(carry.pending, data + c.got, held);
+  // The last bytes of the chunk (or, for an empty one, those before it) come before the next.
+  if (c.got > 0) {
+    const auto keep = static_cast<unsigned>(std::min<std::size_t>(c.got, context));
+    std::uint8_t last[kMostContextBytes];
+    const unsigned from_before = std::min(carry.previous_count, context - keep);
+    for (unsigned k = 0; k < from_before; ++k)
+      last[k] = carry.previous[carry.previous_count - from_before + k];
+    std::memcpy(last + from_before, data + c.got - keep, keep);
+    carry.previous_count = from_before + keep;
+    std::memcpy(carry.previous, last, carry.previous_count);
   }
-  c.last = carry->ended && !carry->has_pending;
+  c.last = carry.ended && held == 0;
 }
 
 void DecodeLanes(const ScanContext& s, Chunk& c) {
   for (std::size_t i = 0; i < s.lanes.size(); ++i) {
     LaneChunk& l = c.lanes[i];
-    if (IsCodePage866(s.lanes[i].encoding)) {
+    if (ReadsBytesAsChars(s.lanes[i].encoding)) {
       l.chars = c.data();
       l.count = c.got;
       l.offsets = {c.offset, 1, nullptr, nullptr};
     } else {
       l.chars = l.own_chars.get();
-      l.count =
-          DecodeChunk(s.kernel, s.lanes[i].encoding, c.data(), c.got, c.offset, c.context,
-                      l.own_chars.get(), {l.wide_masks.get(), l.wide_before.get()}, l.offsets);
+      l.count = DecodeChunk(s.kernel, s.lanes[i].encoding, s.lanes[i].tables->table, c.data(),
+                            c.got, c.offset, c.context, l.own_chars.get(),
+                            {l.wide_masks.get(), l.wide_before.get()}, l.offsets);
     }
   }
 }
 
-std::uint8_t* ScanOwnRuns(const ScanContext& s, const RunFormat& format, LaneChunk& l,
+std::uint8_t* ScanOwnRuns(const ScanContext& s, const ScanLane& lane, LaneChunk& l,
                           std::uint8_t* out) {
-  l.edges = format.ScanChunk(s.kernel, s.tables, s.shape, l.chars, l.count, l.offsets, out);
+  const RunFormat& format = *lane.format;
+  l.edges = format.ScanChunk(s.kernel, *lane.tables, s.shape, l.chars, l.count, l.offsets, out);
   l.tail_opened = false;
   const std::size_t trailing = l.count - l.edges.tail;
   if (l.edges.head < l.count && trailing >= s.shape.min) {

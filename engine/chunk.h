@@ -62,32 +62,33 @@ struct Chunk {
   std::uint64_t ready = 0;
 };
 
-// Reads `want` bytes at `offset` by position; with context, the byte before and the one after
-// too.
+// Reads `want` bytes at `offset` by position, and `context` bytes before them and after them
+// (fewer at the source's edges).
 void ReadChunkAt(const ByteSource& source, Chunk& c, std::uint64_t offset, std::size_t want,
-                 bool context);
+                 unsigned context);
 
-// A source read in order, with context: the last byte of each read is held back to be the
-// chunk's byte after and the next one's first.
+// A source read in order, with context: the last bytes of each read are held back to be the
+// chunk's bytes after and the next one's first, and its last bytes are kept to be the next
+// one's bytes before.
 struct InOrderCarry {
-  bool has_previous = false;
-  std::uint8_t previous = 0;
-  bool has_pending = false;
-  std::uint8_t pending = 0;
+  unsigned previous_count = 0;
+  std::uint8_t previous[kMostContextBytes] = {};  // the last of them last
+  unsigned pending_count = 0;
+  std::uint8_t pending[kMostContextBytes] = {};
   bool ended = false;
 };
 
-// Reads the next `want` bytes in order (a pipe gives what has arrived); `carry` null: without
-// context.
+// Reads the next `want` bytes in order (a pipe gives what has arrived), with `context` bytes
+// around them kept in `carry` (0: without context, `carry` unused).
 void ReadChunkInOrder(ByteSource& source, Chunk& c, std::uint64_t offset, std::size_t want,
-                      InOrderCarry* carry);
+                      unsigned context, InOrderCarry& carry);
 
 // Each lane's characters of the chunk's bytes.
 void DecodeLanes(const ScanContext& s, Chunk& c);
 
 // The lane's own runs of the chunk, written at `out`, and its trailing members when they
 // already reach the minimum: neither depends on the chunks before it.
-std::uint8_t* ScanOwnRuns(const ScanContext& s, const RunFormat& format, LaneChunk& l,
+std::uint8_t* ScanOwnRuns(const ScanContext& s, const ScanLane& lane, LaneChunk& l,
                           std::uint8_t* out);
 
 }  // namespace tolvern

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/char_decoder.h"
 #include "engine/chunk.h"
 #include "engine/chunk_sizes.h"
 #include "engine/chunk_workers.h"
@@ -26,17 +27,18 @@ struct PartEdge {
   std::vector<bool> dropped;
 };
 
-PartEdge FindPartEdge(ByteSource& source, std::span<const ScanLane> lanes,
-                      const ClassTable& classes, std::uint64_t start, bool positional, bool context,
-                      InOrderCarry& carry, bool& failed) {
+PartEdge FindPartEdge(ByteSource& source, std::span<const ScanLane> lanes, std::uint64_t start,
+                      bool positional, unsigned context, InOrderCarry& carry, bool& failed) {
   PartEdge edge;
   edge.dropped.assign(lanes.size(), false);
   if (start == 0) return edge;
-  // The byte before the part, or with decoding two and the part's first.
+  // The bytes before the part, as many as its last character can need (one without decoding),
+  // and with decoding the context's of the part's first.
+  constexpr std::size_t kBack = 8;
   const std::size_t back =
-      context ? static_cast<std::size_t>(std::min<std::uint64_t>(start, 2)) : 1;
-  const std::size_t want = back + (context ? 1 : 0);
-  std::uint8_t near[3] = {};
+      context > 0 ? static_cast<std::size_t>(std::min<std::uint64_t>(start, kBack)) : 1;
+  const std::size_t want = back + context;
+  std::uint8_t near[kBack + kMostContextBytes] = {};
   std::size_t got = 0;
   if (positional) {
     got = source.ReadAt(start - back, near, want, failed);
@@ -46,18 +48,17 @@ PartEdge FindPartEdge(ByteSource& source, std::span<const ScanLane> lanes,
       n = source.ReadBlock(near + got, want - got);
   }
   edge.reachable = got >= back;
-  ChunkContext after;
-  after.has_after = got > back;
-  after.after = near[back];
+  const auto after = static_cast<unsigned>(got > back ? got - back : 0);
   if (!positional && edge.reachable) {
-    carry.has_previous = true;
-    carry.previous = near[back - 1];
-    carry.has_pending = after.has_after;
-    carry.pending = after.after;
-    carry.ended = !after.has_after;
+    carry.previous_count = static_cast<unsigned>(std::min<std::size_t>(back, context));
+    std::copy(near + back - carry.previous_count, near + back, carry.previous);
+    carry.pending_count = after;
+    std::copy(near + back, near + back + after, carry.pending);
+    carry.ended = after < context;
   }
   for (std::size_t i = 0; i < lanes.size() && edge.reachable; ++i)
-    edge.dropped[i] = LastCharIsMember(lanes[i].encoding, classes, near, back, start - back, after);
+    edge.dropped[i] = LastCharIsMember(lanes[i].encoding, lanes[i].tables->table, near, back,
+                                       start - back, after);
   return edge;
 }
 
@@ -77,9 +78,9 @@ class PartScan {
         positional_(source.CanReadAt() && (threads_ || start_ > 0)),
         offset_(start_) {}
 
-  PartEdge Edge(std::span<const ScanLane> lanes, const ClassTable& classes) {
-    PartEdge edge = FindPartEdge(source_, lanes, classes, start_, positional_, s_.context_bytes,
-                                 carry_, result_.read_failed);
+  PartEdge Edge() {
+    PartEdge edge = FindPartEdge(source_, s_.lanes, start_, positional_, s_.context, carry_,
+                                 result_.read_failed);
     done_ = !edge.reachable || start_ == end_;
     return edge;
   }
@@ -103,6 +104,7 @@ class PartScan {
  private:
   bool Stopped(const OrderedWriter& writer) {
     result_.write_failed = writer.write_failed();
+    result_.no_memory |= writer.no_memory();
     return result_.write_failed || result_.no_memory;
   }
 
@@ -114,10 +116,10 @@ class PartScan {
 
   void Read(Chunk& c, std::uint64_t offset, std::size_t want) {
     if (positional_) {
-      ReadChunkAt(source_, c, offset, want, s_.context_bytes);
+      ReadChunkAt(source_, c, offset, want, s_.context);
       result_.read_failed |= c.failed;
     } else {
-      ReadChunkInOrder(source_, c, offset, want, s_.context_bytes ? &carry_ : nullptr);
+      ReadChunkInOrder(source_, c, offset, want, s_.context, carry_);
     }
   }
 
@@ -184,18 +186,22 @@ class PartScan {
 }  // namespace
 
 ChunkScanResult ScanChunks(ByteSource& source, RunOutput& output, std::span<const ScanLane> lanes,
-                           const ClassTable& classes, unsigned min_length, const ScanPlan& plan,
+                           std::int32_t class_flags, unsigned min_length, const ScanPlan& plan,
                            const ExtractionHooks& hooks) {
-  const ScanTables tables(classes);
   const RunShape shape(min_length);
   // Several lanes write records, merged in order of offset into the final formats.
   const RecordFormat records(min_length);
+  std::vector<ScanTables> tables;
+  tables.reserve(lanes.size());
   std::vector<ScanLane> scanned(lanes.begin(), lanes.end());
-  if (lanes.size() > 1)
-    for (ScanLane& lane : scanned) lane.format = &records;
-  bool context = false;
-  for (const ScanLane& lane : lanes) context |= !IsCodePage866(lane.encoding);
-  const ScanContext s{scanned, KernelFor(ActiveVectorPath()), tables, shape, context};
+  unsigned context = 0;
+  for (ScanLane& lane : scanned) {
+    tables.emplace_back(EncodingClassTable(lane.encoding, class_flags));
+    lane.tables = &tables.back();
+    if (lanes.size() > 1) lane.format = &records;
+    context = std::max(context, ContextBytes(lane.encoding));
+  }
+  const ScanContext s{scanned, KernelFor(ActiveVectorPath()), shape, context};
 
   const std::uint64_t size = source.SourceSize();
   const std::uint64_t start = plan.first_byte;
@@ -208,9 +214,12 @@ ChunkScanResult ScanChunks(ByteSource& source, RunOutput& output, std::span<cons
       [&](std::size_t chunk, bool own_output) { return ChunkMemory(s, chunk, own_output); });
 
   PartScan scan(source, s, plan, sizes);
-  const PartEdge edge = scan.Edge(lanes, classes);
+  const PartEdge edge = scan.Edge();
   const std::size_t largest = scan.LargestChunk();
-  OrderedWriter writer(output, s, lanes, edge.dropped, progress, largest,
+  // The final lanes: the formats the runs become, merged when there are several.
+  std::vector<ScanLane> final_lanes = scanned;
+  for (std::size_t i = 0; i < lanes.size(); ++i) final_lanes[i].format = lanes[i].format;
+  OrderedWriter writer(output, s, final_lanes, edge.dropped, progress, largest,
                        std::min(kGather, 4 * largest));
   ChunkScanResult& result = scan.result();
   if (!writer.ok()) {
@@ -223,6 +232,7 @@ ChunkScanResult ScanChunks(ByteSource& source, RunOutput& output, std::span<cons
   if (!result.no_memory && !result.write_failed) writer.Finish();
   result.read_failed |= source.ReadFailed();
   result.write_failed |= writer.write_failed();
+  result.no_memory |= writer.no_memory();
   result.scratch_failed = writer.merge_failed();
   return result;
 }

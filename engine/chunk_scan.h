@@ -8,7 +8,6 @@
 #include <span>
 
 #include "engine/byte_source.h"
-#include "engine/class_table.h"
 #include "engine/run_output.h"
 #include "engine/scan_lane.h"
 #include "engine/scan_plan.h"
@@ -23,13 +22,14 @@ struct ChunkScanResult {
   bool no_memory = false;       // the scan's buffers could not be had: it ended there
 };
 
-// Writes the runs of at least min_length (1 or more) characters that the plan's part holds, in
-// each lane's encoding, to `output`, calling OnProgress as bytes are taken and OnEnd after the
-// last, before the run the source ends in is ended. With several lanes the runs of all go out
-// in order of the offsets of their first bytes, a tie in the lanes' order; runs that wait
+// Writes the runs of at least min_length (1 or more) characters of the classes of
+// `class_flags` that the plan's part holds, in each lane's encoding (the lanes' tables are
+// made here: EncodingClassTable), to `output`, calling OnProgress as bytes are taken and OnEnd
+// after the last, before the run the source ends in is ended. With several lanes the runs of all go
+// out in order of the offsets of their first bytes, a tie in the lanes' order; runs that wait
 // behind a long one are held in a bounded memory and a scratch file beyond it.
 ChunkScanResult ScanChunks(ByteSource& source, RunOutput& output, std::span<const ScanLane> lanes,
-                           const ClassTable& classes, unsigned min_length, const ScanPlan& plan,
+                           std::int32_t class_flags, unsigned min_length, const ScanPlan& plan,
                            const ExtractionHooks& hooks);
 
 }  // namespace tolvern

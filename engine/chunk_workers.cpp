@@ -64,8 +64,7 @@ void ChunkWorkers::Release(std::uint64_t k) {
 void ChunkWorkers::Scan(std::uint64_t k, Chunk& c) {
   const std::uint64_t offset = start_ + k * chunk_;
   ReadChunkAt(source_, c, offset,
-              static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, end_ - offset)),
-              s_.context_bytes);
+              static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, end_ - offset)), s_.context);
   c.no_memory = false;
   DecodeLanes(s_, c);
   for (std::size_t i = 0; i < s_.lanes.size(); ++i) {
@@ -74,8 +73,8 @@ void ChunkWorkers::Scan(std::uint64_t k, Chunk& c) {
     if (c.got == 0) continue;
     // A format that needs memory of its own and cannot have it ends the scan there.
     try {
-      l.out_end = static_cast<std::size_t>(ScanOwnRuns(s_, *s_.lanes[i].format, l, l.out.get()) -
-                                           l.out.get());
+      l.out_end =
+          static_cast<std::size_t>(ScanOwnRuns(s_, s_.lanes[i], l, l.out.get()) - l.out.get());
     } catch (const std::bad_alloc&) {
       c.no_memory = true;
     }

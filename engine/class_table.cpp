@@ -22,6 +22,22 @@ ClassTable BuildClassTable(std::int32_t flags) {
     table.Add(0x5B, 0x5F);
     table.Add(0x7B, 0x7E);
   }
+  if (flags & kClassPrintable) {
+    table.Add(0x09, 0x09);
+    table.Add(0x20, 0x7E);
+  }
+  if (flags & kClassWhitespace) {
+    table.Add(0x09, 0x0D);
+    table.Add(0x20, 0x20);
+  }
+  return table;
+}
+
+ClassTable EncodingClassTable(Encoding encoding, std::int32_t flags) {
+  ClassTable table = BuildClassTable(flags);
+  if (HasCyrillic(encoding)) return table;
+  table.bits[2] = table.bits[3] = 0;  // no byte above 0x7F, but
+  if (encoding == Encoding::kEightBit) table.Add(0x80, 0xFF);
   return table;
 }
 

@@ -5,9 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/encoding.h"
 namespace tolvern {
 
-// Byte values of each class bit of ScanSettings::ClassFlags (bits 1, 2, 4, 8, 16).
+// Byte values (code page 866 characters) of each class bit of ScanSettings::ClassFlags.
 struct ClassTable {
   std::array<std::uint64_t, 4> bits{};
 
@@ -19,5 +20,10 @@ struct ClassTable {
 
 // The union of the classes selected in `flags`, added in bit order; other bits are ignored.
 ClassTable BuildClassTable(std::int32_t flags);
+
+// The classes of a scan in one encoding: those of `flags` the encoding's characters can be.
+// strings' own encodings have no Cyrillic letters (their characters are ASCII), and every byte
+// above 0x7F is a character of "8bit".
+ClassTable EncodingClassTable(Encoding encoding, std::int32_t flags);
 
 }  // namespace tolvern

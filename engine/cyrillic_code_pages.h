@@ -144,7 +144,7 @@ constexpr char32_t CyrillicCodePoint(CyrillicCodePage page, std::uint8_t byte) {
                      : kCyrillicHighHalves[static_cast<unsigned>(page)][byte - 0x80];
 }
 
-static_assert(kCyrillicHighHalves[0] == cp866::kHighHalf, "code page 866 differs from base/");
+static_assert(kCyrillicHighHalves[0] == base::cp866::kHighHalf, "code page 866 differs from base/");
 static_assert(CyrillicCodePoint(CyrillicCodePage::kCp1251, 0xC0) == U'А' &&
               CyrillicCodePoint(CyrillicCodePage::kCp1251, 0xFF) == U'я' &&
               CyrillicCodePoint(CyrillicCodePage::kCp1251, 0xB9) == U'№');

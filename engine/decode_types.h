@@ -1,6 +1,6 @@
 // What decoding a chunk of the source into one byte per character works with: the byte a
 // character outside the classes becomes, the bytes around a chunk, an 8-bit code page's map,
-// and the marks of UTF-8's two-byte characters.
+// and the marks of characters longer than the shortest.
 #pragma once
 
 #include <array>
@@ -12,18 +12,24 @@ namespace tolvern {
 // The byte a character outside the classes becomes: a member of none.
 inline constexpr std::uint8_t kNoClassChar = 0xFF;
 
+// Whether a byte begins a character, and which, depends on at most this many bytes before it
+// and after it (a 32-bit unit's).
+inline constexpr unsigned kMostContextBytes = 3;
+
+// How many of the bytes just before a chunk, and just after it, its buffer holds (at most
+// kMostContextBytes each): fewer before at the source's start, fewer after at its end. They
+// lie in the buffer where they lie in the source, bytes[-1] the byte before the chunk's first,
+// bytes[count] the byte after its last.
 struct ChunkContext {
-  bool has_before = false;  // the byte before the chunk, when the chunk is not the source's start
-  std::uint8_t before = 0;
-  bool has_after = false;  // the byte after the chunk, when the source goes on
-  std::uint8_t after = 0;
+  unsigned before = 0;
+  unsigned after = 0;
 };
 
 // An 8-bit code page: the character byte of each source byte.
 using ByteMap = std::array<std::uint8_t, 256>;
 
-// Decoding marks the characters of two bytes (UTF-8): a chunk of `count` bytes has
-// WideWords(count) of each.
+// Decoding marks the characters longer than the shortest (UTF-8's two-byte letters, the units
+// strings finds among single bytes): a chunk of `count` bytes has WideWords(count) of each.
 constexpr std::size_t WideWords(std::size_t count) {
   return count / 64 + 2;
 }

@@ -94,7 +94,9 @@ ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHoo
     CallFailure(hooks, kNothingToReadText);
     return ExtractionResult::kNotStarted;
   }
-  const ClassTable table = BuildClassTable(settings.ClassFlags);
+  // The program's classes are the five of its menu; the shell's own bits are no part of them.
+  const std::int32_t classes = settings.ClassFlags & kAllClasses;
+  const ClassTable table = BuildClassTable(classes);
   if (hooks.OnBegin) hooks.OnBegin(hooks.context);
 
   DosFileOutput output(report);
@@ -109,7 +111,7 @@ ExtractionResult RunExtraction(const ScanSettings& settings, const ExtractionHoo
     const ReportFormat format;
     const ScanLane lane{Encoding::kCp866, &format};
     read_failed =
-        ScanChunks(source, output, {&lane, 1}, table, settings.MinLength, ScanPlan{}, hooks)
+        ScanChunks(source, output, {&lane, 1}, classes, settings.MinLength, ScanPlan{}, hooks)
             .read_failed;
   }
 

@@ -71,11 +71,12 @@ JsonFormat::JsonFormat(std::string_view name, Encoding encoding, unsigned min_le
     : before_offset_("{\"source\":\"" + JsonStringOf(name) + "\",\"offset\":"),
       after_offset_(std::string(",\"encoding\":\"") + EncodingName(encoding) + "\",\"text\":\""),
       min_(min_length),
-      origin_(origin) {}
+      origin_(origin),
+      as_read_(WritesBytesAsRead(encoding)) {}
 
 std::size_t JsonFormat::MaxOutput(std::size_t count) const {
-  // A character is at most two bytes: a letter's UTF-8, or '"' and '\' escaped.
-  return 2 * count +
+  // A character is at most six bytes: a control character or a byte of "8bit" escaped.
+  return 6 * count +
          MostRuns(count, min_) *
              (before_offset_.size() + kMostOffsetBytes + after_offset_.size() + 3) +
          kScanSlack;
@@ -89,16 +90,33 @@ std::uint8_t* JsonFormat::Open(std::uint8_t* out, std::uint64_t offset) const {
 
 std::uint8_t* JsonFormat::Piece(std::uint8_t* out, const std::uint8_t* bytes,
                                 std::size_t count) const {
-  // The members that need escaping in JSON are '"' and '\'; no control character is one.
+  // Escaped: '"' and '\', the control characters of the whitespace class, and the bytes above
+  // 0x7F of strings' encodings, which are no text of a known encoding: each as \u00XX, the
+  // byte's own value, whatever the chunks around it (a run's pieces decode alike however it is
+  // cut). The rest are code page 866 characters, written in UTF-8, or ASCII.
+  const auto escaped = [this](std::uint8_t b) {
+    return b == '"' || b == '\\' || b < 0x20 || (as_read_ && b >= 0x80);
+  };
   std::size_t from = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (bytes[i] != '"' && bytes[i] != '\\') continue;
-    out = PutUtf8OfCp866(out, bytes + from, i - from);
+    if (!escaped(bytes[i])) continue;
+    out = as_read_ ? PutBytes(out, bytes + from, i - from)
+                   : PutUtf8OfCp866(out, bytes + from, i - from);
     *out++ = '\\';
-    *out++ = bytes[i];
+    if (bytes[i] == '"' || bytes[i] == '\\') {
+      *out++ = bytes[i];
+    } else {
+      static constexpr char kHex[] = "0123456789abcdef";
+      *out++ = 'u';
+      *out++ = '0';
+      *out++ = '0';
+      *out++ = static_cast<std::uint8_t>(kHex[bytes[i] >> 4]);
+      *out++ = static_cast<std::uint8_t>(kHex[bytes[i] & 15]);
+    }
     from = i + 1;
   }
-  return PutUtf8OfCp866(out, bytes + from, count - from);
+  return as_read_ ? PutBytes(out, bytes + from, count - from)
+                  : PutUtf8OfCp866(out, bytes + from, count - from);
 }
 
 std::uint8_t* JsonFormat::Close(std::uint8_t* out) const {

@@ -33,6 +33,7 @@ class JsonFormat final : public RunFormat {
   std::string after_offset_;   // ,"encoding":"...","text":"
   unsigned min_;
   std::uint64_t origin_;
+  bool as_read_;  // strings' encodings: their characters are bytes
 };
 
 }  // namespace tolvern

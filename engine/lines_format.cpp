@@ -8,14 +8,16 @@
 namespace tolvern {
 
 LinesFormat::LinesFormat(const LinesOptions& options, std::string_view name, unsigned min_length,
-                         std::uint64_t origin)
-    : options_(options), min_(min_length), origin_(origin) {
+                         std::uint64_t origin, bool as_read)
+    : options_(options), min_(min_length), origin_(origin), as_read_(as_read) {
   if (options.print_name) prefix_ = std::string(name) + ": ";
 }
 
 std::size_t LinesFormat::MaxOutput(std::size_t count) const {
-  // A character is at most two bytes of UTF-8; each run has its prefix, offset and LF.
-  return 2 * count + MostRuns(count, min_) * (prefix_.size() + kMostOffsetBytes + 1) + kScanSlack;
+  // A character is at most two bytes of UTF-8; each run has its prefix, offset and separator.
+  return 2 * count +
+         MostRuns(count, min_) * (prefix_.size() + kMostOffsetBytes + options_.separator.size()) +
+         kScanSlack;
 }
 
 ChunkEdges LinesFormat::ScanChunk(const ScanKernel& kernel, const ScanTables& tables,
@@ -25,8 +27,7 @@ ChunkEdges LinesFormat::ScanChunk(const ScanKernel& kernel, const ScanTables& ta
   if (!TextOnly()) return kernel.format_runs(tables, shape, bytes, count, offsets, *this, out);
   // The kernels write the lines themselves, without a call per run: in code page 866 as they
   // are, for UTF-8 to be made so (ASCII, most of them, eight bytes at a time).
-  if (options_.encoding == LinesEncoding::kCp866)
-    return kernel.line_runs(tables, shape, bytes, count, out);
+  if (Verbatim()) return kernel.line_runs(tables, shape, bytes, count, out);
   thread_local std::vector<std::uint8_t> lines;
   lines.resize(count + count / 2 + 2 + kScanSlack);
   std::uint8_t* end = lines.data();
@@ -58,13 +59,12 @@ std::uint8_t* LinesFormat::Open(std::uint8_t* out, std::uint64_t offset) const {
 
 std::uint8_t* LinesFormat::Piece(std::uint8_t* out, const std::uint8_t* bytes,
                                  std::size_t count) const {
-  if (options_.encoding == LinesEncoding::kCp866) return PutBytes(out, bytes, count);
+  if (Verbatim()) return PutBytes(out, bytes, count);
   return PutUtf8OfCp866(out, bytes, count);
 }
 
 std::uint8_t* LinesFormat::Close(std::uint8_t* out) const {
-  *out++ = '\n';
-  return out;
+  return PutBytes(out, options_.separator.data(), options_.separator.size());
 }
 
 std::uint8_t* LinesFormat::Whole(std::uint8_t* out, const std::uint8_t* bytes, std::size_t count,

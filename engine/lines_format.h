@@ -1,7 +1,7 @@
-// The shell's formats of the runs: a run per line, ending in LF, in UTF-8 or code page 866,
-// optionally after the source's name and ": " and the run's offset in the source, the columns
-// of `strings -a -f -t d|o|x` (the name as given, then the offset right-aligned in 7 places
-// and a space).
+// The shell's formats of the runs: a run per line, ending in LF (or strings' -s separator), in
+// UTF-8 or code page 866 (strings' encodings as they are read), optionally after the source's
+// name and ": " and the run's offset in the source, the columns of `strings -a -f -t d|o|x`
+// (the name as given, then the offset right-aligned in 7 places and a space).
 #pragma once
 
 #include <string>
@@ -18,15 +18,17 @@ struct LinesOptions {
   LinesEncoding encoding = LinesEncoding::kUtf8;
   LinesRadix radix = LinesRadix::kNone;
   bool print_name = false;
+  std::string separator = "\n";  // written after each run (strings -s)
 };
 
 class LinesFormat final : public RunFormat {
  public:
   // `name`: the bytes written before each run with print_name, as they are. `min_length`: the
   // scan's, which bounds how many runs a chunk holds. `origin`: added to the offsets (the
-  // linear address of a memory range's first byte).
+  // linear address of a memory range's first byte). `as_read`: the characters are written as
+  // they are (strings' encodings), not converted from code page 866.
   LinesFormat(const LinesOptions& options, std::string_view name, unsigned min_length,
-              std::uint64_t origin = 0);
+              std::uint64_t origin = 0, bool as_read = false);
 
   std::size_t MaxOutput(std::size_t count) const override;
   ChunkEdges ScanChunk(const ScanKernel& kernel, const ScanTables& tables, const RunShape& shape,
@@ -40,13 +42,18 @@ class LinesFormat final : public RunFormat {
                       std::uint64_t offset) const override;
 
  private:
-  // Whether the lines hold the runs' text alone, which the report's own kernel path writes.
-  bool TextOnly() const { return prefix_.empty() && options_.radix == LinesRadix::kNone; }
+  // Whether the lines hold the runs' text alone, ending in LF, which the kernels write.
+  bool TextOnly() const {
+    return prefix_.empty() && options_.radix == LinesRadix::kNone && options_.separator == "\n";
+  }
+  // Whether the characters go out as they are.
+  bool Verbatim() const { return as_read_ || options_.encoding == LinesEncoding::kCp866; }
 
   LinesOptions options_;
   std::string prefix_;  // the name and ": "
   unsigned min_;
   std::uint64_t origin_;
+  bool as_read_;
 };
 
 }  // namespace tolvern

@@ -12,24 +12,43 @@ constexpr std::size_t kQueueMemory = 2 << 20;
 
 }  // namespace
 
-LaneWriter::LaneWriter(RunOutput& target, const ScanContext& s, const RunFormat& format,
-                       bool dropped, std::size_t chunk, std::size_t gather)
+LaneWriter::LaneWriter(RunOutput& target, const ScanContext& s, const ScanLane& lane, bool dropped,
+                       std::size_t chunk, std::size_t gather)
     : target_(target),
       s_(s),
-      format_(format),
-      joiner_(format, s.shape.min, dropped),
+      lane_(lane),
+      format_(*lane.format),
+      joiner_(format_, s.shape.min, dropped),
       gather_(gather),
       // Below `gather` before each chunk, then what the run it continues becomes (its head and
       // the bytes held), then its own output.
-      out_(MakeAlignedBytes(gather + format.MaxOutput(chunk + 256) + format.MaxOutput(chunk))),
+      capacity_(gather + format_.MaxOutput(chunk + 256) + format_.MaxOutput(chunk)),
+      out_(MakeAlignedBytes(capacity_)),
       end_(out_.get()) {}
 
+void LaneWriter::Reserve(std::size_t count) {
+  if (static_cast<std::size_t>(end_ - out_.get()) + count <= capacity_) return;
+  Flush();
+  if (count <= capacity_) return;
+  AlignedBytes larger = MakeAlignedBytes(count);
+  if (larger == nullptr) {
+    no_memory_ = true;
+    failed_ = true;  // nothing more is written
+    return;
+  }
+  out_ = std::move(larger);
+  capacity_ = count;
+  end_ = out_.get();
+}
+
 void LaneWriter::ScanAndEmit(LaneChunk& l) {
-  const std::size_t head = s_.kernel.leading_members(s_.tables, l.chars, l.count);
+  const std::size_t head = s_.kernel.leading_members(*lane_.tables, l.chars, l.count);
   const bool ends = head < l.count;
+  Reserve(format_.MaxOutput(head + joiner_.held()) + format_.MaxOutput(l.count));
+  if (failed_) return;
   end_ = joiner_.Lead(end_, l.chars, head, ends, l.FirstOffset());
   if (ends) {
-    end_ = ScanOwnRuns(s_, format_, l, end_);
+    end_ = ScanOwnRuns(s_, lane_, l, end_);
     Trail(l);
   }
   if (end_ - out_.get() >= static_cast<std::ptrdiff_t>(gather_)) Flush();
@@ -37,9 +56,12 @@ void LaneWriter::ScanAndEmit(LaneChunk& l) {
 
 void LaneWriter::Emit(LaneChunk& l) {
   const bool ends = l.edges.head < l.count;
+  Reserve(format_.MaxOutput(l.edges.head + joiner_.held()));
+  if (failed_) return;
   end_ = joiner_.Lead(end_, l.chars, l.edges.head, ends, l.FirstOffset());
   if (ends) Trail(l);
-  if (l.out_end >= gather_ / 2) {
+  if (l.out_end >= gather_ / 2 ||
+      static_cast<std::size_t>(end_ - out_.get()) + l.out_end > capacity_) {
     Flush();
     Put(l.out.get(), l.out_end);
   } else {
@@ -51,14 +73,18 @@ void LaneWriter::Emit(LaneChunk& l) {
 
 bool LaneWriter::Continue(LaneChunk& l) {
   if (!joiner_.Pending()) return false;
-  const std::size_t head = s_.kernel.leading_members(s_.tables, l.chars, l.count);
+  const std::size_t head = s_.kernel.leading_members(*lane_.tables, l.chars, l.count);
   const bool ends = head < l.count;
+  Reserve(format_.MaxOutput(head + joiner_.held()));
+  if (failed_) return false;
   end_ = joiner_.Lead(end_, l.chars, head, ends, l.FirstOffset());
   Flush();
   return !ends && joiner_.Pending();
 }
 
 void LaneWriter::Finish() {
+  Reserve(format_.MaxOutput(0));
+  if (failed_) return;
   end_ = joiner_.Finish(end_);
   Flush();
 }
@@ -89,7 +115,7 @@ OrderedWriter::OrderedWriter(RunOutput& output, const ScanContext& s,
   }
   for (std::size_t i = 0; i < s.lanes.size(); ++i) {
     lanes_.push_back(std::make_unique<LaneWriter>(merger_ ? merger_->Input(i) : output_, s,
-                                                  *s.lanes[i].format, dropped[i], chunk, gather));
+                                                  s.lanes[i], dropped[i], chunk, gather));
     ok_ = ok_ && lanes_.back()->ok();
   }
 }
@@ -114,8 +140,13 @@ void OrderedWriter::Finish() {
 }
 
 bool OrderedWriter::write_failed() const {
+  if (no_memory()) return false;
   if (merger_) return merger_->write_failed();
   return std::any_of(lanes_.begin(), lanes_.end(), [](const auto& l) { return l->failed(); });
+}
+
+bool OrderedWriter::no_memory() const {
+  return std::any_of(lanes_.begin(), lanes_.end(), [](const auto& l) { return l->no_memory(); });
 }
 
 void OrderedWriter::Merge(std::uint64_t scanned_end, const std::vector<bool>* going) {

@@ -22,10 +22,10 @@ namespace tolvern {
 // output, gathered into large writes.
 class LaneWriter {
  public:
-  LaneWriter(RunOutput& target, const ScanContext& s, const RunFormat& format, bool dropped,
+  LaneWriter(RunOutput& target, const ScanContext& s, const ScanLane& lane, bool dropped,
              std::size_t chunk, std::size_t gather);
 
-  bool ok() const { return out_ != nullptr; }
+  bool ok() const { return out_ != nullptr && !no_memory_; }
 
   // A chunk read on the caller's thread, scanned straight into the output.
   void ScanAndEmit(LaneChunk& l);
@@ -41,21 +41,28 @@ class LaneWriter {
     return joiner_.Holding() ? joiner_.held_offset() : scanned_end;
   }
   void Flush();
-  // Whether the output refused a write: nothing more is written.
+  // Whether the output refused a write, or the memory ran out: nothing more is written.
   bool failed() const { return failed_; }
+  bool no_memory() const { return no_memory_; }
 
  private:
   void Trail(const LaneChunk& l);
   void Put(const std::uint8_t* bytes, std::size_t count);
+  // Room for `count` more bytes at end_: what is gathered is written first, and the buffer grows
+  // when that is not enough (the members held before a long minimum).
+  void Reserve(std::size_t count);
 
   RunOutput& target_;
   const ScanContext& s_;
+  const ScanLane& lane_;
   const RunFormat& format_;
   RunJoiner joiner_;
   const std::size_t gather_;
+  std::size_t capacity_;
   AlignedBytes out_;
   std::uint8_t* end_;
   bool failed_ = false;
+  bool no_memory_ = false;
 };
 
 class OrderedWriter {
@@ -96,6 +103,7 @@ class OrderedWriter {
   void Finish();
 
   bool write_failed() const;
+  bool no_memory() const;
   bool merge_failed() const { return merger_ && merger_->failed(); }
 
  private:

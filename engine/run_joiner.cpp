@@ -23,7 +23,7 @@ std::uint8_t* RunJoiner::Lead(std::uint8_t* out, const std::uint8_t* bytes, std:
   }
   if (held_ + head >= min_) {
     out = format_.Open(out, held_ > 0 ? held_offset_ : offset);
-    out = format_.Piece(out, held_bytes_, held_);
+    out = format_.Piece(out, held_bytes_.data(), held_);
     out = format_.Piece(out, bytes, head);
     held_ = 0;
     if (ends)
@@ -37,7 +37,9 @@ std::uint8_t* RunJoiner::Lead(std::uint8_t* out, const std::uint8_t* bytes, std:
     return out;
   }
   if (held_ == 0) held_offset_ = offset;
-  std::memcpy(held_bytes_ + held_, bytes, head);  // held_ + head < min_ <= 255
+  // held_ + head < min_: the room grows with what is held, not with the minimum.
+  if (held_bytes_.size() < held_ + head) held_bytes_.resize(held_ + head);
+  if (head > 0) std::memcpy(held_bytes_.data() + held_, bytes, head);
   held_ += head;
   return out;
 }
@@ -47,7 +49,8 @@ void RunJoiner::Trail(const std::uint8_t* bytes, std::size_t count, std::uint64_
   open_ = opened;
   held_ = 0;
   if (opened || count == 0) return;
-  std::memcpy(held_bytes_, bytes, count);  // count < min_
+  if (held_bytes_.size() < count) held_bytes_.resize(count);  // count < min_
+  std::memcpy(held_bytes_.data(), bytes, count);
   held_ = count;
   held_offset_ = offset;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/run_format.h"
 
@@ -18,7 +19,7 @@ class RunJoiner {
   RunJoiner(const RunFormat& format, std::size_t min_length, bool dropped);
 
   // A chunk at `offset` begins with `head` members, followed by an outsider when `ends`; what
-  // the run they continue becomes is written at `out` (room: MaxOutput of head + 256).
+  // the run they continue becomes is written at `out` (room: MaxOutput of head + held()).
   std::uint8_t* Lead(std::uint8_t* out, const std::uint8_t* bytes, std::size_t head, bool ends,
                      std::uint64_t offset);
   // After a chunk's last outsider `count` members begin the next run, at `offset`; `opened`:
@@ -33,13 +34,15 @@ class RunJoiner {
   // first of them.
   bool Holding() const { return !dropped_ && !open_ && held_ > 0; }
   std::uint64_t held_offset() const { return held_offset_; }
+  // How many members are held.
+  std::size_t held() const { return held_; }
 
  private:
   const RunFormat& format_;
   std::size_t min_;
   bool dropped_;
   bool open_ = false;
-  std::uint8_t held_bytes_[256] = {};
+  std::vector<std::uint8_t> held_bytes_;  // fewer than `min_`, as many as have come
   std::size_t held_ = 0;
   std::uint64_t held_offset_ = 0;
 };

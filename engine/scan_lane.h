@@ -13,19 +13,20 @@
 
 namespace tolvern {
 
-// One encoding a source is scanned in, and what its runs become.
+// One encoding a source is scanned in, its classes as the kernels look them up, and what its
+// runs become.
 struct ScanLane {
   Encoding encoding = Encoding::kCp866;
   const RunFormat* format = nullptr;
+  const ScanTables* tables = nullptr;
 };
 
 struct ScanContext {
   std::span<const ScanLane> lanes;  // each with the format its chunk output is written in
   const ScanKernel& kernel;
-  const ScanTables& tables;
   const RunShape& shape;
-  // Whether a chunk is read with the bytes around it, which decoding needs.
-  bool context_bytes;
+  // How many bytes around a chunk it is read with, which decoding needs (0 to 3).
+  unsigned context;
 };
 
 }  // namespace tolvern

@@ -17,6 +17,11 @@ inline constexpr std::int32_t kClassSpace = 4;
 inline constexpr std::int32_t kClassDigits = 8;
 inline constexpr std::int32_t kClassPunctuation = 16;
 inline constexpr std::int32_t kAllClasses = 31;
+// The shell's classes beyond the program's: strings' printable characters (TAB and 0x20-0x7E,
+// so also '/' and '`', which the program's classes leave out) and the whitespace strings -w
+// adds (TAB, LF, VT, FF, CR and space).
+inline constexpr std::int32_t kClassPrintable = 32;
+inline constexpr std::int32_t kClassWhitespace = 64;
 
 struct ScanSettings {
   base::Text SourceName;  // empty: the memory range is the source

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "engine/chunk_scan.h"
-#include "engine/class_table.h"
 #include "engine/json_format.h"
 #include "engine/report_format.h"
 #include "engine/report_header.h"
@@ -13,35 +12,36 @@ namespace tolvern {
 
 namespace {
 
-// Each encoding's format: JSON names the encoding in every object.
+// Each encoding's format: JSON names the encoding in every object, and lines write strings'
+// encodings' characters as they are read.
 class LaneFormats {
  public:
-  LaneFormats(const TextScan& scan, unsigned min_length)
-      // Offsets in memory are linear addresses.
-      : origin_(scan.settings.SourceName.empty()
-                    ? static_cast<std::uint64_t>(std::max(scan.settings.FirstSegment, 0)) * 16
-                    : 0),
-        lines_(scan.lines, scan.name, min_length, origin_) {
+  LaneFormats(const TextScan& scan, unsigned min_length) {
+    // Offsets in memory are linear addresses.
+    const std::uint64_t origin =
+        scan.settings.SourceName.empty()
+            ? static_cast<std::uint64_t>(std::max(scan.settings.FirstSegment, 0)) * 16
+            : 0;
     std::vector<Encoding> encodings = scan.encodings;
     if (encodings.empty()) encodings.push_back(Encoding::kCp866);
     for (const Encoding e : encodings) {
-      const RunFormat* format = &report_;
-      if (scan.format == ScanFormat::kLines) format = &lines_;
-      if (scan.format == ScanFormat::kJson) {
-        json_.push_back(std::make_unique<JsonFormat>(scan.name, e, min_length, origin_));
-        format = json_.back().get();
-      }
-      lanes_.push_back({e, format});
+      std::unique_ptr<RunFormat> format;
+      if (scan.format == ScanFormat::kReport)
+        format = std::make_unique<ReportFormat>();
+      else if (scan.format == ScanFormat::kLines)
+        format = std::make_unique<LinesFormat>(scan.lines, scan.name, min_length, origin,
+                                               WritesBytesAsRead(e));
+      else
+        format = std::make_unique<JsonFormat>(scan.name, e, min_length, origin);
+      lanes_.push_back({e, format.get()});
+      formats_.push_back(std::move(format));
     }
   }
 
   const std::vector<ScanLane>& lanes() const { return lanes_; }
 
  private:
-  std::uint64_t origin_;
-  ReportFormat report_;
-  LinesFormat lines_;
-  std::vector<std::unique_ptr<JsonFormat>> json_;
+  std::vector<std::unique_ptr<RunFormat>> formats_;
   std::vector<ScanLane> lanes_;
 };
 
@@ -55,7 +55,7 @@ TextScanResult WriteSourceRuns(const TextScan& scan, ByteSource& source, RunOutp
     result.not_open = true;
     return result;
   }
-  const unsigned min_length = std::max<unsigned>(scan.settings.MinLength, 1);
+  const unsigned min_length = std::max<std::uint32_t>(scan.min_length, 1);
   const LaneFormats formats(scan, min_length);
 
   if (hooks.OnBegin) hooks.OnBegin(hooks.context);
@@ -67,9 +67,8 @@ TextScanResult WriteSourceRuns(const TextScan& scan, ByteSource& source, RunOutp
       return result;
     }
   }
-  const ChunkScanResult chunks =
-      ScanChunks(source, output, formats.lanes(), BuildClassTable(scan.settings.ClassFlags),
-                 min_length, scan.plan, hooks);
+  const ChunkScanResult chunks = ScanChunks(source, output, formats.lanes(),
+                                            scan.settings.ClassFlags, min_length, scan.plan, hooks);
   result.read_failed = chunks.read_failed;
   result.write_failed = chunks.write_failed;
   result.scratch_failed = chunks.scratch_failed;

@@ -30,9 +30,10 @@ enum class ScanFormat {
 
 struct TextScan {
   // The source's settings (SourceName, or FirstSegment and LastSegment: the report's header
-  // names it by them), the classes (ClassFlags) and the shortest run written, in characters
-  // (MinLength; 0 is taken as 1). ReportName is not used.
+  // names it by them) and the classes (ClassFlags). MinLength and ReportName are not used.
   ScanSettings settings;
+  // The shortest run written, in characters (0 is taken as 1).
+  std::uint32_t min_length = 5;
   // Read in each, in this order: several give their runs in order of the offsets of their
   // first bytes, a tie in this order (a name given twice gives its runs twice). Empty: cp866.
   std::vector<Encoding> encodings = {Encoding::kCp866};

@@ -253,12 +253,12 @@ struct TextChoice {
   LinesOptions lines;
 };
 
-TextChoice ChooseText(std::uint32_t bits) {
+TextChoice ChooseText(std::uint32_t bits, std::uint32_t encoding_bits) {
   TextChoice t;
   t.wanted = (bits >> 10) & 1;
   const unsigned count = 1 + ((bits >> 11) & 3) % 3;
   for (unsigned i = 0; i < count; ++i)
-    t.encodings.push_back(kEveryEncoding[((bits >> (13 + 3 * i)) & 7) % 7]);
+    t.encodings.push_back(kEveryEncoding[((encoding_bits >> (8 * i)) & 0xFF) % kEncodingCount]);
   switch ((bits >> 22) & 7) {
     case 0:
     case 1:
@@ -285,6 +285,7 @@ Bytes RunTextScan(const ScanSettings& s, const TextChoice& t, const ScanPlan& pl
                   std::vector<int>& calls) {
   TextScan scan;
   scan.settings = s;
+  scan.min_length = s.MinLength;
   scan.encodings = t.encodings;
   scan.format = t.format;
   scan.lines = t.lines;
@@ -297,8 +298,10 @@ Bytes RunTextScan(const ScanSettings& s, const TextChoice& t, const ScanPlan& pl
   return out.bytes();
 }
 
-// The program's report as the shell's scan writes it, divided as the plan says.
-Bytes RunReportScan(const ScanSettings& s, const ScanPlan& plan) {
+// The program's report as the shell's scan writes it, divided as the plan says: with the
+// program's five classes.
+Bytes RunReportScan(ScanSettings s, const ScanPlan& plan) {
+  s.ClassFlags &= kAllClasses;
   std::vector<int> ignored;
   return RunTextScan(s, TextChoice{}, plan, ignored);
 }
@@ -325,6 +328,18 @@ void CheckTextScan(const ScanSettings& s, const Bytes& header, const Bytes& sour
     std::vector<int> ignored;
     joined += RunTextScan(s, t, part, ignored);
   }
+  if (joined != want && getenv("FUZZ_DEBUG")) {
+    fprintf(stderr, "encodings:");
+    for (auto e : t.encodings) fprintf(stderr, " %s", EncodingName(e));
+    fprintf(stderr, "\nformat %d flags %d min %u source %zu bytes:", (int)t.format, s.ClassFlags,
+            min, source.size());
+    for (unsigned char c : source) fprintf(stderr, " %02x", c);
+    fprintf(stderr, "\nparts:");
+    for (const ScanPlan& part : PartPlans(choice, plan_bits, source.size()))
+      fprintf(stderr, " [%llu,%llu) j%u c%zu", (unsigned long long)part.first_byte,
+              (unsigned long long)part.end_byte, part.jobs, part.chunk_bytes);
+    fprintf(stderr, "\nwant: %s\njoined: %s\n", want.c_str(), joined.c_str());
+  }
   Check(joined == want, "the shell's scan's parts put together");
 }
 
@@ -339,6 +354,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto name_pick = in.ConsumeIntegral<std::uint8_t>();
   const auto segment = in.ConsumeIntegral<std::uint16_t>();
   const auto plan_bits = in.ConsumeIntegral<std::uint32_t>();
+  const auto encoding_bits = in.ConsumeIntegral<std::uint32_t>();
   Bytes payload = in.ConsumeRemainingBytesAsString();
 
   fs::remove_all(rig.dir);
@@ -406,7 +422,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (choice.plan.chunk_bytes > 0 && choice.plan.chunk_bytes < 1000 && source_bytes.size() > 8192)
     choice.plan.chunk_bytes = 4096;
   UseVectorPath(choice.path);
-  const TextChoice text = ChooseText(plan_bits);
+  const TextChoice text = ChooseText(plan_bits, encoding_bits);
   if (text.wanted && want_result == ExtractionResult::kCompleted) {
     CheckTextScan(s, HeaderOf(s), source_bytes, text, choice, plan_bits);
     UseVectorPath(VectorPath::kWidest);

@@ -63,6 +63,7 @@ TextScan ScanOf(const ScanOptions& options, const FoundSource& source) {
   TextScan scan;
   scan.settings = options.settings;
   scan.settings.SourceName = source.dos_name;
+  scan.min_length = options.settings.MinLength;
   scan.encodings = options.encodings;
   scan.format = options.format;
   scan.lines = options.lines;

@@ -144,14 +144,17 @@ struct Decoded {
   bool operator==(const Decoded&) const = default;
 };
 
-Decoded Decode(const ScanKernel& k, Encoding e, const std::vector<std::uint8_t>& bytes,
+// `chunk` holds kMostContextBytes bytes before the chunk's first, then the chunk's `count`, then
+// what follows.
+Decoded Decode(const ScanKernel& k, Encoding e, const std::vector<std::uint8_t>& chunk,
                std::size_t count, std::uint64_t offset, const ChunkContext& context) {
   std::vector<std::uint8_t> chars(count + 16);
   std::vector<std::uint64_t> masks(WideWords(count));
   std::vector<std::uint32_t> before(WideWords(count));
   CharOffsets offsets;
-  const std::size_t n = DecodeChunk(k, e, bytes.data(), count, offset, context, chars.data(),
-                                    {masks.data(), before.data()}, offsets);
+  const ClassTable classes = EncodingClassTable(e, kAllClasses | kClassPrintable);
+  const std::size_t n = DecodeChunk(k, e, classes, chunk.data() + kMostContextBytes, count, offset,
+                                    context, chars.data(), {masks.data(), before.data()}, offsets);
   Decoded d{std::string(chars.begin(), chars.begin() + static_cast<long>(n)), {}};
   for (std::size_t i = 0; i < n; ++i) d.offsets.push_back(offsets.At(i));
   return d;
@@ -190,16 +193,15 @@ TEST_P(VectorKernels, DecodeAsThePortableOneDoes) {
   for (const Encoding e : kEveryEncoding) {
     for (std::size_t count : {0u, 1u, 2u, 15u, 16u, 17u, 33u, 64u, 65u, 1000u, 4095u}) {
       for (std::size_t start : {0u, 1u, 2u, 51u, 700u}) {
-        std::vector<std::uint8_t> bytes(source.begin() + static_cast<long>(start),
-                                        source.begin() + static_cast<long>(start + count));
-        bytes.resize(count + kScanSlack, 0xD0);
-        ChunkContext context;
-        context.has_before = start > 0;
-        context.before = start > 0 ? source[start - 1] : 0;
-        context.has_after = true;
-        context.after = source[start + count];
-        ASSERT_TRUE(Decode(*kernel_, e, bytes, count, start, context) ==
-                    Decode(BytesKernel(), e, bytes, count, start, context))
+        // The bytes around the chunk as the source has them, and slack behind.
+        const std::size_t before = std::min<std::size_t>(start, kMostContextBytes);
+        std::vector<std::uint8_t> chunk(kMostContextBytes - before, 0);
+        chunk.insert(chunk.end(), source.begin() + static_cast<long>(start - before),
+                     source.begin() + static_cast<long>(start + count + kMostContextBytes));
+        chunk.resize(kMostContextBytes + count + kScanSlack, 0xD0);
+        const ChunkContext context{static_cast<unsigned>(before), kMostContextBytes};
+        ASSERT_TRUE(Decode(*kernel_, e, chunk, count, start, context) ==
+                    Decode(BytesKernel(), e, chunk, count, start, context))
             << EncodingName(e) << " count " << count << " start " << start;
       }
     }

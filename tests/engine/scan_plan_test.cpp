@@ -107,6 +107,7 @@ class ScanPlanTest : public EngineMachineTest {
                              const ExtractionHooks& hooks, RunOutput& out) {
     TextScan scan;
     scan.settings = s;
+    scan.min_length = s.MinLength;
     scan.plan = plan;
     ByteSource source;
     EXPECT_TRUE(source.OpenSource(s));
@@ -370,8 +371,8 @@ TEST_F(ScanPlanTest, AnotherFormatGetsEveryRunWithItsOffset) {
         StringOutput out;
         const OffsetFormat format(" ", "\n");
         const ScanLane lane{Encoding::kCp866, &format};
-        EXPECT_FALSE(ScanChunks(src, out, {&lane, 1}, BuildClassTable(kAllClasses), 5,
-                                Plan(jobs, chunk, first), ExtractionHooks{})
+        EXPECT_FALSE(ScanChunks(src, out, {&lane, 1}, kAllClasses, 5, Plan(jobs, chunk, first),
+                                ExtractionHooks{})
                          .read_failed);
         EXPECT_EQ(out.bytes(), want) << first << " " << jobs << " " << chunk;
       }

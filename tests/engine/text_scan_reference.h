@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/cyrillic_code_pages.h"
 #include "engine/encoding.h"
 #include "engine/engine.h"
 #include "engine/lines_format.h"
@@ -18,36 +19,28 @@
 
 namespace text_scan_reference {
 
-// The letters А..я in the order KOI8-R puts them from 0xC0: ю а б ц ..., then the capitals.
-inline const char32_t kKoi8Letters[] =
-    U"юабцдефгхийклмнопярстужвьызшэщчъЮАБЦДЕФГХИЙКЛМНОПЯРСТУЖВЬЫЗШЭЩЧЪ";
+// A byte of "8bit" above 0x7F: a character of its own, outside Unicode, written as it is.
+inline constexpr char32_t kRawByte = 0x110000;
 
-// The code point of a byte of an 8-bit encoding; 0xFFFD for the upper bytes that are not
-// letters (none of them a member), Ё and ё where each encoding has them.
+// The code point of a byte of an 8-bit encoding, as the code page's table has it.
 inline char32_t ByteCodePoint(tolvern::Encoding e, std::uint8_t b) {
+  using tolvern::CyrillicCodePage;
   if (b < 0x80) return b;
   switch (e) {
     case tolvern::Encoding::kCp866:
-      if (b < 0xB0) return 0x410 + (b - 0x80);
-      if (b >= 0xE0 && b < 0xF0) return 0x440 + (b - 0xE0);
-      if (b == 0xF0) return U'Ё';
-      if (b == 0xF1) return U'ё';
-      return 0xFFFD;
+      return tolvern::CyrillicCodePoint(CyrillicCodePage::kCp866, b);
     case tolvern::Encoding::kCp1251:
-      if (b >= 0xC0) return 0x410 + (b - 0xC0);
-      if (b == 0xA8) return U'Ё';
-      if (b == 0xB8) return U'ё';
-      return 0xFFFD;
+      return tolvern::CyrillicCodePoint(CyrillicCodePage::kCp1251, b);
     case tolvern::Encoding::kKoi8R:
-      if (b >= 0xC0) return kKoi8Letters[b - 0xC0];
-      if (b == 0xB3) return U'Ё';
-      if (b == 0xA3) return U'ё';
-      return 0xFFFD;
+      return tolvern::CyrillicCodePoint(CyrillicCodePage::kKoi8R, b);
+    case tolvern::Encoding::kKoi8U:
+      return tolvern::CyrillicCodePoint(CyrillicCodePage::kKoi8U, b);
     case tolvern::Encoding::kIso88595:
-      if (b >= 0xB0 && b < 0xF0) return 0x410 + (b - 0xB0);
-      if (b == 0xA1) return U'Ё';
-      if (b == 0xF1) return U'ё';
-      return 0xFFFD;
+      return tolvern::CyrillicCodePoint(CyrillicCodePage::kIso88595, b);
+    case tolvern::Encoding::kMacCyrillic:
+      return tolvern::CyrillicCodePoint(CyrillicCodePage::kMacCyrillic, b);
+    case tolvern::Encoding::kEightBit:
+      return kRawByte + b;
     default:
       return 0xFFFD;
   }
@@ -109,10 +102,62 @@ inline std::vector<RefChar> DecodeUtf16Reference(const std::string& s, bool big_
   return out;
 }
 
-inline std::vector<RefChar> DecodeReference(tolvern::Encoding e, const std::string& s) {
-  if (e == tolvern::Encoding::kUtf8) return DecodeUtf8Reference(s);
-  if (e == tolvern::Encoding::kUtf16Le) return DecodeUtf16Reference(s, false);
-  if (e == tolvern::Encoding::kUtf16Be) return DecodeUtf16Reference(s, true);
+inline bool Member(char32_t c, std::int32_t flags);
+
+// Units at offsets that are multiples of 4.
+inline std::vector<RefChar> DecodeUtf32Reference(const std::string& s, bool big_endian) {
+  std::vector<RefChar> out;
+  for (std::size_t i = 0; i + 3 < s.size(); i += 4) {
+    std::uint32_t u = 0;
+    for (int k = 0; k < 4; ++k)
+      u |= std::uint32_t{static_cast<unsigned char>(s[i + k])} << (big_endian ? 24 - 8 * k : 8 * k);
+    out.push_back({i, u > 0x10FFFF || (u >= 0xD800 && u < 0xE000) ? 0xFFFD : u});
+  }
+  return out;
+}
+
+// strings' units of `width` bytes: at each byte, a unit that holds an ASCII member in its low
+// byte and 0 in the others is a character, and the search goes on behind it; any other byte is
+// none, and the search goes on at the next.
+inline std::vector<RefChar> DecodeUnitsReference(const std::string& s, unsigned width,
+                                                 bool big_endian, std::int32_t flags) {
+  std::vector<RefChar> out;
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t cp = 0xFFFD;
+    if (i + width <= s.size()) {
+      std::uint32_t u = 0;
+      for (unsigned k = 0; k < width; ++k)
+        u |= std::uint32_t{static_cast<unsigned char>(s[i + k])}
+             << (big_endian ? 8 * (width - 1 - k) : 8 * k);
+      if (u < 0x80 && Member(u, flags)) cp = u;
+    }
+    out.push_back({i, cp});
+    i += cp == 0xFFFD ? 1 : width;
+  }
+  return out;
+}
+
+inline std::vector<RefChar> DecodeReference(tolvern::Encoding e, const std::string& s,
+                                            std::int32_t flags) {
+  using tolvern::Encoding;
+  switch (e) {
+    case Encoding::kUtf8:
+      return DecodeUtf8Reference(s);
+    case Encoding::kUtf16Le:
+    case Encoding::kUtf16Be:
+      return DecodeUtf16Reference(s, e == Encoding::kUtf16Be);
+    case Encoding::kUtf32Le:
+    case Encoding::kUtf32Be:
+      return DecodeUtf32Reference(s, e == Encoding::kUtf32Be);
+    case Encoding::kAscii16Le:
+    case Encoding::kAscii16Be:
+      return DecodeUnitsReference(s, 2, e == Encoding::kAscii16Be, flags);
+    case Encoding::kAscii32Le:
+    case Encoding::kAscii32Be:
+      return DecodeUnitsReference(s, 4, e == Encoding::kAscii32Be, flags);
+    default:
+      break;
+  }
   std::vector<RefChar> out;
   for (std::size_t i = 0; i < s.size(); ++i)
     out.push_back({i, ByteCodePoint(e, static_cast<std::uint8_t>(s[i]))});
@@ -120,6 +165,7 @@ inline std::vector<RefChar> DecodeReference(tolvern::Encoding e, const std::stri
 }
 
 inline bool Member(char32_t c, std::int32_t flags) {
+  if (c >= kRawByte) return true;  // every byte of "8bit" above 0x7F
   const bool latin = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
   const bool cyrillic = c >= 0x410 && c <= 0x44F;
   const bool digit = c >= '0' && c <= '9';
@@ -129,7 +175,9 @@ inline bool Member(char32_t c, std::int32_t flags) {
          ((flags & tolvern::kClassCyrillic) && cyrillic) ||
          ((flags & tolvern::kClassSpace) && c == ' ') ||
          ((flags & tolvern::kClassDigits) && digit) ||
-         ((flags & tolvern::kClassPunctuation) && punct);
+         ((flags & tolvern::kClassPunctuation) && punct) ||
+         ((flags & tolvern::kClassPrintable) && (c == '\t' || (c >= 0x20 && c <= 0x7E))) ||
+         ((flags & tolvern::kClassWhitespace) && ((c >= '\t' && c <= '\r') || c == ' '));
 }
 
 struct RefRun {
@@ -146,10 +194,13 @@ inline std::vector<RefRun> ReferenceRuns(const std::string& source,
                                          std::uint64_t end = tolvern::ScanPlan::kToTheEnd) {
   std::vector<RefRun> runs;
   for (const tolvern::Encoding e : list) {
-    const std::vector<RefChar> chars = DecodeReference(e, source);
+    const std::vector<RefChar> chars = DecodeReference(e, source, flags);
     std::size_t start = 0;
     for (std::size_t i = 0; i <= chars.size(); ++i) {
-      if (i < chars.size() && Member(chars[i].cp, flags)) continue;
+      // strings' encodings have no Cyrillic letters.
+      if (i < chars.size() && Member(chars[i].cp, flags) &&
+          (tolvern::HasCyrillic(e) || chars[i].cp < 0x80 || chars[i].cp >= kRawByte))
+        continue;
       if (i - start >= min && chars[start].offset >= first && chars[start].offset < end) {
         RefRun r{chars[start].offset, {}, e};
         for (std::size_t k = start; k < i; ++k) r.text += chars[k].cp;
@@ -168,6 +219,8 @@ inline std::string Cp866Of(const std::u32string& text) {
   for (const char32_t c : text) {
     if (c < 0x80)
       out += static_cast<char>(c);
+    else if (c >= kRawByte)
+      out += static_cast<char>(c - kRawByte);
     else if (c < 0x440)
       out += static_cast<char>(0x80 + (c - 0x410));
     else
@@ -181,6 +234,8 @@ inline std::string Utf8Of(const std::u32string& text) {
   for (const char32_t c : text) {
     if (c < 0x80) {
       out += static_cast<char>(c);
+    } else if (c >= kRawByte) {
+      out += static_cast<char>(c - kRawByte);
     } else {
       out += static_cast<char>(0xC0 | c >> 6);
       out += static_cast<char>(0x80 | (c & 0x3F));
@@ -227,14 +282,24 @@ inline std::string ReferenceOutput(tolvern::ScanFormat format, const tolvern::Li
           out += ": ";
         }
         out += StringsOffset(origin + r.offset, lines.radix);
+        // strings' encodings write their bytes as they are: both give them so.
         out += lines.encoding == tolvern::LinesEncoding::kUtf8 ? Utf8Of(r.text) : Cp866Of(r.text);
-        out += "\n";
+        out += lines.separator;
         break;
       case tolvern::ScanFormat::kJson: {
         std::string text;
-        for (const char c : Utf8Of(r.text)) {
-          if (c == '"' || c == '\\') text += '\\';
-          text += c;
+        for (const char32_t c : r.text) {
+          if (c == '"' || c == '\\') {
+            text += '\\';
+            text += static_cast<char>(c);
+          } else if (c < 0x20 || c >= kRawByte) {
+            char escape[16];
+            std::snprintf(escape, sizeof escape, "\\u%04x",
+                          static_cast<unsigned>(c >= kRawByte ? c - kRawByte : c));
+            text += escape;
+          } else {
+            text += Utf8Of(std::u32string(1, c));
+          }
         }
         out.append(R"({"source":")");
         out.append(json_name);

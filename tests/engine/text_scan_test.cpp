@@ -128,6 +128,25 @@ std::string Encode(Encoding e, const std::u32string& text) {
           out += static_cast<char>(0x80 | (c & 0x3F));
         }
         break;
+      case Encoding::kUtf32Le:
+      case Encoding::kUtf32Be:
+        for (int k = 0; k < 4; ++k) {
+          const int shift = e == Encoding::kUtf32Be ? 24 - 8 * k : 8 * k;
+          out += static_cast<char>(c >> shift & 0xFF);
+        }
+        break;
+      case Encoding::kAscii16Le:
+      case Encoding::kAscii16Be:
+      case Encoding::kAscii32Le:
+      case Encoding::kAscii32Be: {
+        // strings' units hold ASCII; anything else becomes a control character.
+        const unsigned width = e == Encoding::kAscii16Le || e == Encoding::kAscii16Be ? 2 : 4;
+        const bool big = e == Encoding::kAscii16Be || e == Encoding::kAscii32Be;
+        std::string unit(width, '\0');
+        unit[big ? width - 1 : 0] = static_cast<char>(c < 0x80 ? c : 0x01);
+        out += unit;
+        break;
+      }
       case Encoding::kUtf16Le:
       case Encoding::kUtf16Be: {
         std::vector<char32_t> units;
@@ -187,7 +206,7 @@ class TextScanTest : public EngineMachineTest {
     TextScan scan;
     scan.settings.SourceName = "SRC.BIN"_cp866;
     scan.settings.ClassFlags = flags;
-    scan.settings.MinLength = static_cast<std::uint8_t>(min);
+    scan.min_length = min;
     scan.encodings = encodings;
     scan.format = f.format;
     scan.lines = f.lines;
@@ -224,11 +243,12 @@ std::string Where(Encoding e, const FormatChoice& f, std::int32_t flags, unsigne
 // sizes (chunks of one and a few bytes cut inside every character).
 TEST_F(TextScanTest, EveryEncodingAndFormatWritesTheReference) {
   for (const Encoding e : kEveryEncoding) {
-    const std::string source = MixedSource(e, 40000, 1 + static_cast<unsigned>(e));
+    const std::string source = MixedSource(e, 20000, 1 + static_cast<unsigned>(e));
     const std::string small = source.substr(0, 2500);
     for (const FormatChoice& f : kFormats) {
       WriteHostFile(dir_ / "SRC.BIN", source);
-      for (const std::int32_t flags : {kAllClasses, kClassLatin | kClassSpace, kClassCyrillic}) {
+      for (const std::int32_t flags : {kAllClasses, kClassLatin | kClassSpace, kClassCyrillic,
+                                       kClassPrintable | kClassWhitespace}) {
         for (const unsigned min : {1u, 4u, 70u}) {
           const std::string want = ReferenceOutput(f, ReferenceRuns(source, {e}, flags, min), true);
           for (const ScanPlan& plan : {Plan(1, 0), Plan(2, 1000), Plan(4, 4103)})
@@ -289,6 +309,7 @@ TEST_F(TextScanTest, TheSameTextInEveryEncodingGivesTheSameRuns) {
     const std::string want_lines = Output(Scan({Encoding::kCp866}, kFormats[1], flags, 3));
     ASSERT_GT(std::count(want_lines.begin(), want_lines.end(), '\n'), 300);
     for (const Encoding e : kEveryEncoding) {
+      if (!HasCyrillic(e)) continue;  // strings' own encodings hold no Cyrillic
       WriteHostFile(dir_ / "SRC.BIN", Encode(e, text));
       EXPECT_EQ(Output(Scan({e}, kFormats[0], flags, 3, Plan(4, 333))), want_report)
           << EncodingName(e);
@@ -304,8 +325,11 @@ TEST_F(TextScanTest, PartsCutAnywherePutTogetherAreTheWhole) {
       {Encoding::kUtf8},
       {Encoding::kUtf16Le},
       {Encoding::kUtf16Be},
+      {Encoding::kUtf32Be},
       {Encoding::kKoi8R},
-      {Encoding::kCp866, Encoding::kUtf8, Encoding::kUtf16Le, Encoding::kCp1251}};
+      {Encoding::kAscii16Le},
+      {Encoding::kCp866, Encoding::kUtf8, Encoding::kUtf16Le, Encoding::kCp1251},
+      {Encoding::kUtf32Le, Encoding::kCp866, Encoding::kAscii32Be}};
   for (const auto& list : lists) {
     const std::string source = MixedSource(list[0], 3000, 40);
     WriteHostFile(dir_ / "SRC.BIN", source);
@@ -349,8 +373,10 @@ TEST_F(TextScanTest, TheLastChunkTakesNoByteFromBehindTheSource) {
     std::string tail;  // the source's last bytes: a run of four and the first byte of a fifth
     char stale;        // the byte that would finish the fifth, at the last chunk's start
   };
-  const Case cases[] = {{Encoding::kUtf8, "abcd\xD0", '\xB0'},
-                        {Encoding::kUtf16Le, std::string("a\0b\0c\0d\0e", 9), '\0'}};
+  const Case cases[] = {
+      {Encoding::kUtf8, "abcd\xD0", '\xB0'},
+      {Encoding::kUtf16Le, std::string("a\0b\0c\0d\0e", 9), '\0'},
+      {Encoding::kUtf32Le, std::string("a\0\0\0b\0\0\0c\0\0\0d\0\0\0e", 17), '\0'}};
   for (const Case& c : cases) {
     std::string source(size, '\x01');
     source.replace(size - c.tail.size(), c.tail.size(), c.tail);
@@ -363,6 +389,26 @@ TEST_F(TextScanTest, TheLastChunkTakesNoByteFromBehindTheSource) {
         Output(Scan({c.encoding}, kFormats[2], kAllClasses, 5, Plan(1, 16, 0, 1))) +
         Output(Scan({c.encoding}, kFormats[2], kAllClasses, 5, Plan(1, 16, 1)));
     EXPECT_EQ(joined, whole) << EncodingName(c.encoding);
+  }
+}
+
+// A part that ends a few bytes before the source does, read in order with the bytes after it
+// that decoding needs: a run behind the part's end is the next part's, however many bytes the
+// reader has in hand.
+TEST_F(TextScanTest, APartThatEndsNearTheSourcesEndKeepsToIt) {
+  const std::string source = std::string("Hello world \x01", 14) + "/a\xF7" + "bc";
+  WriteHostFile(dir_ / "SRC.BIN", source);
+  for (const std::vector<Encoding>& list :
+       {std::vector<Encoding>{Encoding::kUtf32Le, Encoding::kCp866},
+        std::vector<Encoding>{Encoding::kUtf8}, std::vector<Encoding>{Encoding::kAscii32Be}}) {
+    const std::string whole =
+        ReferenceOutput(kFormats[2], ReferenceRuns(source, list, kClassPrintable, 1), true);
+    for (std::uint64_t cut = source.size() - 4; cut <= source.size(); ++cut)
+      for (std::size_t chunk : {0u, 3u})
+        EXPECT_EQ(Output(Scan(list, kFormats[2], kClassPrintable, 1, Plan(1, chunk, 0, cut))) +
+                      Output(Scan(list, kFormats[2], kClassPrintable, 1, Plan(1, chunk, cut))),
+                  whole)
+            << EncodingName(list[0]) << " cut " << cut << " chunk " << chunk;
   }
 }
 
@@ -658,7 +704,44 @@ TEST(Encodings, NamesAndLists) {
   EXPECT_EQ(unknown, "latin1");
   EXPECT_FALSE(ParseEncodingList("utf-8,", list, unknown));
   EXPECT_EQ(unknown, "");
-  EXPECT_EQ(EncodingNames(), "cp866, cp1251, koi8-r, iso-8859-5, utf-8, utf-16le, utf-16be");
+  EXPECT_EQ(EncodingNames(),
+            "cp866, cp1251, koi8-r, koi8-u, iso-8859-5, mac-cyrillic, utf-8, utf-16le, utf-16be, "
+            "utf-32le, utf-32be, ascii, 8bit, ascii16le, ascii16be, ascii32le, ascii32be");
+  // The names iconv and IANA give, in any case, and strings' letters, whose case counts.
+  const std::pair<const char*, Encoding> aliases[] = {
+      {"utf8", Encoding::kUtf8},
+      {"UTF-8", Encoding::kUtf8},
+      {"windows-1251", Encoding::kCp1251},
+      {"CP-1251", Encoding::kCp1251},
+      {"ibm866", Encoding::kCp866},
+      {"866", Encoding::kCp866},
+      {"koi8r", Encoding::kKoi8R},
+      {"KOI8-U", Encoding::kKoi8U},
+      {"iso8859-5", Encoding::kIso88595},
+      {"ISO_8859-5", Encoding::kIso88595},
+      {"x-mac-cyrillic", Encoding::kMacCyrillic},
+      {"UTF-16LE", Encoding::kUtf16Le},
+      {"us-ascii", Encoding::kAscii},
+      {"s", Encoding::kAscii},
+      {"S", Encoding::kEightBit},
+      {"l", Encoding::kAscii16Le},
+      {"b", Encoding::kAscii16Be},
+      {"L", Encoding::kAscii32Le},
+      {"B", Encoding::kAscii32Be},
+  };
+  for (const auto& [name, e] : aliases) {
+    Encoding found;
+    ASSERT_TRUE(EncodingByName(name, found)) << name;
+    EXPECT_EQ(found, e) << name;
+  }
+  Encoding none;
+  for (const char* name : {"x", "utf-7", "latin1", "", "ss"})
+    EXPECT_FALSE(EncodingByName(name, none)) << name;
+  // What a slip of a letter was meant to be; nothing for a name that is far from every one.
+  EXPECT_EQ(NearestEncodingName("utf-9"), "utf-8");
+  EXPECT_EQ(NearestEncodingName("cp1521"), "cp1251");
+  EXPECT_EQ(NearestEncodingName("windows-1252"), "cp1251");
+  EXPECT_EQ(NearestEncodingName("latin1"), "");
 }
 
 }  // namespace

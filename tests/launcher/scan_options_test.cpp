@@ -136,7 +136,9 @@ TEST(ScanOptions, DefaultsWithASourceOnly) {
 }
 
 TEST(ScanOptions, RefusesWithItsMessage) {
-  const std::string encodings = "cp866, cp1251, koi8-r, iso-8859-5, utf-8, utf-16le, utf-16be";
+  const std::string encodings =
+      "cp866, cp1251, koi8-r, koi8-u, iso-8859-5, mac-cyrillic, utf-8, utf-16le, utf-16be, "
+      "utf-32le, utf-32be, ascii, 8bit, ascii16le, ascii16be, ascii32le, ascii32be";
   const std::string hex = "FIRST-LAST with 1 to 4 hex digits each (e.g. A000-AFFF), not '";
   const std::string classes = "' (use latin, cyrillic, space, digits, punct, all or 0..31)";
   const std::string offsets =
