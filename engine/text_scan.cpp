@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/chunk_scan.h"
+#include "engine/class_table.h"
 #include "engine/json_format.h"
 #include "engine/report_format.h"
 #include "engine/report_header.h"
@@ -56,7 +57,9 @@ TextScanResult WriteSourceRuns(const TextScan& scan, ByteSource& source, RunOutp
     return result;
   }
   const unsigned min_length = std::max<std::uint32_t>(scan.min_length, 1);
-  const LaneFormats formats(scan, min_length);
+  TextScan own = scan;
+  if (scan.unicode != Utf8Display::kBytes) own.encodings = {Encoding::kEightBit};
+  const LaneFormats formats(own, min_length);
 
   if (hooks.OnBegin) hooks.OnBegin(hooks.context);
   if (scan.format == ScanFormat::kReport && scan.plan.BeginsSource()) {
@@ -67,8 +70,19 @@ TextScanResult WriteSourceRuns(const TextScan& scan, ByteSource& source, RunOutp
       return result;
     }
   }
-  const ChunkScanResult chunks = ScanChunks(source, output, formats.lanes(),
-                                            scan.settings.ClassFlags, min_length, scan.plan, hooks);
+  ChunkScanResult chunks;
+  if (scan.unicode == Utf8Display::kBytes) {
+    chunks = ScanChunks(source, output, formats.lanes(), scan.settings.ClassFlags, min_length,
+                        scan.plan, hooks);
+  } else {
+    Utf8Strings strings;
+    strings.display = scan.unicode;
+    strings.colours = scan.colours;
+    strings.classes = EncodingClassTable(Encoding::kAscii, scan.settings.ClassFlags);
+    strings.min_length = min_length;
+    chunks =
+        ScanUtf8Strings(source, output, *formats.lanes().front().format, strings, scan.plan, hooks);
+  }
   result.read_failed = chunks.read_failed;
   result.write_failed = chunks.write_failed;
   result.scratch_failed = chunks.scratch_failed;

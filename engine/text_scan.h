@@ -13,6 +13,7 @@
 #include "engine/run_output.h"
 #include "engine/scan_plan.h"
 #include "engine/scan_types.h"
+#include "engine/utf8_strings.h"
 
 namespace tolvern {
 
@@ -37,6 +38,11 @@ struct TextScan {
   // Read in each, in this order: several give their runs in order of the offsets of their
   // first bytes, a tie in this order (a name given twice gives its runs twice). Empty: cp866.
   std::vector<Encoding> encodings = {Encoding::kCp866};
+  // strings' -U: other than kBytes, the source is read as strings -U reads it
+  // (engine/utf8_strings.h), whatever the encodings, its characters the ASCII of the classes
+  // and UTF-8 sequences; `colours` for kHighlight.
+  Utf8Display unicode = Utf8Display::kBytes;
+  bool colours = false;
   ScanFormat format = ScanFormat::kReport;
   LinesOptions lines;  // kLines
   // The source's name as lines (print_name) and JSON ("source") write it: the bytes as given,

@@ -70,6 +70,7 @@ class StringsEncodingsTest : public EngineMachineTest {
 
   // What the scan writes for the strings options over SRC.BIN, divided as the plan says.
   static std::string Scan(const strings_reference::Options& o, const ScanPlan& plan) {
+    using strings_reference::Unicode;
     TextScan scan;
     scan.settings.SourceName = "SRC.BIN"_cp866;
     scan.settings.ClassFlags = kClassPrintable | (o.include_all_whitespace ? kClassWhitespace : 0);
@@ -84,6 +85,13 @@ class StringsEncodingsTest : public EngineMachineTest {
                        : o.radix == 'x' ? LinesRadix::kHex
                                         : LinesRadix::kNone;
     scan.lines.separator = o.separator;
+    scan.unicode = o.unicode == Unicode::kInvalid     ? Utf8Display::kInvalid
+                   : o.unicode == Unicode::kLocale    ? Utf8Display::kLocale
+                   : o.unicode == Unicode::kEscape    ? Utf8Display::kEscape
+                   : o.unicode == Unicode::kHex       ? Utf8Display::kHex
+                   : o.unicode == Unicode::kHighlight ? Utf8Display::kHighlight
+                                                      : Utf8Display::kBytes;
+    scan.colours = o.output_is_terminal;
     scan.name = "src.bin";
     scan.plan = plan;
     ByteSource source;
@@ -126,6 +134,74 @@ TEST_F(StringsEncodingsTest, EveryLetterWritesWhatStringsWrites) {
         }
         ASSERT_EQ(joined, want) << letter << " -w " << whitespace << " -n " << min << " parts";
       }
+    }
+  }
+}
+
+// UTF-8 as strings -U finds it: whole sequences of every length, leads without their
+// continuation bytes, continuation bytes on their own, leads F8-FF, ASCII between.
+std::string Utf8Fodder(std::size_t size, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s;
+  while (s.size() < size) {
+    switch (rng() % 7) {
+      case 0:
+      case 1:
+        for (unsigned n = rng() % 10; n > 0; --n) s += static_cast<char>(0x20 + rng() % 0x5F);
+        break;
+      case 2: {  // a whole sequence
+        const unsigned length = 2 + rng() % 3;
+        s += static_cast<char>((length == 2 ? 0xC0 : length == 3 ? 0xE0 : 0xF0) + rng() % 16);
+        for (unsigned k = 1; k < length; ++k) s += static_cast<char>(0x80 + rng() % 64);
+        break;
+      }
+      case 3: {  // a lead cut short
+        s += static_cast<char>(0xC0 + rng() % 64);
+        for (unsigned k = rng() % 3; k > 0; --k) s += static_cast<char>(0x80 + rng() % 64);
+        break;
+      }
+      case 4:
+        s += static_cast<char>(0x80 + rng() % 64);
+        break;
+      default:
+        s += static_cast<char>(rng() % 4 == 0 ? rng() % 0x20 : rng());
+    }
+  }
+  s.resize(size);
+  return s;
+}
+
+TEST_F(StringsEncodingsTest, EveryUnicodeModeWritesWhatStringsWrites) {
+  using strings_reference::Unicode;
+  const std::string source = Utf8Fodder(20000, 11);
+  WriteHostFile(dir_ / "SRC.BIN", source);
+  std::mt19937 rng(12);
+  for (const Unicode mode : {Unicode::kInvalid, Unicode::kLocale, Unicode::kEscape, Unicode::kHex,
+                             Unicode::kHighlight}) {
+    for (const std::uint32_t min : {1u, 2u, 3u, 5u}) {
+      strings_reference::Options o;
+      o.unicode = mode;
+      o.encoding = 'S';
+      o.min = min;
+      o.include_all_whitespace = rng() % 2;
+      o.radix = "\0odx"[rng() % 4];
+      o.print_file_name = rng() % 2;
+      o.output_is_terminal = rng() % 2;
+      o.separator = rng() % 3 == 0 ? std::string(":") : std::string("\n");
+      const std::string want =
+          strings_reference::Run(o, {{"src.bin", strings_reference::InputKind::kReadable, source}})
+              .out;
+      ASSERT_NE(want, "");
+      for (const ScanPlan& plan : {Plan(1, 0), Plan(4, 100)})
+        ASSERT_EQ(Scan(o, plan), want) << static_cast<int>(mode) << " -n " << min;
+      std::string joined;
+      std::uint64_t first = 0;
+      while (first < source.size() + 5) {
+        const std::uint64_t end = first + 1 + rng() % 2000;
+        joined += Scan(o, Plan(1, 0, first, end));
+        first = end;
+      }
+      ASSERT_EQ(joined, want) << static_cast<int>(mode) << " -n " << min << " parts";
     }
   }
 }
