@@ -2,6 +2,7 @@
 // open file, so that several threads can read parts of one file at once.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <limits>
@@ -30,8 +31,13 @@ std::size_t DosFileSystem::FileReadAt(const DosFile& file, std::uint64_t offset,
   std::size_t done = 0;
   // A short read is not yet the end (a file system may give less than asked); a read that
   // gives nothing is.
+  // No byte lies past the last offset the host can name: a read that would reach past it stops
+  // there, as at the end of the file.
   while (done < count && offset <= kLastOffset - done) {
-    const ssize_t n = pread(f->fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+    const std::uint64_t room = kLastOffset - (offset + done);
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, room));
+    if (want == 0) break;
+    const ssize_t n = pread(f->fd, buffer + done, want, static_cast<off_t>(offset + done));
     if (n > 0) {
       done += static_cast<std::size_t>(n);
       continue;

@@ -45,6 +45,8 @@ TEST_F(DosPositionalReadTest, ReadsTheBytesAtAnOffsetAndLeavesThePositionAlone) 
       {300000, 5, 0},             // at the end
       {400000, 5, 0},             // past it
       {~std::uint64_t{0}, 5, 0},  // past any host offset
+      {std::uint64_t{1} << 63, 5, 0},
+      {(std::uint64_t{1} << 63) - 1, 5, 0},  // a read that would reach past the last offset
       {5, 0, 0},
   };
   std::uint64_t total = 0;
