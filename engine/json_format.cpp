@@ -44,6 +44,14 @@ std::string JsonStringOf(std::string_view bytes) {
       if (length == 0) {
         out += '?';
         ++i;
+      } else if (b == 0xC2 && static_cast<unsigned char>(bytes[i + 1]) < 0xA0) {
+        // U+0080-U+009F, the C1 controls, escaped as the C0 ones are: a terminal acts on them.
+        static constexpr char kHex[] = "0123456789abcdef";
+        const auto c = static_cast<unsigned char>(bytes[i + 1]);
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+        i += 2;
       } else {
         out.append(bytes.substr(i, length));
         i += length;

@@ -10,9 +10,9 @@
 
 namespace tolvern {
 
-// `bytes` as the inside of a JSON string: UTF-8 as it is, '"' '\' and control characters
-// escaped, and '?' for each byte that is not part of a well-formed UTF-8 sequence (overlong
-// forms, surrogates and values past U+10FFFF among them).
+// `bytes` as the inside of a JSON string: UTF-8 as it is, '"' '\' and control characters (C0,
+// DEL and C1) escaped, and '?' for each byte that is not part of a well-formed UTF-8 sequence
+// (overlong forms, surrogates and values past U+10FFFF among them).
 std::string JsonStringOf(std::string_view bytes);
 
 class JsonFormat final : public RunFormat {
