@@ -685,7 +685,10 @@ TEST(JsonStringOf, EscapesAndReplacesWhatIsNotValid) {
       {"\xf4\x90\x80\x80", "????"},  // past U+10FFFF
       {"\xd0", "?"},                 // cut short
       {"\xd0\x90\xd0", "А?"},
-      {"a\xc2\x85\xc2\x9f\xc2\xa0b", "a\\u0085\\u009f\xc2\xa0b"},  // C1 controls; not NBSP
+      {"a\xc2\x85\xc2\x9f\xc2\xa0"
+       "b",
+       "a\\u0085\\u009f\xc2\xa0"
+       "b"},  // C1; not NBSP
   };
   for (const Case& c : cases) EXPECT_EQ(JsonStringOf(c.bytes), c.json) << c.json;
 }
