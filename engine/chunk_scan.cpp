@@ -129,8 +129,14 @@ class PartScan {
     const std::uint64_t slot_count =
         std::min<std::uint64_t>(std::uint64_t{kSlotsPerJob} * sizes_.jobs, sizes_.chunks + 1);
     const std::size_t size = std::max(sizes_.inline_chunk, sizes_.worker_chunk);
-    for (std::uint64_t i = 0; i < slot_count; ++i)
-      if (!AddSlot(size, true)) return;
+    for (std::uint64_t i = 0; i < slot_count; ++i) {
+      if (!AddSlot(size, true)) {
+        // Memory too short for the workers' slots: this thread scans on its own.
+        slots_.clear();
+        result_.no_memory = false;
+        return;
+      }
+    }
     const std::uint64_t last_index =
         end_ == ScanPlan::kToTheEnd ? ~std::uint64_t{0} : (end_ - start_ - 1) / sizes_.worker_chunk;
     ChunkWorkers workers(source_, s_, slots_, sizes_.worker_chunk, start_, end_, last_index,
