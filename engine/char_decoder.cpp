@@ -3,8 +3,6 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/cyrillic_code_pages.h"
-
 namespace tolvern {
 
 namespace {
@@ -16,38 +14,6 @@ constexpr std::uint8_t Cp866Of(char32_t cp) {
   if (cp >= 0x410 && cp < 0x440) return static_cast<std::uint8_t>(0x80 + (cp - 0x410));
   if (cp >= 0x440 && cp < 0x450) return static_cast<std::uint8_t>(0xE0 + (cp - 0x440));
   return kNoClassChar;
-}
-
-// An 8-bit code page's characters: ASCII as itself, its upper half by its table.
-constexpr ByteMap MapOfPage(CyrillicCodePage page) {
-  ByteMap map{};
-  for (unsigned b = 0; b < 256; ++b)
-    map[b] = b < 0x80 ? static_cast<std::uint8_t>(b)
-                      : Cp866Of(kCyrillicHighHalves[static_cast<unsigned>(page)][b - 0x80]);
-  return map;
-}
-
-constexpr ByteMap kCp1251 = MapOfPage(CyrillicCodePage::kCp1251);
-constexpr ByteMap kKoi8R = MapOfPage(CyrillicCodePage::kKoi8R);
-constexpr ByteMap kKoi8U = MapOfPage(CyrillicCodePage::kKoi8U);
-constexpr ByteMap kIso88595 = MapOfPage(CyrillicCodePage::kIso88595);
-constexpr ByteMap kMacCyrillic = MapOfPage(CyrillicCodePage::kMacCyrillic);
-
-const ByteMap* MapOf(Encoding encoding) {
-  switch (encoding) {
-    case Encoding::kCp1251:
-      return &kCp1251;
-    case Encoding::kKoi8R:
-      return &kKoi8R;
-    case Encoding::kKoi8U:
-      return &kKoi8U;
-    case Encoding::kIso88595:
-      return &kIso88595;
-    case Encoding::kMacCyrillic:
-      return &kMacCyrillic;
-    default:
-      return nullptr;
-  }
 }
 
 // A UTF-32 unit's character: ASCII and А-Я а-я, no class for the rest.
@@ -195,7 +161,6 @@ std::size_t DecodeChunk(const ScanKernel& kernel, Encoding encoding, const Class
       break;
   }
   offsets = {offset, 1, nullptr, nullptr};
-  if (const ByteMap* map = MapOf(encoding)) return kernel.decode_bytes(*map, bytes, count, chars);
   if (count > 0) std::memcpy(chars, bytes, count);  // its bytes are its characters
   return count;
 }

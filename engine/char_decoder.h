@@ -16,11 +16,6 @@
 
 namespace tolvern {
 
-// Whether the encoding's characters are its bytes as they are (nothing to decode).
-inline bool ReadsBytesAsChars(Encoding encoding) {
-  return encoding == Encoding::kCp866 || encoding == Encoding::kAscii ||
-         encoding == Encoding::kEightBit;
-}
 // Whether decoding marks long characters (UTF-8's letters, strings' units), with WideWords of
 // each.
 inline bool MarksWideChars(Encoding encoding) {

@@ -1,5 +1,7 @@
 #include "engine/class_table.h"
 
+#include "base/cp866.h"
+#include "engine/cyrillic_code_pages.h"
 #include "engine/scan_types.h"
 
 namespace tolvern {
@@ -33,11 +35,52 @@ ClassTable BuildClassTable(std::int32_t flags) {
   return table;
 }
 
+namespace {
+
+// The code page of an 8-bit encoding read as its bytes; false for the others.
+bool PageOf(Encoding encoding, CyrillicCodePage& page) {
+  switch (encoding) {
+    case Encoding::kCp1251:
+      page = CyrillicCodePage::kCp1251;
+      return true;
+    case Encoding::kKoi8R:
+      page = CyrillicCodePage::kKoi8R;
+      return true;
+    case Encoding::kKoi8U:
+      page = CyrillicCodePage::kKoi8U;
+      return true;
+    case Encoding::kIso88595:
+      page = CyrillicCodePage::kIso88595;
+      return true;
+    case Encoding::kMacCyrillic:
+      page = CyrillicCodePage::kMacCyrillic;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 ClassTable EncodingClassTable(Encoding encoding, std::int32_t flags) {
-  ClassTable table = BuildClassTable(flags);
-  if (HasCyrillic(encoding)) return table;
-  table.bits[2] = table.bits[3] = 0;  // no byte above 0x7F, but
-  if (encoding == Encoding::kEightBit) table.Add(0x80, 0xFF);
+  const ClassTable classes = BuildClassTable(flags);
+  // Code page 866's, and the Unicode forms' characters, which are code page 866 bytes.
+  if (encoding == Encoding::kCp866 || (HasCyrillic(encoding) && !ReadsBytesAsChars(encoding)))
+    return classes;
+  ClassTable table = classes;
+  table.bits[2] = table.bits[3] = 0;  // the bytes above 0x7F, as the encoding has them:
+  CyrillicCodePage page;
+  if (PageOf(encoding, page)) {
+    // a code page's letters where it has them, each a member when its code page 866 form is
+    for (unsigned b = 0x80; b < 256; ++b) {
+      const char32_t cp = CyrillicCodePoint(page, static_cast<std::uint8_t>(b));
+      const int cp866 = cp >= 0x410 && cp < 0x450 ? base::cp866::FromUnicode(cp) : -1;
+      if (cp866 >= 0 && classes.Contains(static_cast<std::uint8_t>(cp866)))
+        table.Add(static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b));
+    }
+  } else if (encoding == Encoding::kEightBit) {
+    table.Add(0x80, 0xFF);  // every one, as strings -e S has them; strings' others none
+  }
   return table;
 }
 

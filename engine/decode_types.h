@@ -1,6 +1,6 @@
 // What decoding a chunk of the source into one byte per character works with: the byte a
-// character outside the classes becomes, the bytes around a chunk, an 8-bit code page's map,
-// and the marks of characters longer than the shortest.
+// character outside the classes becomes, the bytes around a chunk, and the marks of characters
+// longer than the shortest.
 #pragma once
 
 #include <array>
@@ -24,9 +24,6 @@ struct ChunkContext {
   unsigned before = 0;
   unsigned after = 0;
 };
-
-// An 8-bit code page: the character byte of each source byte.
-using ByteMap = std::array<std::uint8_t, 256>;
 
 // Decoding marks the characters longer than the shortest (UTF-8's two-byte letters, the units
 // strings finds among single bytes): a chunk of `count` bytes has WideWords(count) of each.

@@ -89,6 +89,22 @@ bool WritesBytesAsRead(Encoding encoding) {
   return StringsLetter(encoding) != '\0';
 }
 
+bool ReadsBytesAsChars(Encoding encoding) {
+  switch (encoding) {
+    case Encoding::kCp866:
+    case Encoding::kCp1251:
+    case Encoding::kKoi8R:
+    case Encoding::kKoi8U:
+    case Encoding::kIso88595:
+    case Encoding::kMacCyrillic:
+    case Encoding::kAscii:
+    case Encoding::kEightBit:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool EncodingByName(std::string_view name, Encoding& encoding) {
   if (name.size() == 1) {
     for (const EncodingInfo& info : Table()) {

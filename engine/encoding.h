@@ -57,6 +57,9 @@ bool HasCyrillic(Encoding encoding);
 // Whether its characters are written as they are read (strings' own encodings), rather than
 // converted from code page 866 to the output's encoding.
 bool WritesBytesAsRead(Encoding encoding);
+// Whether its characters are its bytes as they are (nothing to decode): the 8-bit ones, which
+// look their bytes up in classes of their own and are written by tables of their own.
+bool ReadsBytesAsChars(Encoding encoding);
 
 // The encoding of that name: a canonical name, a name iconv or IANA gives it ("utf8",
 // "windows-1251", "ibm866", "koi8r", "iso8859-5", ...), in any case, or one of strings' -e

@@ -80,7 +80,8 @@ JsonFormat::JsonFormat(std::string_view name, Encoding encoding, unsigned min_le
       after_offset_(std::string(",\"encoding\":\"") + EncodingName(encoding) + "\",\"text\":\""),
       min_(min_length),
       origin_(origin),
-      as_read_(WritesBytesAsRead(encoding)) {}
+      as_read_(WritesBytesAsRead(encoding)),
+      writing_(Utf8Writing(encoding)) {}
 
 std::size_t JsonFormat::MaxOutput(std::size_t count) const {
   // A character is at most six bytes: a control character or a byte of "8bit" escaped.
@@ -108,8 +109,7 @@ std::uint8_t* JsonFormat::Piece(std::uint8_t* out, const std::uint8_t* bytes,
   std::size_t from = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (!escaped(bytes[i])) continue;
-    out = as_read_ ? PutBytes(out, bytes + from, i - from)
-                   : PutUtf8OfCp866(out, bytes + from, i - from);
+    out = PutChars(out, bytes + from, i - from, writing_);
     *out++ = '\\';
     if (bytes[i] == '"' || bytes[i] == '\\') {
       *out++ = bytes[i];
@@ -123,8 +123,7 @@ std::uint8_t* JsonFormat::Piece(std::uint8_t* out, const std::uint8_t* bytes,
     }
     from = i + 1;
   }
-  return as_read_ ? PutBytes(out, bytes + from, count - from)
-                  : PutUtf8OfCp866(out, bytes + from, count - from);
+  return PutChars(out, bytes + from, count - from, writing_);
 }
 
 std::uint8_t* JsonFormat::Close(std::uint8_t* out) const {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/char_writing.h"
 #include "engine/encoding.h"
 #include "engine/run_format.h"
 
@@ -34,6 +35,7 @@ class JsonFormat final : public RunFormat {
   unsigned min_;
   std::uint64_t origin_;
   bool as_read_;  // strings' encodings: their characters are bytes
+  const CharWriting& writing_;
 };
 
 }  // namespace tolvern

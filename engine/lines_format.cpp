@@ -8,14 +8,18 @@
 namespace tolvern {
 
 LinesFormat::LinesFormat(const LinesOptions& options, std::string_view name, unsigned min_length,
-                         std::uint64_t origin, bool as_read)
-    : options_(options), min_(min_length), origin_(origin), as_read_(as_read) {
+                         std::uint64_t origin, Encoding encoding)
+    : options_(options),
+      min_(min_length),
+      origin_(origin),
+      writing_(options.encoding == LinesEncoding::kCp866 ? Cp866Writing(encoding)
+                                                         : Utf8Writing(encoding)) {
   if (options.print_name) prefix_ = std::string(name) + ": ";
 }
 
 std::size_t LinesFormat::MaxOutput(std::size_t count) const {
-  // A character is at most two bytes of UTF-8; each run has its prefix, offset and separator.
-  return 2 * count +
+  // A character is at most three bytes; each run has its prefix, offset and separator.
+  return 3 * count +
          MostRuns(count, min_) * (prefix_.size() + kMostOffsetBytes + options_.separator.size()) +
          kScanSlack;
 }
@@ -25,14 +29,20 @@ ChunkEdges LinesFormat::ScanChunk(const ScanKernel& kernel, const ScanTables& ta
                                   std::size_t count, const CharOffsets& offsets,
                                   std::uint8_t*& out) const {
   if (!TextOnly()) return kernel.format_runs(tables, shape, bytes, count, offsets, *this, out);
-  // The kernels write the lines themselves, without a call per run: in code page 866 as they
-  // are, for UTF-8 to be made so (ASCII, most of them, eight bytes at a time).
-  if (Verbatim()) return kernel.line_runs(tables, shape, bytes, count, out);
+  // The kernels write the lines themselves, without a call per run, the characters as they
+  // are: written over where each is one byte, else made so (ASCII, most of them, eight bytes
+  // at a time).
+  if (writing_.single) {
+    std::uint8_t* const start = out;
+    const ChunkEdges edges = kernel.line_runs(tables, shape, bytes, count, out);
+    WriteCharsInPlace(start, static_cast<std::size_t>(out - start), writing_);
+    return edges;
+  }
   thread_local std::vector<std::uint8_t> lines;
   lines.resize(count + count / 2 + 2 + kScanSlack);
   std::uint8_t* end = lines.data();
   const ChunkEdges edges = kernel.line_runs(tables, shape, bytes, count, end);
-  out = PutUtf8OfCp866(out, lines.data(), static_cast<std::size_t>(end - lines.data()));
+  out = PutChars(out, lines.data(), static_cast<std::size_t>(end - lines.data()), writing_);
   return edges;
 }
 
@@ -59,8 +69,7 @@ std::uint8_t* LinesFormat::Open(std::uint8_t* out, std::uint64_t offset) const {
 
 std::uint8_t* LinesFormat::Piece(std::uint8_t* out, const std::uint8_t* bytes,
                                  std::size_t count) const {
-  if (Verbatim()) return PutBytes(out, bytes, count);
-  return PutUtf8OfCp866(out, bytes, count);
+  return PutChars(out, bytes, count, writing_);
 }
 
 std::uint8_t* LinesFormat::Close(std::uint8_t* out) const {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/char_writing.h"
+#include "engine/encoding.h"
 #include "engine/run_format.h"
 
 namespace tolvern {
@@ -25,10 +27,10 @@ class LinesFormat final : public RunFormat {
  public:
   // `name`: the bytes written before each run with print_name, as they are. `min_length`: the
   // scan's, which bounds how many runs a chunk holds. `origin`: added to the offsets (the
-  // linear address of a memory range's first byte). `as_read`: the characters are written as
-  // they are (strings' encodings), not converted from code page 866.
+  // linear address of a memory range's first byte). `encoding`: the runs', whose characters
+  // are written in UTF-8 or code page 866 as the options say (strings' encodings' as they are).
   LinesFormat(const LinesOptions& options, std::string_view name, unsigned min_length,
-              std::uint64_t origin = 0, bool as_read = false);
+              std::uint64_t origin = 0, Encoding encoding = Encoding::kCp866);
 
   std::size_t MaxOutput(std::size_t count) const override;
   ChunkEdges ScanChunk(const ScanKernel& kernel, const ScanTables& tables, const RunShape& shape,
@@ -46,14 +48,11 @@ class LinesFormat final : public RunFormat {
   bool TextOnly() const {
     return prefix_.empty() && options_.radix == LinesRadix::kNone && options_.separator == "\n";
   }
-  // Whether the characters go out as they are.
-  bool Verbatim() const { return as_read_ || options_.encoding == LinesEncoding::kCp866; }
-
   LinesOptions options_;
   std::string prefix_;  // the name and ": "
   unsigned min_;
   std::uint64_t origin_;
-  bool as_read_;
+  const CharWriting& writing_;
 };
 
 }  // namespace tolvern

@@ -4,9 +4,21 @@
 
 namespace tolvern {
 
+ChunkEdges ReportFormat::ScanChunk(const ScanKernel& kernel, const ScanTables& tables,
+                                   const RunShape& shape, const std::uint8_t* bytes,
+                                   std::size_t count, const CharOffsets&,
+                                   std::uint8_t*& out) const {
+  // The kernel writes the lines of the characters as they are; CR LF is the same in every
+  // writing.
+  std::uint8_t* const start = out;
+  const ChunkEdges edges = kernel.report_runs(tables, shape, bytes, count, out);
+  WriteCharsInPlace(start, static_cast<std::size_t>(out - start), writing_);
+  return edges;
+}
+
 std::uint8_t* ReportFormat::Piece(std::uint8_t* out, const std::uint8_t* bytes,
                                   std::size_t count) const {
-  return PutBytes(out, bytes, count);
+  return PutChars(out, bytes, count, writing_);
 }
 
 std::uint8_t* ReportFormat::Close(std::uint8_t* out) const {

@@ -1,5 +1,5 @@
-// Pieces the formats of runs share: a run's characters (code page 866 bytes of the classes) in
-// UTF-8, numbers in a radix, and how many runs a number of characters can hold.
+// Pieces the formats of runs share: numbers in a radix, bytes, and how many runs a number of
+// characters can hold.
 #pragma once
 
 #include <cstddef>
@@ -7,10 +7,6 @@
 #include <cstring>
 
 namespace tolvern {
-
-// The UTF-8 of the class members' code page 866 bytes: ASCII as itself, the letters in two
-// bytes. (Other bytes never stand in a run.)
-std::uint8_t* PutUtf8OfCp866(std::uint8_t* out, const std::uint8_t* bytes, std::size_t count);
 
 // The digits of `value` in base 8, 10 or 16 (lower case), right-aligned in `width` places
 // with spaces (wider when it needs more).

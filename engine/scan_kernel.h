@@ -46,10 +46,8 @@ struct ScanKernel {
   std::size_t (*leading_members)(const ScanTables& tables, const std::uint8_t* bytes,
                                  std::size_t count);
 
-  // The decoders of engine/char_decoder.h: an 8-bit code page by its map, UTF-16 in either byte
-  // order, UTF-8.
-  std::size_t (*decode_bytes)(const ByteMap& map, const std::uint8_t* bytes, std::size_t count,
-                              std::uint8_t* chars);
+  // The decoders of engine/char_decoder.h that have vector code: UTF-16 in either byte order,
+  // UTF-8.
   std::size_t (*decode_utf16le)(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
                                 const ChunkContext& context, std::uint8_t* chars,
                                 CharOffsets& offsets);

@@ -21,7 +21,6 @@ namespace tolvern {
              "avx512vbmi2")))
 #define TOLVERN_KERNEL_WRITES_WORDS 1
 #define TOLVERN_DECODE_SSE2 1
-#define TOLVERN_DECODE_VBMI 1
 
 namespace {
 

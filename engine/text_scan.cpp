@@ -28,10 +28,9 @@ class LaneFormats {
     for (const Encoding e : encodings) {
       std::unique_ptr<RunFormat> format;
       if (scan.format == ScanFormat::kReport)
-        format = std::make_unique<ReportFormat>();
+        format = std::make_unique<ReportFormat>(e);
       else if (scan.format == ScanFormat::kLines)
-        format = std::make_unique<LinesFormat>(scan.lines, scan.name, min_length, origin,
-                                               WritesBytesAsRead(e));
+        format = std::make_unique<LinesFormat>(scan.lines, scan.name, min_length, origin, e);
       else
         format = std::make_unique<JsonFormat>(scan.name, e, min_length, origin);
       lanes_.push_back({e, format.get()});

@@ -15,6 +15,7 @@
 #include "base/cp866.h"
 #include "engine/byte_source.h"
 #include "engine/class_table.h"
+#include "engine/encoding.h"
 #include "engine/scan_kernel.h"
 #include "engine/scan_tables.h"
 #include "engine/vector_path.h"
@@ -148,6 +149,54 @@ TEST(ClassTables, EveryPathClassifiesAsTheTable) {
         ASSERT_EQ(bit, t.Contains(bytes[i])) << VectorPathName(path) << " " << flags << " " << i;
       }
     }
+}
+
+// Each encoding's classes over its own character bytes: the 8-bit code pages read as their
+// bytes have their letters where they lie, the decoded forms code page 866's, strings' own
+// none above 0x7F but "8bit" every one.
+TEST(ClassTables, EachEncodingHasItsLettersWhereItsCharactersAre) {
+  const auto high_members = [](Encoding e, std::int32_t flags) {
+    const ClassTable t = EncodingClassTable(e, flags);
+    std::string ranges;
+    for (unsigned b = 0x80; b < 256; ++b) {
+      if (!t.Contains(static_cast<std::uint8_t>(b))) continue;
+      unsigned last = b;
+      while (last + 1 < 256 && t.Contains(static_cast<std::uint8_t>(last + 1))) ++last;
+      char range[16];
+      std::snprintf(range, sizeof range, "%s%02X-%02X", ranges.empty() ? "" : " ", b, last);
+      ranges += range;
+      b = last;
+    }
+    return ranges;
+  };
+  struct Case {
+    Encoding encoding;
+    const char* letters;  // the bytes above 0x7F that are Cyrillic letters
+  };
+  const Case cases[] = {
+      {Encoding::kCp866, "80-AF E0-EF"},
+      {Encoding::kCp1251, "C0-FF"},
+      {Encoding::kKoi8R, "C0-FF"},
+      {Encoding::kKoi8U, "C0-FF"},
+      {Encoding::kIso88595, "B0-EF"},
+      {Encoding::kMacCyrillic, "80-9F DF-FE"},
+      {Encoding::kUtf8, "80-AF E0-EF"},
+      {Encoding::kUtf32Be, "80-AF E0-EF"},
+      {Encoding::kAscii, ""},
+      {Encoding::kAscii16Le, ""},
+      {Encoding::kEightBit, "80-FF"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(high_members(c.encoding, kClassCyrillic), c.letters) << EncodingName(c.encoding);
+    // The ASCII classes hold no byte above 0x7F, but for "8bit".
+    EXPECT_EQ(high_members(c.encoding, kClassPrintable | kClassWhitespace | kClassLatin),
+              c.encoding == Encoding::kEightBit ? "80-FF" : "")
+        << EncodingName(c.encoding);
+    const ClassTable ascii = EncodingClassTable(c.encoding, kClassPrintable);
+    EXPECT_TRUE(ascii.Contains('\t') && ascii.Contains('/') && ascii.Contains('`') &&
+                ascii.Contains('~') && !ascii.Contains('\n') && !ascii.Contains(0x7F))
+        << EncodingName(c.encoding);
+  }
 }
 
 TEST(ProgressCells, SixtyFourBitCountsStayWithinTheBar) {
