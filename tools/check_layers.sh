@@ -12,8 +12,9 @@ root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 layer_of() {
   case "$1" in
     base/*) layer=base ;;
-    # The system's one door to the machine, and the names of its ports and registers.
-    platform/services.h | platform/hardware.h) layer=doors ;;
+    # The system's doors to the machine: its services, the names of its ports and registers,
+    # and the value of a cell it shows.
+    platform/services.h | platform/hardware.h | platform/video/display_cell.h) layer=doors ;;
     platform/terminal/*) layer=terminal ;;
     platform/window/*) layer=window ;;
     platform/headless/*) layer=headless ;;
@@ -25,10 +26,10 @@ layer_of() {
     app/*) layer=app ;;
     launcher/*) layer=launcher ;;
     # The two programs' mains.
-    tools/tolvern_scan.cpp) layer=scan_main ;;
-    tools/tolvern.cpp) layer=tolvern_main ;;
+    mains/tolvern_scan.cpp) layer=scan_main ;;
+    mains/tolvern.cpp) layer=tolvern_main ;;
     # What no layer may include.
-    tests/* | bench/* | fuzz/* | tools/*) layer=outside ;;
+    tests/* | bench/* | fuzz/* | tools/* | mains/*) layer=outside ;;
     *) layer="" ;;
   esac
 }
@@ -58,7 +59,7 @@ for dir in base platform support screen ui engine app launcher; do
   while IFS= read -r -d '' f; do files+=("${f#"$root"/}"); done \
     < <(find "$root/$dir" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.cxx' \) -print0)
 done
-for f in tools/tolvern.cpp tools/tolvern_scan.cpp; do
+for f in mains/tolvern.cpp mains/tolvern_scan.cpp; do
   [ -f "$root/$f" ] && files+=("$f")
 done
 if [ ${#files[@]} -eq 0 ]; then

@@ -22,7 +22,7 @@ inline std::span<const vantrel::Unit> ScreenLayerUnits() {
   return units;
 }
 
-// The VGA driver's cells, as the program hands them to its machine.
+// The VGA driver's cells, as the program hands them to its machine (app/program_display.h).
 inline platform::DisplayCell VgaDriverCell(int column, int row) {
   const vantrel::ShadowCell& cell = vantrel::Vga.ShadowCells[column - 1][row - 1];
   return platform::DisplayCell{cell.Character, cell.Attribute, cell.CellFlags};
@@ -30,9 +30,10 @@ inline platform::DisplayCell VgaDriverCell(int column, int row) {
 
 class ScreenTest : public UnitsTest {
  protected:
-  // A layer above passes the units of its own layers.
-  explicit ScreenTest(std::span<const vantrel::Unit> units = ScreenLayerUnits())
-      : UnitsTest(units, VgaDriverCell) {}
+  // A layer above passes the units of its own layers (and the application its own cells).
+  explicit ScreenTest(std::span<const vantrel::Unit> units = ScreenLayerUnits(),
+                      platform::GraphicsCellSource cells = VgaDriverCell)
+      : UnitsTest(units, std::move(cells)) {}
 
   // The screen as the library's driver holds it: one UTF-8 line per row.
   static std::string DrawnScreen() {

@@ -70,12 +70,15 @@ cases=(
   "platform/window/window_front_end.cpp engine/engine.h fail"
   "platform/window/window_front_end.cpp app/program.h fail"
   "platform/headless/headless_front_end.cpp ui/keyboard.h fail"
-  "tools/tolvern_scan.cpp engine/engine.h pass"
-  "tools/tolvern_scan.cpp launcher/command_line.h pass"
-  "tools/tolvern_scan.cpp screen/font8x16.h fail"
-  "tools/tolvern_scan.cpp support/strings.h fail"
-  "tools/tolvern.cpp app/program.h pass"
-  "tools/tolvern.cpp platform/window/window_front_end.h pass"
+  "mains/tolvern_scan.cpp engine/engine.h pass"
+  "mains/tolvern_scan.cpp launcher/command_line.h pass"
+  "mains/tolvern_scan.cpp screen/font8x16.h fail"
+  "mains/tolvern_scan.cpp support/strings.h fail"
+  "mains/tolvern.cpp app/program.h pass"
+  "mains/tolvern.cpp platform/window/window_front_end.h pass"
+  "app/program_display.cpp platform/video/display_cell.h pass"
+  "app/program_display.cpp platform/video/display_snapshot.h fail"
+  "launcher/tolvern_run.cpp mains/tolvern.cpp fail"
 )
 n=0
 for c in "${cases[@]}"; do
@@ -92,11 +95,11 @@ judge "error 2" "$scratch/empty" "a tree without layered folders"
 
 # The real tree passes; with one include turned upward it fails and names the file.
 real="$scratch/real"
-mkdir -p "$real/tools"
+mkdir -p "$real/mains"
 for dir in base platform support screen ui engine app launcher; do
   cp -R "$source_dir/$dir" "$real/$dir"
 done
-cp "$source_dir/tools/tolvern.cpp" "$source_dir/tools/tolvern_scan.cpp" "$real/tools/"
+cp "$source_dir/mains/tolvern.cpp" "$source_dir/mains/tolvern_scan.cpp" "$real/mains/"
 judge pass "$real" "the real tree"
 
 # upward FILE HEADER: the real tree with FILE including HEADER after its first include.
