@@ -242,6 +242,24 @@ TEST_F(DosFilesTest, WritesTextThroughTheBuffer) {
   EXPECT_FALSE(fs::exists(Host("out.rep")));
 }
 
+// A block, which its caller has gathered, goes out at once behind the texts the buffer held;
+// texts wait in the buffer until it is full or the file is closed.
+TEST_F(DosFilesTest, ABlockGoesOutAtOnceBehindTheBufferedTexts) {
+  Boot();
+  DosTextFile t;
+  ASSERT_EQ(TextFileCreate(t, T("OUT.REP")), 0);
+  TextFileWrite(t, T("head"));
+  EXPECT_EQ(Get("OUT.REP"), "");
+  const std::string block = "a small block";
+  TextFileWriteBlock(t, reinterpret_cast<const std::uint8_t*>(block.data()), block.size());
+  EXPECT_EQ(Get("OUT.REP"), "head" + block);
+  TextFileWriteLine(t);
+  EXPECT_EQ(Get("OUT.REP"), "head" + block);
+  TextFileClose(t);
+  EXPECT_EQ(TakeIoError(), 0);
+  EXPECT_EQ(Get("OUT.REP"), "head" + block + "\r\n");
+}
+
 TEST_F(DosFilesTest, CreateEmptiesAnExistingFileWhateverItsCase) {
   Put("Report.Txt", "old contents");
   Boot();
