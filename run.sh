@@ -21,7 +21,7 @@ fi
 # lines follow, one per step.
 targets=(tolvern tolvern-scan)
 first=""
-[ -x "$build/tools/tolvern" ] || first=" (first time: a minute or so)"
+[ -x "$build/mains/tolvern" ] || first=" (first time: a minute or so)"
 set +e
 cmake --build "$build" --target "${targets[@]}" 2>&1 |
   awk -v announce="run.sh: building tolvern and tolvern-scan in build/release$first..." '
@@ -34,4 +34,4 @@ if [ "$built" -ne 0 ]; then
   echo "run.sh: the build failed (above)" >&2
   exit 1
 fi
-exec "$build/tools/tolvern" "$@"
+exec "$build/mains/tolvern" "$@"

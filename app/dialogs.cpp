@@ -1,6 +1,7 @@
 #include "app/dialogs.h"
 
 #include "app/application.h"
+#include "app/house_colors.h"
 #include "base/cp866.h"
 #include "screen/lines.h"
 #include "screen/screen_api.h"
@@ -18,9 +19,6 @@ using namespace vantrel;
 
 namespace {
 
-constexpr ColorAttr kDialogColor = 112;  // black on light grey
-constexpr ColorAttr kAccentColor = 122;  // light green on light grey
-constexpr ColorAttr kValueColor = 31;    // white on blue
 constexpr ColorAttr kMessageColor = 79;  // white on red
 
 constexpr std::uint8_t kMinLengthLow = 3;
@@ -66,14 +64,14 @@ void AboutCommand() {
   OpenWindowAt(25, 11, 55, 18, w);
   if (w.IsOpen) {
     ScreenApi.Underline = true;
-    Center("T O L V E R N"_cp866, 2, kDialogColor, 0);
+    Center("T O L V E R N"_cp866, 2, kWindowColor, 0);
     ScreenApi.Underline = false;
-    Center("Программа поиска текстовых"_cp866, 4, kDialogColor, 0);
-    Center("строк в файлах или в памяти."_cp866, 5, kDialogColor, 0);
-    Center("Экранная библиотека Vantrel"_cp866, 7, kDialogColor, 0);
+    Center("Программа поиска текстовых"_cp866, 4, kWindowColor, 0);
+    Center("строк в файлах или в памяти."_cp866, 5, kWindowColor, 0);
+    Center("Экранная библиотека Vantrel"_cp866, 7, kWindowColor, 0);
     // On the bottom frame line, from its 17th column, short of the corner.
     ActivateFrame(w);
-    Print(" 2026 "_cp866, 17, 10, kDialogColor);
+    Print(" 2026 "_cp866, 17, 10, kWindowColor);
     ActivateInterior(w);
     WaitAnyKey();
     CloseWindow(w);
@@ -87,16 +85,16 @@ void MinLengthCommand() {
   InitWindow(w);
   OpenWindowAt(31, 10, 61, 10, w);
   if (!w.IsOpen) return;
-  Print(Bounds(kMinLengthLow), 2, 1, kDialogColor);
+  Print(Bounds(kMinLengthLow), 2, 1, kWindowColor);
   Print(Bytes({0x22, 0x2D, 0x22}), 6, 1, kAccentColor);
-  Print(Bytes({0x11, 0xC4, 0xC4, 0xC4}), 10, 1, kDialogColor);
-  Print(Bytes({0xC4, 0xC4, 0xC4, 0x10}), 18, 1, kDialogColor);
+  Print(Bytes({0x11, 0xC4, 0xC4, 0xC4}), 10, 1, kWindowColor);
+  Print(Bytes({0xC4, 0xC4, 0xC4, 0x10}), 18, 1, kWindowColor);
   Print(Bytes({0x22, 0x2B, 0x22}), 23, 1, kAccentColor);
-  Print(Bounds(kMinLengthHigh), 27, 1, kDialogColor);
+  Print(Bounds(kMinLengthHigh), 27, 1, kWindowColor);
   for (;;) {
-    Print(NumberText(min_length), 15, 1, kValueColor);
+    Print(NumberText(min_length), 15, 1, kSelectedColor);
     // A one-digit value leaves no second digit of the last one behind.
-    if (min_length < 10) PutChar(' ', 16, 1, kDialogColor);
+    if (min_length < 10) PutChar(' ', 16, 1, kWindowColor);
     const KeyCode key = Keyboard.GetKeyProc();
     if (key == '-' || key == kKeyLeft) {
       if (min_length > kMinLengthLow) --min_length;
@@ -114,7 +112,7 @@ void ReportNameCommand() {
   InitInputWindow(input);
   PlaceInputWindow(input, 4, 5, 73);
   SetWindowTitle(" Файл отчета "_cp866, Bytes({0x0E, 0x0F}), 0, kAccentColor, input.Win);
-  SetInputColors(input, kDialogColor, kDialogColor, kValueColor, kDialogColor, ' ');
+  SetInputColors(input, kWindowColor, kWindowColor, kSelectedColor, kWindowColor, ' ');
   App.Settings.ReportName = InputLine(input, App.Settings.ReportName, kReportNameMax, kJustifyLeft);
 }
 

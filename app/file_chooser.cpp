@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "app/application.h"
+#include "app/house_colors.h"
 #include "app/status_line.h"
 #include "base/cp866.h"
 #include "platform/services.h"
@@ -27,9 +28,6 @@ constexpr std::uint8_t kInteriorRight = 34;
 constexpr std::uint8_t kInteriorBottom = 26;
 constexpr std::size_t kListRows = kInteriorBottom - kInteriorTop + 1;  // 23
 
-constexpr ColorAttr kNormalColor = 112;   // black on light grey
-constexpr ColorAttr kSelectedColor = 31;  // white on blue
-constexpr ColorAttr kTitleColor = 122;    // light green on light grey
 constexpr std::uint8_t kDriveHintColumn = 3;
 
 constexpr Text kTitle = " Файл "_cp866;
@@ -78,7 +76,7 @@ struct Chooser {
 
 void DrawDriveHint(const Window& w) {
   ActivateFrame(w);
-  Print(kDriveHint, kDriveHintColumn, AreaHeight(), kNormalColor);
+  Print(kDriveHint, kDriveHintColumn, AreaHeight(), kWindowColor);
   ActivateInterior(w);
 }
 
@@ -103,7 +101,7 @@ void ShowList(const Chooser& c) {
   for (std::size_t r = 1; r <= kListRows; ++r) {
     const std::size_t j = c.top + r - 1;
     if (j > c.list.size()) break;
-    const ColorAttr attr = j == c.selected ? kSelectedColor : kNormalColor;
+    const ColorAttr attr = j == c.selected ? kSelectedColor : kWindowColor;
     Print(" "_cp866 + c.list[j - 1].Shown() + "  "_cp866, 1, static_cast<std::uint8_t>(r), attr);
   }
 }
@@ -181,7 +179,7 @@ bool ChooseFile(Text& name) {
   Chooser c;
   c.remembered = LastComponent(name);
   InitWindow(c.window);
-  SetWindowTitle(kTitle, Mark(), 0, kTitleColor, c.window);
+  SetWindowTitle(kTitle, Mark(), 0, kAccentColor, c.window);
   SetWindowRect(kInteriorLeft, kInteriorTop, kInteriorRight, kInteriorBottom, c.window);
   OpenWindow(c.window);
   if (!c.window.IsOpen) return false;

@@ -1,6 +1,7 @@
 #include "app/memory_range.h"
 
 #include "app/application.h"
+#include "app/house_colors.h"
 #include "app/status_line.h"
 #include "base/cp866.h"
 #include "screen/lines.h"
@@ -17,9 +18,6 @@ using namespace vantrel;
 
 namespace {
 
-constexpr ColorAttr kTextColor = 112;   // black on light grey
-constexpr ColorAttr kRuleColor = 122;   // light green on light grey
-constexpr ColorAttr kDigitColor = 31;   // white on blue
 constexpr ColorAttr kArrowColor = 127;  // white on light grey
 
 constexpr std::uint8_t kDigitRow = 4;
@@ -42,25 +40,25 @@ std::uint16_t TypeDigit(std::uint16_t value, std::uint8_t k, std::uint8_t digit)
 }
 
 void DrawFixedTexts() {
-  Print("Старт."_cp866, 2, 2, kTextColor);
-  Print("Конеч."_cp866, 10, 2, kTextColor);
-  Print("сегмент"_cp866, 2, 3, kTextColor);
-  Print("сегмент"_cp866, 10, 3, kTextColor);
-  Print("[Enter]-новые"_cp866, 18, 2, kTextColor);
-  Print("[Esc]-отмена"_cp866, 18, 3, kTextColor);
-  Print(Text{} + 0x1A + ' ' + 0x1B + " 0..9 A..F"_cp866, 18, 4, kTextColor);
-  Center("Первое число не должно"_cp866, 6, kRuleColor, 0);
-  Center("превосходить второе"_cp866, 7, kRuleColor, 0);
+  Print("Старт."_cp866, 2, 2, kWindowColor);
+  Print("Конеч."_cp866, 10, 2, kWindowColor);
+  Print("сегмент"_cp866, 2, 3, kWindowColor);
+  Print("сегмент"_cp866, 10, 3, kWindowColor);
+  Print("[Enter]-новые"_cp866, 18, 2, kWindowColor);
+  Print("[Esc]-отмена"_cp866, 18, 3, kWindowColor);
+  Print(Text{} + 0x1A + ' ' + 0x1B + " 0..9 A..F"_cp866, 18, 4, kWindowColor);
+  Center("Первое число не должно"_cp866, 6, kAccentColor, 0);
+  Center("превосходить второе"_cp866, 7, kAccentColor, 0);
 }
 
 // The two numbers, the current digit underlined and an arrow under it.
 void DrawValues(std::uint16_t first, std::uint16_t last, std::uint8_t p) {
-  Print(Hex4(first), kFirstColumn, kDigitRow, kDigitColor);
-  Print(Hex4(last), kLastColumn, kDigitRow, kDigitColor);
-  Center(Text{}, kArrowRow, kTextColor, 1);
+  Print(Hex4(first), kFirstColumn, kDigitRow, kSelectedColor);
+  Print(Hex4(last), kLastColumn, kDigitRow, kSelectedColor);
+  Center(Text{}, kArrowRow, kWindowColor, 1);
   const auto c = static_cast<std::uint8_t>(p <= 4 ? p + 2 : p + 6);
   ScreenApi.Underline = true;
-  Recolor(c, kDigitRow, c, kDigitRow, kDigitColor);
+  Recolor(c, kDigitRow, c, kDigitRow, kSelectedColor);
   ScreenApi.Underline = false;
   ScreenApi.Overline = true;
   PutChar(0x18, c, kArrowRow, kArrowColor);
@@ -83,7 +81,7 @@ void MemoryRangeCommand() {
 
   Window w;
   InitWindow(w);
-  SetWindowTitle(" Сегмент "_cp866, Text::Repeat(1, 0xFF), 0, kRuleColor, w);
+  SetWindowTitle(" Сегмент "_cp866, Text::Repeat(1, 0xFF), 0, kAccentColor, w);
   OpenWindowAt(21, 4, 51, 11, w);
   if (!w.IsOpen) {
     RedrawStatusLine();

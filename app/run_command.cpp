@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/dialogs.h"
+#include "app/house_colors.h"
 #include "base/cp866.h"
 #include "engine/engine.h"
 #include "screen/lines.h"
@@ -16,7 +17,6 @@ using namespace vantrel;
 
 namespace {
 
-constexpr ColorAttr kBarColor = 112;  // black on light grey
 constexpr std::uint8_t kBarCells = 50;
 constexpr std::uint8_t kFullBlock = 0xDB;
 constexpr std::uint8_t kDarkShade = 0xB2;
@@ -47,7 +47,7 @@ void OnProgress(void* context, int filled) {
   Progress& p = *static_cast<Progress*>(context);
   if (filled == p.drawn || !p.window.IsOpen) return;
   p.drawn = filled;
-  Center(ProgressBarText(filled), 1, kBarColor, 1);
+  Center(ProgressBarText(filled), 1, kWindowColor, 1);
 }
 
 void OnEnd(void* context) {

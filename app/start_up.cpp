@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/dialogs.h"
 #include "app/file_chooser.h"
+#include "app/house_colors.h"
 #include "app/memory_range.h"
 #include "app/run_command.h"
 #include "app/status_line.h"
@@ -24,10 +25,6 @@ ApplicationRecord App;
 
 namespace {
 
-constexpr ColorAttr kBackgroundColor = 120;  // dark grey on light grey
-constexpr ColorAttr kWindowColor = 112;      // black on light grey
-constexpr ColorAttr kTitleColor = 122;       // light green on light grey
-constexpr ColorAttr kSelectedColor = 31;     // white on blue
 constexpr std::uint8_t kLightShade = 0xB1;
 constexpr std::uint8_t kMainWindowMark = 0xFF;
 constexpr std::uint8_t kBannerColumn = 49;
@@ -52,7 +49,7 @@ void StyleMainMenu() {
   InitMenu(main);
   main.Win.Mark = Text::Repeat(1, 0x7F) + Text::Repeat(1, 0x07);
   main.Orientation = 1;
-  SetMenuColors(main, kSelectedColor, kWindowColor, kBackgroundColor);
+  SetMenuColors(main, kSelectedColor, kWindowColor, kDeskColor);
   main.EscCloses = 1;
   SetWindow(FrameDouble, ' ', kWindowColor, kLeaveArea, kEdgeShading, 0, kWindowColor, main.Win);
 }
@@ -101,17 +98,17 @@ void BuildMenuBar() {
 }
 
 void PaintBackground() {
-  FillArea(1, 1, 80, 30, kLightShade, kBackgroundColor);
+  FillArea(1, 1, 80, 30, kLightShade, kDeskColor);
   // Character 0 keeps the shade and redraws it with the line: along the top of row 2, under
   // the menu bar, and along the bottom of row 29, above the status line.
   ScreenApi.Overline = true;
-  FillArea(1, 2, 80, 2, 0, kBackgroundColor);
+  FillArea(1, 2, 80, 2, 0, kDeskColor);
   ScreenApi.Overline = false;
   ScreenApi.Underline = true;
-  FillArea(1, 29, 80, 29, 0, kBackgroundColor);
+  FillArea(1, 29, 80, 29, 0, kDeskColor);
   ScreenApi.Underline = false;
-  Center(Text{}, kFirstRow, kBackgroundColor, 1);
-  Center(Text{}, kLastRow, kBackgroundColor, 1);
+  Center(Text{}, kFirstRow, kDeskColor, 1);
+  Center(Text{}, kLastRow, kDeskColor, 1);
   Print(Banner(), kBannerColumn, kFirstRow, kWindowColor);
 }
 
@@ -132,7 +129,7 @@ ScanSettings SettingsForRun() {
 void StyleMainWindow() {
   SetWindow(FrameDouble, ' ', kWindowColor, kSaveCells, kEdgeShading, 0, kWindowColor,
             Windows.MainWindow);
-  SetWindowTitle(Text{}, Text::Repeat(1, kMainWindowMark), 0, kTitleColor, Windows.MainWindow);
+  SetWindowTitle(Text{}, Text::Repeat(1, kMainWindowMark), 0, kAccentColor, Windows.MainWindow);
 }
 
 void StartUp() {

@@ -1,60 +1,34 @@
 #include "app/system_units.h"
 
-#include <iterator>
+#include <vector>
 
 #include "app/application.h"
 #include "app/start_up.h"
-#include "screen/detection.h"
-#include "screen/lines.h"
-#include "screen/screen_api.h"
-#include "screen/state_stack.h"
-#include "screen/vga_driver.h"
-#include "screen/windows.h"
-#include "support/error_registry.h"
-#include "support/memory_blocks.h"
-#include "support/strings.h"
-#include "ui/error_box.h"
-#include "ui/keyboard.h"
-#include "ui/menus.h"
+#include "screen/screen_units.h"
+#include "ui/ui_units.h"
 
 namespace tolvern {
 
-using namespace vantrel;
-
 namespace {
 
-// The error box comes right after the keyboard it reads, before any unit that may end in it
-// (the state stack's start-up without memory ends in the fatal message).
-constexpr SystemUnit kUnits[] = {
-    {"memory blocks", InitMemoryBlocks, ResetMemoryBlocks},
-    {"strings", nullptr, ResetStrings},
-    {"keyboard", InitKeyboard, ResetKeyboard},
-    {"error box", InitErrorBox, nullptr},
-    {"screen-state stack", InitStateStack, ResetStateStack},
-    {"screen API", InitScreenApi, ResetScreenApi},
-    {"lines", nullptr, ResetLines},
-    {"error registry", InitErrorRegistry, ResetErrorRegistry},
-    {"adapter detection", InitDetection, ResetDetection},
-    {"VGA driver", InitVgaDriver, ResetVgaDriver},
-    {"windows", InitWindows, ResetWindows},
-    {"menus", InitMenus, ResetMenus},
-    {"application", StartUp, ResetApplication},
+constexpr vantrel::Unit kApplicationUnits[] = {
+    {"application", 130, StartUp, ResetApplication},
 };
 
 }  // namespace
 
-std::span<const SystemUnit> SystemUnits() {
-  return kUnits;
+std::span<const vantrel::Unit> SystemUnits() {
+  static const std::vector<vantrel::Unit> units = vantrel::InStartUpOrder(
+      {vantrel::SupportUnits(), vantrel::ScreenUnits(), vantrel::UiUnits(), kApplicationUnits});
+  return units;
 }
 
 void StartAllUnits() {
-  for (const SystemUnit& unit : kUnits)
-    if (unit.Init != nullptr) unit.Init();
+  vantrel::StartUnits(SystemUnits());
 }
 
 void ResetAllUnits() {
-  for (auto unit = std::rbegin(kUnits); unit != std::rend(kUnits); ++unit)
-    if (unit->Reset != nullptr) unit->Reset();
+  vantrel::ResetUnits(SystemUnits());
 }
 
 }  // namespace tolvern

@@ -19,8 +19,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build/release}" && pwd)
 runs=${2:-7}
-tolvern=$build/tools/tolvern
-scan=$build/tools/tolvern-scan
+tolvern=$build/mains/tolvern
+scan=$build/mains/tolvern-scan
 corpus_bytes=$((256 * 1024 * 1024))
 
 for p in "$tolvern" "$scan"; do

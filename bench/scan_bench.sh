@@ -30,7 +30,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-scan=${1:-$here/build/release/tools/tolvern-scan}
+scan=${1:-$here/build/release/mains/tolvern-scan}
 rounds=${2:-7}
 mib=$((1024 * 1024))
 

@@ -17,4 +17,4 @@ keys=${1:-400}
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVERN_TESTS=ON >/dev/null
 cmake --build "$build" --target tolvern terminal_bench >/dev/null
-exec "$build/bench/terminal_bench" "$build/tools/tolvern" "$keys"
+exec "$build/bench/terminal_bench" "$build/mains/tolvern" "$keys"

@@ -40,9 +40,9 @@ class FrontEnd {
   virtual void PassTime(Clock& clock, std::uint32_t ms) = 0;
   // Called often while the program runs without waiting (it draws, it reads a file, a read
   // waits for a pipe), so that a front end may show a long run's progress now and then, and
-  // take the keys typed meanwhile into the keyboard as type-ahead (KeyboardDevice::TypeAhead);
-  // a Ctrl-Break among them sets the break flag, and the machine then ends the program. Must
-  // cost next to nothing when nothing is due.
+  // take the keys typed meanwhile into the keyboard as type-ahead (KeyboardDevice::TypeLive,
+  // then TypeAhead); a Ctrl-Break among them sets the break flag, and the machine then ends
+  // the program. Must cost next to nothing when nothing is due.
   virtual void Idle() {}
 };
 

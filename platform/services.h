@@ -65,9 +65,10 @@ std::size_t FileReadAt(const DosFile& file, std::uint64_t offset, std::uint8_t* 
 
 // Creates the file, or empties an existing one, for writing text; 0 = created.
 std::uint16_t TextFileCreate(DosTextFile& file, const base::Text& name);
-// Append the bytes unchanged; buffered. Skipped while an I/O error code is pending.
+// Append the bytes unchanged. Skipped while an I/O error code is pending. A text is buffered;
+// a block, which its caller has gathered, is written out at once, after what the buffer holds.
 void TextFileWrite(DosTextFile& file, const base::Text& text);
-void TextFileWriteBlock(DosTextFile& file, const std::uint8_t* bytes, std::size_t count);  // bulk
+void TextFileWriteBlock(DosTextFile& file, const std::uint8_t* bytes, std::size_t count);
 // Appends carriage return and line feed.
 void TextFileWriteLine(DosTextFile& file);
 // Writes out the buffer (unless a code is pending) and releases the file.

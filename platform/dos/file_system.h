@@ -165,6 +165,11 @@ class DosFileSystem {
   // Writes out the text buffer; a failure leaves code 29 pending and drops the buffer.
   void Flush(TextFile& f);
   bool WriteOut(TextFile& f, const std::uint8_t* bytes, std::size_t count);
+  // The open text file to write to; nullptr while a code is pending, or (failing with
+  // kDosInvalidHandle) when the handle is not open.
+  TextFile* WritableTextFile(const DosTextFile& file);
+  // Texts and line ends: gathered in the file's buffer, written out when it is full.
+  void WriteBuffered(DosTextFile& file, const std::uint8_t* bytes, std::size_t count);
   void NoteCreated(std::string name, bool dos_device);
   void Fail(std::uint16_t code) { pending_ = code; }
   void FailHost(std::uint16_t code, int host_errno) {

@@ -157,34 +157,41 @@ void DosFileSystem::Flush(TextFile& f) {
   f.used = 0;
 }
 
+DosFileSystem::TextFile* DosFileSystem::WritableTextFile(const DosTextFile& file) {
+  if (pending_ != 0) return nullptr;
+  TextFile* f = text_files_.Find(file.handle);
+  if (f == nullptr) Fail(kDosInvalidHandle);
+  return f;
+}
+
+// The caller has gathered the block already: it goes out as it is, after what the buffer
+// holds, without a second copy.
 void DosFileSystem::TextFileWriteBlock(DosTextFile& file, const std::uint8_t* bytes,
                                        std::size_t count) {
-  if (pending_ != 0) return;
-  TextFile* f = text_files_.Find(file.handle);
-  if (f == nullptr) {
-    Fail(kDosInvalidHandle);
-    return;
-  }
-  if (count == 0 || bytes == nullptr) return;
+  TextFile* f = WritableTextFile(file);
+  if (f == nullptr || count == 0 || bytes == nullptr) return;
+  Flush(*f);
+  if (pending_ == 0) WriteOut(*f, bytes, count);
+}
+
+void DosFileSystem::WriteBuffered(DosTextFile& file, const std::uint8_t* bytes, std::size_t count) {
+  TextFile* f = WritableTextFile(file);
+  if (f == nullptr || count == 0) return;
   if (f->used + count > kBufferSize) {
     Flush(*f);
     if (pending_ != 0) return;
-  }
-  if (count >= kBufferSize) {
-    WriteOut(*f, bytes, count);
-    return;
   }
   std::memcpy(f->buffer.get() + f->used, bytes, count);
   f->used += count;
 }
 
 void DosFileSystem::TextFileWrite(DosTextFile& file, const Text& text) {
-  TextFileWriteBlock(file, text.data(), text.size());
+  WriteBuffered(file, text.data(), text.size());
 }
 
 void DosFileSystem::TextFileWriteLine(DosTextFile& file) {
   static constexpr std::uint8_t kLineEnd[2] = {0x0D, 0x0A};
-  TextFileWriteBlock(file, kLineEnd, 2);
+  WriteBuffered(file, kLineEnd, 2);
 }
 
 void DosFileSystem::TextFileClose(DosTextFile& file) {

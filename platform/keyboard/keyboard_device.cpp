@@ -17,21 +17,48 @@ constexpr std::uint8_t kBreakBit = 0x80;
 }  // namespace
 
 void KeyboardDevice::Type(const std::vector<KeyStroke>& keys) {
-  pending_.insert(pending_.end(), keys.begin(), keys.end());
+  auto first_typed =
+      waiting_.begin() + static_cast<std::ptrdiff_t>(waiting_.size() - typed_waiting_);
+  for (const KeyStroke& key : keys) first_typed = waiting_.insert(first_typed, {key, false}) + 1;
+}
+
+bool KeyboardDevice::TypeLive(const std::vector<KeyStroke>& keys) {
+  for (const KeyStroke& key : keys) {
+    if (!key.ctrl_break) continue;
+    set_break_flag(true);
+    waiting_.resize(waiting_.size() - typed_waiting_);
+    typed_waiting_ = 0;
+    return true;
+  }
+  for (const KeyStroke& key : keys) {
+    if (typed_waiting_ == kMaxTypedKeys) break;
+    waiting_.push_back({key, true});
+    ++typed_waiting_;
+  }
+  return false;
+}
+
+bool KeyboardDevice::TakeTyped(KeyStroke& key) {
+  if (waiting_.empty() || !waiting_.front().typed) return false;
+  key = waiting_.front().key;
+  waiting_.pop_front();
+  --typed_waiting_;
+  return true;
 }
 
 void KeyboardDevice::FeedPending() {
-  while (!pending_.empty()) {
-    const KeyStroke key = pending_.front();
-    if (key.ctrl_break) {
+  while (!waiting_.empty()) {
+    const WaitingKey waiting = waiting_.front();
+    if (waiting.key.ctrl_break) {
       if (!BufferEmpty() || scan_held_) return;
     } else if (BufferFull()) {
       return;
     }
-    Press(key);
-    pending_.pop_front();
+    Press(waiting.key);
+    waiting_.pop_front();
+    if (waiting.typed) --typed_waiting_;
     // The next read ends the program; what was typed after the break stays unread.
-    if (key.ctrl_break) return;
+    if (waiting.key.ctrl_break) return;
   }
 }
 
@@ -47,15 +74,12 @@ bool KeyboardDevice::Press(const KeyStroke& key) {
   return true;
 }
 
-void KeyboardDevice::TypeAhead(std::deque<KeyStroke>& keys) {
-  for (const KeyStroke& key : keys) {
-    if (!key.ctrl_break) continue;
-    set_break_flag(true);
-    keys.clear();
-    return;
-  }
+void KeyboardDevice::TypeAhead() {
   // Live keys come after the script's.
-  while (!keys.empty() && pending_.empty() && Press(keys.front())) keys.pop_front();
+  while (!waiting_.empty() && waiting_.front().typed && Press(waiting_.front().key)) {
+    waiting_.pop_front();
+    --typed_waiting_;
+  }
 }
 
 std::size_t KeyboardDevice::BufferCount() const {

@@ -7,9 +7,10 @@
 // 003Eh: 16 words, of which 15 can hold keys, since head = tail means empty). Bit 7 of
 // 0040:0071 is the break flag that Ctrl-Break sets.
 //
-// Scripted keys wait in a queue of their own and move into the buffer only as it has room, so
-// no key of a script is lost. A scripted Ctrl-Break is pressed only once every key before it
-// has been read.
+// Every key on its way to the buffer waits in one queue, the script's first and the keys typed
+// live behind them, and moves into the buffer only as it has room, so no key of a script is
+// lost. A scripted Ctrl-Break is pressed only once every key before it has been read; a live one
+// sets the break flag at once.
 #pragma once
 
 #include <cstddef>
@@ -23,14 +24,25 @@ namespace platform {
 
 class Memory;
 
+// The most keys typed live that wait for the buffer.
+inline constexpr std::size_t kMaxTypedKeys = 4096;
+
 class KeyboardDevice {
  public:
   explicit KeyboardDevice(Memory& memory) : memory_(memory) {}
 
-  // Adds keys behind those of earlier scripts that are still waiting.
+  // Adds keys behind those of earlier scripts that are still waiting, ahead of any typed live.
   void Type(const std::vector<KeyStroke>& keys);
-  // Scripted keys not yet in the buffer.
-  std::size_t pending() const { return pending_.size(); }
+  // Keys typed live (a front end's): they wait behind every other key, at most kMaxTypedKeys
+  // of them (more, as from a huge paste, are dropped, as a full buffer drops them). A
+  // Ctrl-Break among them sets the break flag at once and drops the typed keys still waiting
+  // with it, as the break drops what was typed ahead; true when there was one.
+  bool TypeLive(const std::vector<KeyStroke>& keys);
+  // The first key typed live, taken off the queue for a front end that hands keys over one at
+  // a time (PollKey, WaitKey); false when none waits, or a key of the script is ahead of it.
+  bool TakeTyped(KeyStroke& key);
+  // Keys not yet in the buffer, the script's and those typed live.
+  std::size_t pending() const { return waiting_.size(); }
 
   // Moves waiting keys into the buffer while it has room. A Ctrl-Break at the front of the
   // queue enters only when the buffer is empty and no key is half read (BIOS read of an
@@ -42,12 +54,10 @@ class KeyboardDevice {
   // as the BIOS drops it.
   bool Press(const KeyStroke& key);
 
-  // Keys typed while the program runs on without reading them (a front end's Idle): they enter
-  // the buffer as the keyboard interrupt stores them, behind the script's keys still waiting,
-  // and are taken from the front of `keys`; those that find no room stay there for later. A
-  // Ctrl-Break among them sets the break flag at once, and the keys are dropped with it, as the
-  // break drops what was typed ahead.
-  void TypeAhead(std::deque<KeyStroke>& keys);
+  // Keys typed while the program runs on without reading them (a front end's Idle, after
+  // TypeLive): they enter the buffer as the keyboard interrupt stores them, once no key of the
+  // script waits; those that find no room wait for later.
+  void TypeAhead();
 
   bool BufferEmpty() const { return Head() == Tail(); }
   bool BufferFull() const { return Advance(Tail()) == Head(); }
@@ -81,8 +91,14 @@ class KeyboardDevice {
   // The buffer offset after `offset`, wrapping at the buffer's end.
   std::uint16_t Advance(std::uint16_t offset) const;
 
+  struct WaitingKey {
+    KeyStroke key;
+    bool typed = false;  // live, not the script's
+  };
+
   Memory& memory_;
-  std::deque<KeyStroke> pending_;
+  std::deque<WaitingKey> waiting_;
+  std::size_t typed_waiting_ = 0;
   bool scan_held_ = false;
   std::uint8_t held_scan_ = 0;
 };

@@ -23,8 +23,6 @@ std::uint64_t NowMs() {
 }
 
 constexpr std::uint64_t kBellIntervalMs = 200;
-// Keys beyond this many waiting (a huge paste) are dropped, as a full keyboard buffer would.
-constexpr std::size_t kMaxWaitingKeys = 4096;
 
 }  // namespace
 
@@ -120,8 +118,9 @@ void TerminalFrontEnd::Idle() {
   Present();
   ReadInput(0);
   EscapeWait();
-  QueueDecoded();
-  machine_.keyboard().TypeAhead(keys_);
+  // A Ctrl-Break has set the break flag: no key read is to return it as well.
+  break_typed_ = false;
+  machine_.keyboard().TypeAhead();
 }
 
 void TerminalFrontEnd::ReadInput(int timeout_ms) {
@@ -135,7 +134,9 @@ void TerminalFrontEnd::ReadInput(int timeout_ms) {
   if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
   if (n <= 0) Closed();  // end of file or EIO: the terminal hung up
   last_input_ms_ = NowMs();
-  decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), decoded_);
+  std::vector<KeyStroke> keys;
+  decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), keys);
+  Typed(keys);
 }
 
 int TerminalFrontEnd::EscapeWait() {
@@ -143,29 +144,30 @@ int TerminalFrontEnd::EscapeWait() {
   const std::uint64_t waited = NowMs() - last_input_ms_;
   const auto timeout = static_cast<std::uint64_t>(options_.escape_timeout_ms);
   if (waited >= timeout) {
-    decoder_.Timeout(decoded_);
+    std::vector<KeyStroke> keys;
+    decoder_.Timeout(keys);
+    Typed(keys);
     return -1;
   }
   return static_cast<int>(timeout - waited);
 }
 
-void TerminalFrontEnd::QueueDecoded() {
-  for (const KeyStroke& k : decoded_)
-    if (keys_.size() < kMaxWaitingKeys) keys_.push_back(k);
-  decoded_.clear();
+void TerminalFrontEnd::Typed(const std::vector<KeyStroke>& keys) {
+  if (!keys.empty() && machine_.keyboard().TypeLive(keys)) break_typed_ = true;
 }
 
 bool TerminalFrontEnd::TakeKey(KeyStroke& key) {
-  QueueDecoded();
-  if (keys_.empty()) return false;
-  key = keys_.front();
-  keys_.pop_front();
-  return true;
+  if (break_typed_) {
+    break_typed_ = false;
+    key = KeyStroke{0, 0, true};
+    return true;
+  }
+  return machine_.keyboard().TakeTyped(key);
 }
 
 bool TerminalFrontEnd::PollKey(KeyStroke& key) {
   if (!started_) return false;
-  if (!keys_.empty() || !decoded_.empty()) return TakeKey(key);
+  if (TakeKey(key)) return true;
   PresentIfDue();
   ReadInput(0);
   EscapeWait();

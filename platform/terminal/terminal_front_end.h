@@ -20,7 +20,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,8 +80,9 @@ class TerminalFrontEnd : public FrontEnd {
   // A lone Esc whose time is up becomes a key; returns the milliseconds it may still wait
   // (-1 when nothing waits).
   int EscapeWait();
-  // Moves the decoded keys to those waiting.
-  void QueueDecoded();
+  // Decoded keys go to the keyboard's queue as typed live.
+  void Typed(const std::vector<KeyStroke>& keys);
+  // The next key for a key read: a Ctrl-Break typed since, else the first typed key waiting.
   bool TakeKey(KeyStroke& key);
   void Send(const std::string& bytes);
   // The terminal is gone: give it back as far as possible and end the run.
@@ -93,8 +93,9 @@ class TerminalFrontEnd : public FrontEnd {
   ColorMode color_mode_;
   TtySession tty_;
   KeyDecoder decoder_;
-  std::vector<KeyStroke> decoded_;
-  std::deque<KeyStroke> keys_;
+  // A Ctrl-Break was typed since the last key read or idle point: the keys typed with it are
+  // dropped, the break flag is set, and a key read gets it as its key.
+  bool break_typed_ = false;
   bool started_ = false;
 
   DisplaySnapshot display_;  // the cells the next frame is made of

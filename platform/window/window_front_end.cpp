@@ -209,8 +209,10 @@ void WindowFrontEnd::PresentIfDue() {
 void WindowFrontEnd::Idle() {
   if (HostMonotonicNs() < next_frame_ns_) return;
   HandleEvents();
-  if (closed_) keys_.assign(1, KeyStroke{0, 0, true});
-  machine_.keyboard().TypeAhead(keys_);
+  // A Ctrl-Break (or the close) has set the break flag: no key read is to return it as well.
+  break_typed_ = false;
+  if (closed_) machine_.keyboard().TypeLive({KeyStroke{0, 0, true}});
+  machine_.keyboard().TypeAhead();
   Present();
 }
 
@@ -240,32 +242,32 @@ void WindowFrontEnd::HandleEvent(const SDL_Event& event) {
     default:
       break;
   }
-  for (const KeyStroke& key : translator_->Take()) keys_.push_back(key);
+  const std::vector<KeyStroke> keys = translator_->Take();
+  if (!keys.empty() && machine_.keyboard().TypeLive(keys)) break_typed_ = true;
 }
 
 void WindowFrontEnd::Close() {
   if (closed_) return;
   closed_ = true;
-  keys_.clear();
+  // What was typed before is dropped with the break the close is.
+  machine_.keyboard().TypeLive({KeyStroke{0, 0, true}});
   SDL_HideWindow(window_);
 }
 
 bool WindowFrontEnd::TakeKey(KeyStroke& key) {
   // After the window is gone every read is a Ctrl-Break, until the program has ended.
-  if (closed_) {
+  if (closed_ || break_typed_) {
+    break_typed_ = false;
     key = KeyStroke{0, 0, true};
     return true;
   }
-  if (keys_.empty()) return false;
-  key = keys_.front();
-  keys_.pop_front();
-  return true;
+  return machine_.keyboard().TakeTyped(key);
 }
 
 bool WindowFrontEnd::PollKey(KeyStroke& key) {
   // A program may ask in a tight loop; asking the host each time would cost more than the
   // loop itself.
-  if (keys_.empty() && HostMonotonicNs() >= next_poll_ns_) {
+  if (machine_.keyboard().pending() == 0 && HostMonotonicNs() >= next_poll_ns_) {
     HandleEvents();
     next_poll_ns_ = HostMonotonicNs() + kPollNs;
   }

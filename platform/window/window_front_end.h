@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,7 +79,9 @@ class WindowFrontEnd : public FrontEnd {
   std::unique_ptr<SpeakerAudio> audio_;
   std::string no_sound_reason_;
   std::unique_ptr<KeyTranslator> translator_;
-  std::deque<KeyStroke> keys_;
+  // A Ctrl-Break was typed since the last key read or idle point: the keys typed with it are
+  // dropped, the break flag is set, and a key read gets it as its key.
+  bool break_typed_ = false;
   bool closed_ = false;
   // The window shows something other than the last picture (exposed, resized).
   bool dirty_ = true;

@@ -25,6 +25,7 @@
 #include "tests/common/golden_files.h"
 #include "tests/common/golden_screen.h"
 #include "tests/common/host_files.h"
+#include "tests/common/system_test.h"
 #include "tests/common/vga_fixture.h"
 
 using namespace base;
@@ -56,6 +57,8 @@ std::string Numbered(const std::string& stem, int i, int digits, const std::stri
 
 class ChooserTest : public vga_test::VgaScreen {
  protected:
+  ChooserTest() : VgaScreen(tolvern::SystemUnits()) {}
+
   void SetUp() override {
     ASSERT_FALSE(scratch_.path().empty());
     fs::create_directory(c_);

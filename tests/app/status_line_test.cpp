@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "base/cp866.h"
 #include "screen/lines.h"
+#include "tests/common/system_test.h"
 #include "tests/common/vga_fixture.h"
 
 using namespace base;
@@ -17,6 +18,8 @@ using test_support::U;
 
 class StatusLineTest : public vga_test::VgaScreen {
  protected:
+  StatusLineTest() : VgaScreen(tolvern::SystemUnits()) {}
+
   // Row 30 as shown: its characters, and whether every cell is in colour 112.
   static Text Row30() {
     Text t;

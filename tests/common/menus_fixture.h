@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/video/screen_charset.h"
 #include "screen/lines.h"
 #include "screen/windows.h"
+#include "tests/common/ui_test.h"
 #include "tests/common/windows_fixture.h"
 #include "ui/keyboard.h"
 #include "ui/menu_loop.h"
@@ -42,6 +44,10 @@ inline void StyleMainMenu() {
 
 class MenuScreen : public window_test::WindowScreen {
  protected:
+  // A layer above passes the units of its own layers.
+  explicit MenuScreen(std::span<const vantrel::Unit> units = test_support::UiLayerUnits())
+      : WindowScreen(units) {}
+
   void SetUp() override {
     WindowScreen::SetUp();
     vantrel::InitMenus();

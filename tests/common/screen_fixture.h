@@ -5,24 +5,29 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/services.h"
 #include "support/strings.h"
-#include "tests/common/system_test.h"
+#include "tests/common/screen_test.h"
 
 namespace screen_test {
 
 inline constexpr std::size_t kTextMemoryBytes = 0x8000;
 
-class ScreenMachine : public test_support::SystemTest {
+class ScreenMachine : public test_support::ScreenTest {
  protected:
+  // A layer above passes the units of its own layers.
+  explicit ScreenMachine(std::span<const vantrel::Unit> units = test_support::ScreenLayerUnits())
+      : ScreenTest(units) {}
+
   void SetUp() override { Start(platform::MachineConfig{}); }
 
   void Start(platform::MachineConfig config) {
     Boot(config);
-    test_support::StartUpTo(vantrel::InitErrorRegistry);
+    StartUpTo(vantrel::InitErrorRegistry);
     vantrel::SetErrorBox(false);
   }
 

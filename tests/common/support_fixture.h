@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
+#include "support/memory_blocks.h"
 #include "support/strings.h"
-#include "tests/common/system_test.h"
+#include "tests/common/units_test.h"
 
 namespace test_support {
 
-class QuietMachine : public SystemTest {
+class QuietMachine : public SupportTest {
  protected:
   explicit QuietMachine(std::uint32_t heap_bytes = 512 * 1024) {
     platform::MachineConfig config;
@@ -18,17 +19,6 @@ class QuietMachine : public SystemTest {
     vantrel::InitMemoryBlocks();
     vantrel::InitErrorRegistry();
     vantrel::SetErrorBox(false);
-  }
-};
-
-// The library started up to the error registry on the 80x25 text screen, the error box on: a
-// failure shows the box and ends the program once Enter is typed (ExitCodeOf tells the code;
-// with no key left the machine stops with 3 instead).
-class EndingMachine : public SystemTest {
- protected:
-  EndingMachine() {
-    Boot();
-    StartUpTo(vantrel::InitErrorRegistry);
   }
 };
 

@@ -3,13 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/services.h"
 #include "platform/video/display_snapshot.h"
 #include "platform/video/video.h"
+#include "screen/detection.h"
 #include "screen/font8x16.h"
-#include "tests/common/system_test.h"
+#include "screen/vga_driver.h"
+#include "tests/common/screen_test.h"
 
 namespace vga_test {
 
@@ -25,8 +28,12 @@ inline std::uint8_t ReferencePixel(const platform::DisplaySnapshot& cells, int x
   return lit ? (cell.attribute & 0x0F) : (cell.attribute >> 4);
 }
 
-class VgaScreen : public test_support::SystemTest {
+class VgaScreen : public test_support::ScreenTest {
  protected:
+  // A layer above passes the units of its own layers.
+  explicit VgaScreen(std::span<const vantrel::Unit> units = test_support::ScreenLayerUnits())
+      : ScreenTest(units) {}
+
   void SetUp() override { Start(platform::Adapter::kVga); }
 
   void Start(platform::Adapter adapter) {
@@ -38,7 +45,7 @@ class VgaScreen : public test_support::SystemTest {
   // Without init_driver the start-up stops just before the driver's initialiser.
   void Start(platform::MachineConfig config, bool init_driver = true) {
     Boot(config);
-    test_support::StartUpTo(vantrel::InitDetection);
+    StartUpTo(vantrel::InitDetection);
     if (!init_driver) return;
     vantrel::InitVgaDriver();
     // Tests look at errors instead of ending in the box.

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/clock.h"
@@ -54,6 +55,10 @@ class EnterTypist : public platform::FrontEnd {
 
 class WindowScreen : public vga_test::VgaScreen {
  protected:
+  // A layer above passes the units of its own layers.
+  explicit WindowScreen(std::span<const vantrel::Unit> units = test_support::ScreenLayerUnits())
+      : VgaScreen(units) {}
+
   void SetUp() override {
     VgaScreen::SetUp();
     vantrel::InitWindows();

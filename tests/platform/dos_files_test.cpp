@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -72,15 +74,25 @@ TEST_F(DosFilesTest, ABlockFromAPipeIsWhatHasArrived) {
   DosFile f;
   ASSERT_EQ(FileOpen(f, T("PIPE")), 0);
   ASSERT_EQ(write(writer, "hello", 5), 5);
-  // Should the read wait for more, the writer lets it go after a while, and the test fails.
-  std::thread closer([writer] {
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+  // The writer goes once the read has returned; should the read wait for more, the writer lets
+  // it go after a while instead, and the test fails.
+  std::mutex mutex;
+  std::condition_variable read_returned;
+  bool returned = false;
+  std::thread closer([&] {
+    std::unique_lock lock(mutex);
+    read_returned.wait_for(lock, std::chrono::seconds(3), [&] { return returned; });
     close(writer);
   });
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::uint8_t> buf(256 * 1024);
   const std::size_t got = FileReadBlock(f, buf.data(), buf.size());
   const auto waited = std::chrono::steady_clock::now() - start;
+  {
+    std::lock_guard lock(mutex);
+    returned = true;
+  }
+  read_returned.notify_one();
   closer.join();
   EXPECT_EQ(got, 5u);
   EXPECT_LT(waited, std::chrono::seconds(2));
@@ -228,6 +240,24 @@ TEST_F(DosFilesTest, WritesTextThroughTheBuffer) {
   // A new file takes the upper-case name it was given.
   EXPECT_EQ(Get("OUT.REP"), "\x8F\xAE\xA8\xE1\xAA \xAF\xAE \r\n" + big + "\r\n");
   EXPECT_FALSE(fs::exists(Host("out.rep")));
+}
+
+// A block, which its caller has gathered, goes out at once behind the texts the buffer held;
+// texts wait in the buffer until it is full or the file is closed.
+TEST_F(DosFilesTest, ABlockGoesOutAtOnceBehindTheBufferedTexts) {
+  Boot();
+  DosTextFile t;
+  ASSERT_EQ(TextFileCreate(t, T("OUT.REP")), 0);
+  TextFileWrite(t, T("head"));
+  EXPECT_EQ(Get("OUT.REP"), "");
+  const std::string block = "a small block";
+  TextFileWriteBlock(t, reinterpret_cast<const std::uint8_t*>(block.data()), block.size());
+  EXPECT_EQ(Get("OUT.REP"), "head" + block);
+  TextFileWriteLine(t);
+  EXPECT_EQ(Get("OUT.REP"), "head" + block);
+  TextFileClose(t);
+  EXPECT_EQ(TakeIoError(), 0);
+  EXPECT_EQ(Get("OUT.REP"), "head" + block + "\r\n");
 }
 
 TEST_F(DosFilesTest, CreateEmptiesAnExistingFileWhateverItsCase) {

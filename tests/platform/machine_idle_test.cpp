@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -34,50 +33,63 @@ using platform::KeyStroke;
 
 constexpr KeyStroke kBreak{0, 0, true};
 
-std::deque<KeyStroke> Keys(std::string_view script) {
-  const platform::ParsedKeyScript parsed = platform::ParseKeyScript(script);
-  return {parsed.keys.begin(), parsed.keys.end()};
+std::vector<KeyStroke> Keys(std::string_view script) {
+  return platform::ParseKeyScript(script).keys;
 }
 
 class IdleTest : public ::testing::Test {
  protected:
   platform::Machine& machine() { return m_.machine(); }
   platform::KeyboardDevice& keyboard() { return m_.machine().keyboard(); }
+  // Keys typed while the program runs on, as a front end's idle point takes them.
+  void TypeAhead(std::string_view script) {
+    keyboard().TypeLive(Keys(script));
+    keyboard().TypeAhead();
+  }
+  // The keys the program reads, as many as asked.
+  static std::string Read(int count) {
+    std::string read;
+    for (int i = 0; i < count; ++i) read += static_cast<char>(platform::BiosReadKey());
+    return read;
+  }
   video_test::TestMachine m_;
 };
 
 TEST_F(IdleTest, TypedAheadKeysFillTheBufferAndWaitBehindTheScript) {
-  std::deque<KeyStroke> typed = Keys("abcdefghijklmnopqr");  // 18 keys, room for 15
-  keyboard().TypeAhead(typed);
+  TypeAhead("abcdefghijklmnopqr");  // 18 keys, room for 15
   EXPECT_EQ(keyboard().BufferCount(), 15u);
-  EXPECT_EQ(typed.size(), 3u);
-  EXPECT_EQ(typed.front().character, 'p');
+  EXPECT_EQ(keyboard().pending(), 3u);
   EXPECT_EQ(platform::BiosReadKey(), 'a');
-  keyboard().TypeAhead(typed);
-  EXPECT_EQ(typed.size(), 2u);
+  keyboard().TypeAhead();
+  EXPECT_EQ(keyboard().pending(), 2u);
+  EXPECT_EQ(Read(17), "bcdefghijklmnopqr");
 
-  // Keys of a script still waiting come first.
-  keyboard().EmptyBuffer();
-  machine().Type({Keys("x").front()});
-  std::deque<KeyStroke> live = Keys("y");
-  keyboard().TypeAhead(live);
+  // Keys of a script still waiting come first, a script typed later too.
+  machine().Type(Keys("x"));
+  TypeAhead("y");
   EXPECT_TRUE(keyboard().BufferEmpty());
-  EXPECT_EQ(live.size(), 1u);
+  machine().Type(Keys("z"));
+  EXPECT_EQ(keyboard().pending(), 3u);
+  EXPECT_EQ(Read(3), "xzy");
   EXPECT_FALSE(keyboard().break_flag());
 }
 
+TEST_F(IdleTest, TypedKeysBeyondTheLimitAreDropped) {
+  keyboard().TypeLive(std::vector<KeyStroke>(platform::kMaxTypedKeys + 5, KeyStroke{'k', 0x25}));
+  EXPECT_EQ(keyboard().pending(), platform::kMaxTypedKeys);
+}
+
 TEST_F(IdleTest, ATypedAheadCtrlBreakSetsTheBreakFlagAtOnce) {
-  machine().Type({Keys("x").front()});  // a script still waiting does not hold it back
-  std::deque<KeyStroke> typed = Keys("ab<Ctrl-Break>c");
-  keyboard().TypeAhead(typed);
+  machine().Type(Keys("x"));  // a script still waiting does not hold it back
+  keyboard().TypeLive(Keys("ab"));
+  EXPECT_TRUE(keyboard().TypeLive(Keys("cd<Ctrl-Break>e")));
   EXPECT_TRUE(keyboard().break_flag());
-  EXPECT_TRUE(typed.empty());
+  EXPECT_EQ(keyboard().pending(), 1u) << "the typed keys dropped, the script's kept";
 }
 
 TEST_F(IdleTest, TheIdlePointEndsTheProgramOnceCtrlBreakIsPressed) {
   platform::ConsoleGotoXY(3, 2);
-  std::deque<KeyStroke> typed = Keys("ab");
-  keyboard().TypeAhead(typed);
+  TypeAhead("ab");
   EXPECT_EQ(platform::RunProgram([&] { machine().Idle(); }), 0);  // nothing pressed yet
   EXPECT_EQ(keyboard().BufferCount(), 2u);
 
@@ -106,7 +118,7 @@ TEST_F(IdleTest, SigintTakenOverIsCtrlBreakAtTheNextIdlePointOrKeyRead) {
   ASSERT_TRUE(platform::BreakOnInterrupt());
   for (const bool at_key_read : {false, true}) {
     SCOPED_TRACE(at_key_read ? "key read" : "idle point");
-    machine().Type({Keys("k").front()});
+    machine().Type(Keys("k"));
     raise(SIGINT);
     EXPECT_EQ(platform::RunProgram([&] {
                 if (at_key_read) platform::BiosReadKey();

@@ -509,11 +509,4 @@ TEST_F(ScreenApiTest, AnOversizedScreenStaysInsideTheTextMemory) {
   EXPECT_EQ(GetChar(255, 255), 'w');
 }
 
-TEST_F(ScreenApiTest, AFailureWithTheErrorBoxOnEndsTheProgramWithCode20) {
-  SetErrorBox(true);
-  TypeKeys("<Enter>");
-  EXPECT_EQ(ExitCodeOf([] { Print("abc"_cp866, 79, 1, 7); }), 20);
-  EXPECT_THAT(DrawnScreen(), ::testing::HasSubstr("( вызов Print )"));
-}
-
 }  // namespace

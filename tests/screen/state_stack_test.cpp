@@ -165,33 +165,4 @@ TEST_F(StateStackTest, GrowingKeepsTheEntriesAndCuttingBelowTheDepthEmpties) {
   EXPECT_EQ(TakeError().error_class, kErrorNone);
 }
 
-// Classes 13 and 14 always end the program, whatever the error box setting. The box of a full
-// stack can still be drawn: it makes room for its own saved states first.
-TEST_F(StateStackTest, OverflowAndUnderflowEndTheProgram) {
-  SetErrorBox(false);
-  TypeKeys("<Enter>");
-  EXPECT_EQ(ExitCodeOf([] {
-              for (int i = 0; i < 11; ++i) PushScreenState();
-            }),
-            20);
-  EXPECT_THAT(DrawnScreen(), ::testing::HasSubstr("Переполнение системного стека"));
-  EXPECT_EQ(StateStackDepth(), 10);
-  EXPECT_EQ(StateStackCapacity(), 13);
-  Start(platform::MachineConfig{});
-  SetErrorBox(false);
-  TypeKeys("<Enter>");
-  EXPECT_EQ(ExitCodeOf(PopScreenState), 20);
-  EXPECT_THAT(DrawnScreen(), ::testing::HasSubstr("Системный стек оказался пустым"));
-  EXPECT_EQ(StateStackCapacity(), 10);
-}
-
-TEST_F(StateStackTest, NoMemoryForTheStackAtStartUpIsFatal) {
-  platform::MachineConfig small;
-  small.heap_bytes = sizeof(ScreenState) * 5;  // room for fewer than ten saved states
-  Boot(small);
-  TypeKeys("x");
-  EXPECT_EQ(ExitCodeOf([] { test_support::StartUpTo(InitErrorRegistry); }), 20);
-  EXPECT_THAT(ConsoleScreen(), ::testing::HasSubstr("Не хватает памяти под системный стек"));
-}
-
 }  // namespace

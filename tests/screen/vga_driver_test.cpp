@@ -87,54 +87,6 @@ TEST_F(VgaDriverTest, InitialiserClearsTheErrorStateAndSwitchesTheBoxOn) {
   EXPECT_EQ(platform::BiosVideoMode(), 0x12);
 }
 
-struct NoVgaCase {
-  const char* name;
-  Adapter adapter;
-  bool monochrome_card_active = false;  // beside the adapter
-};
-
-class VgaDriverWithoutVgaDeathTest : public VgaDriverTest,
-                                     public ::testing::WithParamInterface<NoVgaCase> {
- protected:
-  void SetUp() override {
-    platform::MachineConfig config;
-    config.adapter = GetParam().adapter;
-    if (GetParam().monochrome_card_active) {
-      config.has_second_adapter = true;
-      config.second_adapter = Adapter::kMda;
-      config.second_adapter_active = true;
-    }
-    Start(config, false);
-  }
-};
-
-// Also when a VGA is present but another display is the active one. The initialiser switches
-// the box on itself, so the refusal ends the program even when the box was off before; the
-// box is shown through the text-mode driver, on the text screen.
-TEST_P(VgaDriverWithoutVgaDeathTest, RefusesToStartThroughTheErrorBox) {
-  SetErrorBox(false);
-  TypeKeys("<Enter>");
-  EXPECT_EQ(platform::RunProgram(InitVgaDriver), 20);
-  // The plain message's box: no library lines, the message alone.
-  EXPECT_THAT(DrawnScreen(), ::testing::HasSubstr("Ошибка !"));
-  EXPECT_THAT(DrawnScreen(), ::testing::HasSubstr("Нужен адаптер VGA"));
-  EXPECT_THAT(DrawnScreen(), ::testing::Not(::testing::HasSubstr("Ошибка при вызове")));
-  EXPECT_EQ(ErrorRegistry.LastErrorMessage, "Нужен адаптер VGA"_cp866);
-  EXPECT_EQ(ScreenApi.Driver.GetCharAt, TextModeDriver.GetCharAt);
-  EXPECT_TRUE(platform::BiosVideoMode() == 3 || platform::BiosVideoMode() == 7)
-      << int{platform::BiosVideoMode()};
-  EXPECT_EQ(GetMaxRows(), 25);
-}
-
-INSTANTIATE_TEST_SUITE_P(OtherAdapters, VgaDriverWithoutVgaDeathTest,
-                         ::testing::Values(NoVgaCase{"mcga", Adapter::kMcga},
-                                           NoVgaCase{"ega", Adapter::kEga},
-                                           NoVgaCase{"cga", Adapter::kCga},
-                                           NoVgaCase{"mda", Adapter::kMda},
-                                           NoVgaCase{"hercules", Adapter::kHercules},
-                                           NoVgaCase{"vga_beside_active_mda", Adapter::kVga, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 TEST_F(VgaDriverTest, RefusesModesEightToTwelveAndPassesTheOthersOn) {
   struct Row {
     std::uint16_t mode;

@@ -16,7 +16,6 @@ using namespace base;
 namespace {
 
 using namespace vantrel;
-using test_support::EndingMachine;
 using test_support::QuietMachine;
 using test_support::U;
 using ::testing::HasSubstr;
@@ -360,22 +359,6 @@ TEST_F(MemoryBlocksTest, InitialiserResetsTheSetting) {
   InitMemoryBlocks();
   EXPECT_FALSE(MemoryBlocks.ClearPointerOnFailure);
   EXPECT_FALSE(ErrorPending());
-}
-
-using MemoryBlocksEnding = EndingMachine;
-
-TEST_F(MemoryBlocksEnding, BadSizeEndsTheProgramWhileTheBoxIsOn) {
-  void* p = nullptr;
-  TypeKeys("<Enter><Enter>");
-  EXPECT_EQ(ExitCodeOf([&] { GetMemory(p, 0); }), 20);
-  EXPECT_THAT(DrawnScreen(), HasSubstr("Неправильный параметр"));
-  EXPECT_THAT(DrawnScreen(), HasSubstr("( вызов GetMemory )"));
-  InitErrorRegistry();
-  DynStack s;
-  InitStack(s);
-  EXPECT_EQ(ExitCodeOf([&] { PopStack(&p, s); }), 20);
-  EXPECT_THAT(DrawnScreen(), HasSubstr("Нельзя выполнить операцию"));
-  EXPECT_THAT(DrawnScreen(), HasSubstr("( стек пуст )"));
 }
 
 }  // namespace

@@ -313,12 +313,4 @@ TEST_F(StringsTest, Backslashes) {
   EXPECT_EQ(StripBackslash(B("")), B(""));
 }
 
-using StringsEnding = test_support::EndingMachine;
-
-TEST_F(StringsEnding, FailureEndsTheProgramWhileTheBoxIsOn) {
-  TypeKeys("<Enter>");
-  EXPECT_EQ(ExitCodeOf([] { PosInStr(B("a"), B("a"), 0); }), 20);
-  EXPECT_THAT(DrawnScreen(), ::testing::HasSubstr("( В вызове PosInStr N равно 0 )"));
-}
-
 }  // namespace

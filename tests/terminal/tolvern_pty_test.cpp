@@ -220,6 +220,20 @@ TEST_F(TolvernOnPty, NamesTheReportItWroteOnceTheTerminalIsItsOwnAgain) {
   EXPECT_EQ(output.find("tolvern: wrote"), output.find(said, left)) << "said once, at the end";
 }
 
+// A run that ends in a text mode leaves its text screen on the terminal it gave back: here the
+// box of a machine without a VGA, which the program draws on the 80x25 text screen.
+TEST_F(TolvernOnPty, LeavesTheTextScreenItEndedOnOnTheTerminalItGaveBack) {
+  auto program = Start({"--adapter", "ega"});
+  ASSERT_TRUE(program->WaitForText("Нужен адаптер VGA"));
+  program->Send(kEnter);
+  EXPECT_EQ(program->WaitExit(), 20);
+  ExpectTerminalGivenBack(*program);
+  const std::string& output = program->output();
+  const std::size_t left = output.rfind("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_NE(output.find("Нужен адаптер VGA", left), std::string::npos) << output.substr(left);
+}
+
 TEST_F(TolvernOnPty, AFailureBoxWaitsForEnterAndEndsWith20) {
   // Memory enough for the screen and the menus, not for the chooser's window.
   const std::vector<std::string> small_heap = {"--heap", "3000"};

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layer check (tools/check_layers.sh) on scratch trees: a tree of one file with one include,
-# allowed or not, for each rule of the table; and a copy of the real tree, which passes until
-# one include in it is turned upward. Exits 1 when the check judges any case wrongly.
+# allowed or not, for each rule of the table; and a copy of the real tree's sources, which
+# passes until includes in it are turned upward, each of which the check must name. Exits 1
+# when the check judges any case wrongly.
 #
 #   tests/tools/check_layers_test.sh CHECK SOURCE_DIR
 set -euo pipefail
@@ -55,7 +56,7 @@ cases=(
   "launcher/host_files.cpp platform/memory.h pass"
   "launcher/tolvern_options.cpp ui/menus.h fail"
   "launcher/tolvern_options.cpp app/program.h fail"
-  "launcher/scan_start.cpp engine/engine.h pass"
+  "launcher/scan_run.cpp engine/engine.h pass"
   "launcher/final_text_screen.cpp platform/video/display_snapshot.h pass"
   "launcher/scan_options.cpp screen/font8x16.h fail"
   "launcher/tolvern_machine.cpp platform/terminal/tty_session.h fail"
@@ -70,12 +71,47 @@ cases=(
   "platform/window/window_front_end.cpp engine/engine.h fail"
   "platform/window/window_front_end.cpp app/program.h fail"
   "platform/headless/headless_front_end.cpp ui/keyboard.h fail"
-  "tools/tolvern_scan.cpp engine/engine.h pass"
-  "tools/tolvern_scan.cpp launcher/command_line.h pass"
-  "tools/tolvern_scan.cpp screen/font8x16.h fail"
-  "tools/tolvern_scan.cpp support/strings.h fail"
-  "tools/tolvern.cpp app/program.h pass"
-  "tools/tolvern.cpp platform/window/window_front_end.h pass"
+  "app/program_display.cpp platform/video/display_cell.h pass"
+  "screen/vga_driver.cpp platform/video/display_cell.h pass"
+  "app/program_display.cpp platform/video/display_snapshot.h fail"
+  "mains/tolvern_scan.cpp engine/engine.h pass"
+  "mains/tolvern_scan.cpp launcher/command_line.h pass"
+  "mains/tolvern_scan.cpp screen/font8x16.h fail"
+  "mains/tolvern_scan.cpp support/strings.h fail"
+  "mains/tolvern.cpp app/program.h pass"
+  "mains/tolvern.cpp platform/window/window_front_end.h pass"
+  "launcher/tolvern_run.cpp mains/tolvern.cpp fail"
+  "support/sound.cpp tools/check_layers.sh fail"
+  "tests/support/x_test.cpp support/strings.h pass"
+  "tests/support/x_test.cpp platform/machine.h pass"
+  "tests/support/x_test.cpp tests/common/support_fixture.h pass"
+  "tests/support/x_test.cpp tests/common/screen_fixture.h fail"
+  "tests/support/x_test.cpp screen/lines.h fail"
+  "tests/support/x_test.cpp ui/keyboard.h fail"
+  "tests/screen/x_test.cpp tests/common/vga_fixture.h pass"
+  "tests/screen/x_test.cpp tests/common/ui_test.h fail"
+  "tests/screen/x_test.cpp ui/menus.h fail"
+  "tests/ui/x_test.cpp tests/common/menus_fixture.h pass"
+  "tests/ui/x_test.cpp tests/common/system_test.h fail"
+  "tests/ui/x_test.cpp app/application.h fail"
+  "tests/app/x_test.cpp tests/common/dialog_fixture.h pass"
+  "tests/app/x_test.cpp launcher/host_paths.h fail"
+  "tests/program/x_test.cpp platform/headless/headless_front_end.h pass"
+  "tests/engine/x_test.cpp screen/lines.h fail"
+  "tests/launcher/x_test.cpp app/program.h fail"
+  "tests/platform/x_test.cpp support/strings.h fail"
+  "tests/terminal/x_test.cpp tests/common/pty_program.h pass"
+  "tests/window/x_test.cpp screen/font8x16.h pass"
+  "tests/window/x_test.cpp ui/keyboard.h fail"
+  "tests/tools/x_test.cpp tests/common/host_files.h pass"
+  "tests/tools/x_test.cpp platform/machine.h fail"
+  "tests/common/units_test.h support/units.h pass"
+  "tests/common/units_test.h screen/screen_api.h fail"
+  "tests/common/vga_fixture.h ui/keyboard.h fail"
+  "tests/common/menus_fixture.h app/start_up.h fail"
+  "tests/common/host_files.h platform/machine.h fail"
+  "tests/common/golden_files.h platform/video/screenshot.h pass"
+  "tests/unknown/x_test.cpp tests/common/host_files.h fail"
 )
 n=0
 for c in "${cases[@]}"; do
@@ -90,28 +126,46 @@ done
 mkdir -p "$scratch/empty"
 judge "error 2" "$scratch/empty" "a tree without layered folders"
 
-# The real tree passes; with one include turned upward it fails and names the file.
+# The real tree's sources pass; with includes turned upward, one in each of several files, the
+# check fails and names every one of them.
 real="$scratch/real"
-mkdir -p "$real/tools"
-for dir in base platform support screen ui engine app launcher; do
-  cp -R "$source_dir/$dir" "$real/$dir"
-done
-cp "$source_dir/tools/tolvern.cpp" "$source_dir/tools/tolvern_scan.cpp" "$real/tools/"
+mkdir -p "$real"
+(cd "$source_dir" &&
+  find base platform support screen ui engine app launcher mains tests -type f \
+    \( -name '*.h' -o -name '*.cpp' -o -name '*.cxx' \) -print0 |
+  tar -cf - --null -T -) | tar -C "$real" -xf -
 judge pass "$real" "the real tree"
 
-# upward FILE HEADER: the real tree with FILE including HEADER after its first include.
-upward() {
-  local tree="$scratch/upward$n"
-  n=$((n + 1))
-  cp -R "$real" "$tree"
-  sed -i "0,/^#include/s||#include \"$2\"\n#include|" "$tree/$1"
-  judge fail "$tree" "the real tree with $1 including $2" "$1"
-}
-upward support/error_registry.cpp ui/error_box.h
-upward screen/windows.h ui/keyboard.h
-upward engine/engine.cpp screen/screen_api.h
-upward launcher/tolvern_options.cpp app/program.h
-upward launcher/scan_report.cpp ui/keyboard.h
+# FILE HEADER: FILE includes HEADER after its first include.
+upward=(
+  "support/error_registry.cpp ui/error_box.h"
+  "screen/windows.h ui/keyboard.h"
+  "engine/engine.cpp screen/screen_api.h"
+  "launcher/tolvern_options.cpp app/program.h"
+  "launcher/scan_report.cpp ui/keyboard.h"
+  "tests/support/strings_test.cpp tests/common/ui_test.h"
+  "tests/common/screen_test.h ui/ui_units.h"
+)
+for c in "${upward[@]}"; do
+  read -r file header <<<"$c"
+  sed -i "0,/^#include/s||#include \"$header\"\n#include|" "$real/$file"
+done
+out="$(bash "$check" "$real" 2>&1)" && rc=0 || rc=$?
+for c in "${upward[@]}"; do
+  read -r file header <<<"$c"
+  if [ "$rc" -eq 1 ] && grep -q "^$file:[0-9]*: includes $header " <<<"$out"; then
+    echo "ok   the real tree with $file including $header"
+  else
+    echo "FAIL the real tree with $file including $header: not named (exit $rc)"
+    echo "$out" | sed 's/^/    /'
+    failures=$((failures + 1))
+  fi
+done
+if [ "$(grep -c . <<<"$out")" -ne ${#upward[@]} ]; then
+  echo "FAIL the real tree with its upward includes: other lines named"
+  echo "$out" | sed 's/^/    /'
+  failures=$((failures + 1))
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures case(s) judged wrongly"

@@ -10,9 +10,11 @@
 #include "platform/keyboard/keyboard_device.h"
 #include "platform/video/screen_dump.h"
 #include "screen/lines.h"
+#include "screen/state_stack.h"
 #include "support/strings.h"
 #include "tests/common/golden_files.h"
 #include "tests/common/golden_screen.h"
+#include "tests/common/ui_test.h"
 #include "tests/common/vga_fixture.h"
 
 using namespace base;
@@ -43,6 +45,8 @@ fs::path GoldenPath(const std::string& name) {
 
 class ErrorBoxTest : public vga_test::VgaScreen {
  protected:
+  ErrorBoxTest() : VgaScreen(test_support::UiLayerUnits()) {}
+
   // The dump of what the display shows: the VGA driver's cells in mode 12h, the text memory
   // otherwise.
   std::string Dump() { return golden::Dump(*machine_); }

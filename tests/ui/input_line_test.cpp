@@ -9,7 +9,8 @@
 #include "base/cp866.h"
 #include "screen/state_stack.h"
 #include "support/strings.h"
-#include "tests/common/dialog_fixture.h"
+#include "tests/common/key_by_key_fixture.h"
+#include "ui/keyboard.h"
 
 using namespace base;
 
@@ -28,10 +29,10 @@ constexpr ColorAttr kCursor = 0x4F;
 constexpr ColorAttr kFiller = 0x5A;
 constexpr std::uint8_t kFill = '*';
 
-class InputLineTest : public dialog_test::DialogScreen {
+class InputLineTest : public dialog_test::KeyByKeyScreen {
  protected:
   void SetUp() override {
-    DialogScreen::SetUp();
+    KeyByKeyScreen::SetUp();
     InitInputWindow(input_);
   }
 
@@ -91,13 +92,13 @@ TEST_F(InputLineTest, InitialisationTakesTheHouseWindowAndTheDefaultColours) {
   EXPECT_EQ(input_.Win.FillChar, 'x');
 }
 
-class InputLineMonochrome : public test_support::SystemTest {};
+class InputLineMonochrome : public test_support::UiTest {};
 
 TEST_F(InputLineMonochrome, ModeSevenGetsTheMonochromeColours) {
   platform::MachineConfig config;
   config.adapter = platform::Adapter::kMda;
   Boot(config);
-  test_support::StartUpTo(InitDetection);
+  StartUpTo(InitDetection);
   InitWindows();
   ASSERT_EQ(platform::BiosVideoMode(), 7);
   InputWindow w;

@@ -7,18 +7,17 @@
 #include <vector>
 
 #include "platform/keyboard/keyboard_device.h"
-#include "tests/common/system_test.h"
+#include "tests/common/ui_test.h"
 
 using namespace base;
 
 namespace {
 
 using namespace vantrel;
-using test_support::StartUpTo;
-using test_support::SystemTest;
+using test_support::UiTest;
 
 // The library started as at start-up on the 80x25 text screen, errors recorded.
-class KeyboardLayer : public SystemTest {
+class KeyboardLayer : public UiTest {
  protected:
   void SetUp() override {
     Boot();

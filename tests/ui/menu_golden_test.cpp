@@ -1,14 +1,11 @@
 // Menu trees over the program's background, driven by key scripts and held against screen dumps
-// at several steps (tests/screen/golden/menu_*.txt); the program's own tree gives the README its
-// picture of the "Что" menu, built by its start-up. TOLVERN_UPDATE_GOLDEN=1 writes them anew.
+// at several steps (tests/screen/golden/menu_*.txt); the program's own tree is the
+// application's (tests/app/what_menu_golden_test.cpp). TOLVERN_UPDATE_GOLDEN=1 writes them anew.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "app/application.h"
-#include "app/status_line.h"
-#include "app/system_units.h"
 #include "base/cp866.h"
 #include "screen/lines.h"
 #include "support/strings.h"
@@ -113,46 +110,6 @@ TEST_F(MenuGolden, ASmallMenuTreeStepByStep) {
   EXPECT_EQ(classes.LastItem, 4);
   EXPECT_EQ(bar.Cursor, 3);
   EXPECT_TRUE(Picture() == background);
-}
-
-// The program's own menu tree, as its start-up builds it: every unit's initialiser in order,
-// the application's last, as the program runs them before it runs its menu bar.
-class MenuGoldenFromStartUp : public MenuGolden {
- protected:
-  void SetUp() override {
-    MenuGolden::SetUp();
-    platform::MachineConfig config;
-    config.adapter = platform::Adapter::kVga;
-    Boot(config);
-    tolvern::StartAllUnits();
-    SetErrorBox(false);
-  }
-};
-
-// The "Что" menu open, its check boxes showing the start-up flags 5 (Латиница and Пробел on),
-// over the background the library's other pictures share (its banner is theirs, not the
-// program's) and a status line naming a file.
-TEST_F(MenuGoldenFromStartUp, TheProgramsWhatMenu) {
-  golden::PaintBackground();
-  tolvern::App.Settings.SourceName = "C:\\DOS\\COMMAND.COM"_cp866;
-  tolvern::RedrawStatusLine();
-  ExpectNoError();
-
-  const Menu& what = tolvern::App.WhatMenu;
-  bool shown = false;
-  LookBeforeEveryKey([this, &what, &shown] {
-    if (!what.Win.IsOpen || shown) return;
-    shown = true;
-    EXPECT_EQ(Column(what.Win.X1 + 2, 4, 8), "●○●○○");
-    EXPECT_EQ(Row(9, 11, 27), "╟───────────────╢");
-    golden::ExpectDump(*machine_, "menu_program_what");
-    golden::ExpectPng(*machine_, "menu_program_what");
-    golden::ExpectDocsPicture(*machine_, "vantrel-menu.png");
-  });
-  Run(Menus.MainMenu, "<Right><Right><Enter><Down><Esc><End><Enter>");
-  EXPECT_TRUE(shown);
-  EXPECT_EQ(what.LastItem, 2);
-  ExpectNoError();
 }
 
 }  // namespace

@@ -48,14 +48,14 @@ void PrintTo(const StartCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class MainMenuAtStart : public test_support::SystemTest,
+class MainMenuAtStart : public test_support::UiTest,
                         public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(MainMenuAtStart, InitMenusSetsTheLibraryDefaults) {
   platform::MachineConfig config;
   config.adapter = GetParam().adapter;
   Boot(config);
-  test_support::StartUpTo(InitDetection);
+  StartUpTo(InitDetection);
   if (GetParam().adapter == platform::Adapter::kVga) InitVgaDriver();
   InitWindows();
   SetErrorBox(false);

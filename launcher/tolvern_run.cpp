@@ -1,0 +1,121 @@
+#include "launcher/tolvern_run.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "launcher/final_text_screen.h"
+#include "launcher/host_files.h"
+#include "launcher/key_scripts.h"
+#include "launcher/program_messages.h"
+#include "launcher/session_files.h"
+#include "launcher/tolvern_machine.h"
+#include "launcher/version.h"
+#include "launcher/window_program.h"
+#include "platform/dos/file_system.h"
+#include "platform/video/screen_dump.h"
+#include "platform/video/screenshot.h"
+
+namespace launcher {
+
+namespace {
+
+constexpr int kExitBadOptions = 2;
+constexpr const char* kProgram = "tolvern";
+
+int BadOptions(const std::string& message) {
+  ShowBadOptions(kProgram, message);
+  return kExitBadOptions;
+}
+
+int CannotStart(const std::string& message) {
+  ShowFailure(kProgram, message);
+  return kExitBadOptions;
+}
+
+}  // namespace
+
+std::optional<int> ReadTolvernRun(int argc, char** argv, const TolvernHost& host, TolvernRun& run) {
+  TolvernOptions& options = run.options;
+  std::string error;
+  if (!ParseTolvernOptions(argc, argv, options, error)) return BadOptions(error);
+  if (options.help) {
+    std::fputs(TolvernHelp().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("%s %s\n", kProgram, kVersion);
+    return 0;
+  }
+  // A run in the terminal or headless loads none of the window's libraries: tolvern-window
+  // has them, and takes the same arguments.
+  if (options.front_end == FrontEndChoice::kWindow && !host.has_window)
+    return CannotStart(StartWindowProgram(argv));
+
+  for (const std::string* path : {&options.dump_path, &options.screenshot_path}) {
+    if (!path->empty() && !CanWriteAtEnd(*path, error)) return CannotStart("cannot write " + error);
+  }
+  // The keys are checked whole before anything runs.
+  if (!TypedKeys(options.key_scripts, run.keys, error)) return BadOptions(error);
+
+  run.front_end = options.front_end;
+  if (run.front_end == FrontEndChoice::kDefault) {
+    if (!host.on_terminals)
+      return CannotStart(
+          "standard input and output are not a terminal: run it in one, or give --window or "
+          "--headless");
+    run.front_end = FrontEndChoice::kTerminal;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> ConfigureTolvernRun(const TolvernRun& run, const std::uint8_t* font,
+                                       platform::GraphicsCellSource cells,
+                                       platform::MachineConfig& config) {
+  std::string error;
+  if (!ConfigureTolvernMachine(run.options, run.front_end == FrontEndChoice::kHeadless, config,
+                               error))
+    return CannotStart(error);
+  config.character_rom = font;
+  config.graphics_cells = std::move(cells);
+  return std::nullopt;
+}
+
+int NoTerminalForTolvern(const std::string& reason) {
+  return CannotStart(reason + ": give --window or --headless to run without a terminal");
+}
+
+int NoWindowForTolvern(const std::string& reason) {
+  return CannotStart("cannot open a window: " + reason + "; give --terminal or --headless");
+}
+
+void TellNoSound(const TolvernRun& run, const std::string& reason) {
+  if (run.options.verbose)
+    ShowNotice(kProgram, "no audio output, the speaker stays silent: " + reason);
+}
+
+int EndTolvernRun(platform::Machine& machine, const TolvernRun& run, int code) {
+  const TolvernOptions& options = run.options;
+  if (run.front_end == FrontEndChoice::kTerminal) {
+    const std::string screen = FinalTextScreen(machine);
+    std::fwrite(screen.data(), 1, screen.size(), stdout);
+  }
+  // Where the session's reports went, once the terminal is the user's again.
+  machine.dos().CloseTextFiles();
+  if (run.front_end != FrontEndChoice::kHeadless || options.summary) {
+    std::fflush(stdout);
+    ShowCreatedFiles(kProgram, machine.dos().created_text_files());
+  }
+
+  // A dump or screenshot asked for and not written must not pass for a good run.
+  int error = 0;
+  if (!options.dump_path.empty() && !platform::WriteScreenDump(machine, options.dump_path, &error))
+    return CannotStart("cannot write the screen dump " + options.dump_path + ": " +
+                       std::strerror(error));
+  if (!options.screenshot_path.empty() &&
+      !platform::WriteScreenshotPng(machine, options.screenshot_path, &error))
+    return CannotStart("cannot write the screenshot " + options.screenshot_path + ": " +
+                       std::strerror(error));
+  return code;
+}
+
+}  // namespace launcher

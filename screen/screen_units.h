@@ -1,0 +1,12 @@
+// The screen layer's units, with their places in the start-up (support/units.h).
+#pragma once
+
+#include <span>
+
+#include "support/units.h"
+
+namespace vantrel {
+
+std::span<const Unit> ScreenUnits();
+
+}  // namespace vantrel
