@@ -1,5 +1,6 @@
 #include "engine/char_writing.h"
 
+#include <bit>
 #include <cstring>
 
 #include "base/cp866.h"
@@ -114,27 +115,31 @@ std::uint8_t* PutChars(std::uint8_t* out, const std::uint8_t* bytes, std::size_t
     if (count > 0) std::memcpy(out, bytes, count);
     return out + count;
   }
-  std::size_t i = 0;
-  while (i < count) {
-    // ASCII, the same in every writing, eight at a time.
-    if (i + 8 <= count) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes + i, 8);
-      if ((word & 0x8080808080808080u) == 0) {
-        std::memcpy(out, &word, 8);
-        out += 8;
-        i += 8;
-        continue;
-      }
-    }
-    // Three bytes written whatever the length, the cursor moved by it: no branch on it.
-    const std::uint8_t b = bytes[i++];
+  // Its bytes written whatever their length, the cursor moved by it: no branch on it.
+  const auto put = [&](std::uint8_t b) {
     const std::uint32_t w = writing.bytes[b];
-    out[0] = static_cast<std::uint8_t>(w);
-    out[1] = static_cast<std::uint8_t>(w >> 8);
-    out[2] = static_cast<std::uint8_t>(w >> 16);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out, &w, 4);
+    } else {
+      out[0] = static_cast<std::uint8_t>(w);
+      out[1] = static_cast<std::uint8_t>(w >> 8);
+      out[2] = static_cast<std::uint8_t>(w >> 16);
+    }
     out += writing.length[b];
+  };
+  std::size_t i = 0;
+  // Eight at a time: ASCII, the same in every writing, as it is; else each by its table.
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    if ((word & 0x8080808080808080u) == 0) {
+      std::memcpy(out, &word, 8);
+      out += 8;
+      continue;
+    }
+    for (std::size_t k = 0; k < 8; ++k) put(bytes[i + k]);
   }
+  for (; i < count; ++i) put(bytes[i]);
   return out;
 }
 

@@ -26,7 +26,7 @@ const CharWriting& Utf8Writing(Encoding encoding);
 // The lane's characters in code page 866, a byte each: strings' encodings' as they are.
 const CharWriting& Cp866Writing(Encoding encoding);
 
-// The characters bytes[0, count) as `writing` has them, at `out` (room: 3 * count + 2).
+// The characters bytes[0, count) as `writing` has them, at `out` (room: 3 * count + 4).
 std::uint8_t* PutChars(std::uint8_t* out, const std::uint8_t* bytes, std::size_t count,
                        const CharWriting& writing);
 // The same over bytes whose writing is a byte each, in place.
