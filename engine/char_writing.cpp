@@ -74,7 +74,10 @@ CharWriting MakeUtf8(Encoding encoding) {
 }
 
 CharWriting MakeCp866(Encoding encoding) {
-  if (WritesBytesAsRead(encoding)) return Identity();
+  // Characters that are code page 866 bytes already (code page 866's, the decoded forms'), or
+  // written as they are read: each as it is.
+  if (WritesBytesAsRead(encoding) || encoding == Encoding::kCp866 || !ReadsBytesAsChars(encoding))
+    return Identity();
   CharWriting w;
   bool identity = true;
   for (unsigned b = 0; b < 256; ++b) {
