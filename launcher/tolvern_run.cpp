@@ -32,6 +32,14 @@ int CannotStart(const std::string& message) {
   return kExitBadOptions;
 }
 
+// Which of the two is not a terminal: a user who redirected only one must not be told both.
+std::string NotTerminals(const TolvernHost& host) {
+  if (!host.input_is_terminal && !host.output_is_terminal)
+    return "standard input and output are not terminals";
+  return host.input_is_terminal ? "standard output is not a terminal"
+                                : "standard input is not a terminal";
+}
+
 }  // namespace
 
 std::optional<int> ReadTolvernRun(int argc, char** argv, const TolvernHost& host, TolvernRun& run) {
@@ -59,10 +67,8 @@ std::optional<int> ReadTolvernRun(int argc, char** argv, const TolvernHost& host
 
   run.front_end = options.front_end;
   if (run.front_end == FrontEndChoice::kDefault) {
-    if (!host.on_terminals)
-      return CannotStart(
-          "standard input and output are not a terminal: run it in one, or give --window or "
-          "--headless");
+    if (!host.input_is_terminal || !host.output_is_terminal)
+      return CannotStart(NotTerminals(host) + ": run it in one, or give --window or --headless");
     run.front_end = FrontEndChoice::kTerminal;
   }
   return std::nullopt;

@@ -22,8 +22,9 @@ struct TolvernRun {
 
 // What the host offers the run.
 struct TolvernHost {
-  bool has_window = false;    // the window front end is built in (tolvern-window)
-  bool on_terminals = false;  // standard input and output are terminals
+  bool has_window = false;          // the window front end is built in (tolvern-window)
+  bool input_is_terminal = false;   // standard input is a terminal
+  bool output_is_terminal = false;  // standard output is a terminal
 };
 
 // Reads the command line into `run`, checks what the run will read and write, and picks the

@@ -17,7 +17,6 @@
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/terminal/terminal_front_end.h"
-#include "platform/terminal/tty_session.h"
 
 // tolvern-window is this program with the window front end built in; tolvern itself starts it
 // for --window, so that a run in the terminal or headless loads none of SDL's libraries.
@@ -29,8 +28,8 @@ int main(int argc, char** argv) {
   // A report past the file-size limit is a failed write, shown as any other.
   std::signal(SIGXFSZ, SIG_IGN);
   launcher::TolvernRun run;
-  const launcher::TolvernHost host{TOLVERN_WINDOW != 0,
-                                   platform::TtySession::AreTerminals(STDIN_FILENO, STDOUT_FILENO)};
+  const launcher::TolvernHost host{TOLVERN_WINDOW != 0, isatty(STDIN_FILENO) == 1,
+                                   isatty(STDOUT_FILENO) == 1};
   if (const auto end = launcher::ReadTolvernRun(argc, argv, host, run)) return *end;
   platform::MachineConfig config;
   if (const auto end = launcher::ConfigureTolvernRun(run, tolvern::ProgramFont(),
