@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
 #endif
 
   const int code = platform::RunProgram(tolvern::TolvernProgram);
+  if (run.front_end == launcher::FrontEndChoice::kHeadless) platform::EndBreakOnInterrupt();
 
 #if TOLVERN_WINDOW
   window.reset();
