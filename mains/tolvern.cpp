@@ -11,6 +11,7 @@
 
 #include "app/program.h"
 #include "app/program_display.h"
+#include "launcher/standard_streams.h"
 #include "launcher/tolvern_run.h"
 #include "platform/headless/headless_front_end.h"
 #include "platform/headless/interrupt_break.h"
@@ -25,6 +26,7 @@
 #endif
 
 int main(int argc, char** argv) {
+  launcher::OpenClosedStandardStreams();
   // A report past the file-size limit is a failed write, shown as any other.
   std::signal(SIGXFSZ, SIG_IGN);
   launcher::TolvernRun run;

@@ -533,6 +533,46 @@ std::string OnTerminal(const fs::path& dir, const std::string& command) {
   return run.started ? run.seen : kNoTerminal;
 }
 
+// A standard stream the shell closed is no place for the report: the messages of a later source
+// would go into it. Closed standard input or output is still told as closed when it is used.
+TEST_F(ScanShellTest, AClosedStandardStreamIsNeverTheReport) {
+  const std::string a = "printf 'Hello world\\n' > a.txt";
+  const std::string report = Header("a.txt") + "Hello world\r\n" + Header("/proc/self/mem");
+  const ShellCase cases[] = {
+      {"errors_closed",
+       a,
+       "$SCAN --report out.rep a.txt /proc/self/mem 2>&-",
+       1,
+       "",
+       {{"out.rep", report}}},
+      {"input_and_errors_closed",
+       a,
+       "$SCAN --report out.rep a.txt /proc/self/mem 0<&- 2>&-",
+       1,
+       "",
+       {{"out.rep", report}}},
+      {"all_closed",
+       a,
+       "$SCAN --report out.rep a.txt /proc/self/mem 0<&- 1>&- 2>&-",
+       1,
+       "",
+       {{"out.rep", report}}},
+      {"output_closed_for_the_report",
+       a,
+       "$SCAN --report - a.txt 1>&-",
+       1,
+       "standard output: Bad file descriptor\n",
+       {}},
+      {"input_closed_for_the_source",
+       a,
+       "$SCAN --report out.rep - 0<&-",
+       1,
+       "tolvern-scan: no source to read (Неоткуда читать): -: Bad file descriptor\n",
+       {{"out.rep", kAbsent}}},
+  };
+  for (const ShellCase& c : cases) Expect(c, RunCase(c));
+}
+
 TEST_F(ScanShellTest, ProgressShowsABarOrTheBytesReadWhenTheSizeIsUnknown) {
   const fs::path dir = scratch_.path() / "terminal";
   fs::create_directories(dir);
