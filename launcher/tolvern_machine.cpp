@@ -19,6 +19,9 @@ bool ConfigureTolvernMachine(const TolvernOptions& options, bool headless,
   // Nothing may wait where no key helps: a report pipe without a reader is refused, a source
   // pipe without a writer is empty.
   config.wait_for_pipe_ends = false;
+  // A report another run writes (the program's or tolvern-scan's) is refused as one that
+  // cannot be opened, and left whole; the program's own is locked while it is open.
+  config.lock_text_files = true;
   return true;
 }
 

@@ -74,9 +74,9 @@ struct MachineConfig {
   // key helps) a text file that is a pipe without a reader, or a device without its partner,
   // cannot be created, and a pipe without a writer reads as empty.
   bool wait_for_pipe_ends = false;
-  // Whether a text file that is a regular file is locked (advisory, exclusive) while it is
-  // open, taken before the file is emptied: a file another holder has locked cannot be created
-  // and is left as it was.
+  // Whether a text file that is a regular file is locked while it is open (the report lock,
+  // platform/report_lock.h), taken before the file is emptied: a file another holder has
+  // locked cannot be created and is left as it was.
   bool lock_text_files = false;
   // Where HostErrorLine writes (UTF-8, one line per call, newline included); empty = stderr.
   std::function<void(std::string_view)> error_output;

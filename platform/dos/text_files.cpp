@@ -1,6 +1,5 @@
 // Text files written through a buffer, and the DOS devices CON and NUL.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "platform/dos/file_system.h"
 #include "platform/dos/host_errors.h"
 #include "platform/dos/names.h"
+#include "platform/report_lock.h"
 
 using namespace base;
 
@@ -57,8 +57,7 @@ std::uint16_t DosFileSystem::OpenTextHost(const std::string& host, int& fd, int&
   for (const HostId& id : never_written_)
     if (id.device == st.st_dev && id.inode == st.st_ino) return refuse(kDosAccessDenied, 0);
   if (S_ISREG(st.st_mode)) {
-    // A file system that keeps no locks leaves the file unlocked rather than unwritable.
-    if (lock_text_files_ && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    if (lock_text_files_ && LockReport(fd) == ReportLock::kHeldByAnother)
       return refuse(kDosSharingViolation, EWOULDBLOCK);
     if (ftruncate(fd, 0) != 0) return refuse(kDosAccessDenied, errno);
   }
