@@ -35,11 +35,25 @@ bool CanCreate(const std::string& name) {
 // The file is opened without emptying it: it is emptied only once it is known not to be a file
 // that must never be written, and once it is locked, so that a refused run leaves it whole.
 std::uint16_t DosFileSystem::OpenTextHost(const std::string& host, int& fd, int& host_errno) const {
-  const int mode =
-      O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (wait_for_pipe_ends_ ? 0 : O_NONBLOCK);
-  do {
-    fd = open(host.c_str(), mode, 0666);
-  } while (fd < 0 && errno == EINTR);
+  const int mode = O_WRONLY | O_CLOEXEC | O_NOCTTY | (wait_for_pipe_ends_ ? 0 : O_NONBLOCK);
+  const auto open_host = [&](int flags) {
+    do {
+      fd = open(host.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+  };
+  // Only a name that holds nothing is made: a link to nothing is not followed to make a file
+  // where it points (outside the drives, perhaps). O_EXCL refuses any link; a file made
+  // meanwhile at the name is opened on the second round.
+  for (int round = 0; round < 2; ++round) {
+    open_host(mode);
+    if (fd >= 0 || errno != ENOENT) break;
+    open_host(mode | O_CREAT | O_EXCL);
+    if (fd >= 0 || errno != EEXIST) break;
+  }
+  if (fd < 0 && errno == EEXIST) {
+    host_errno = ENOENT;
+    return kDosPathNotFound;
+  }
   if (fd < 0) {
     // ENXIO: a pipe without a reader, or a device without its partner (a socket, a terminal
     // that is not there).
