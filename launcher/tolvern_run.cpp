@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "launcher/end_outputs.h"
 #include "launcher/final_text_screen.h"
-#include "launcher/host_files.h"
 #include "launcher/key_scripts.h"
 #include "launcher/program_messages.h"
 #include "launcher/session_files.h"
@@ -59,9 +59,7 @@ std::optional<int> ReadTolvernRun(int argc, char** argv, const TolvernHost& host
   if (options.front_end == FrontEndChoice::kWindow && !host.has_window)
     return CannotStart(StartWindowProgram(argv));
 
-  for (const std::string* path : {&options.dump_path, &options.screenshot_path}) {
-    if (!path->empty() && !CanWriteAtEnd(*path, error)) return CannotStart("cannot write " + error);
-  }
+  if (!CheckEndOutputs(options, error)) return CannotStart(error);
   // The keys are checked whole before anything runs.
   if (!TypedKeys(options.key_scripts, run.keys, error)) return BadOptions(error);
 

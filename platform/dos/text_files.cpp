@@ -35,6 +35,11 @@ bool CanCreate(const std::string& name) {
 // The file is opened without emptying it: it is emptied only once it is known not to be a file
 // that must never be written, and once it is locked, so that a refused run leaves it whole.
 std::uint16_t DosFileSystem::OpenTextHost(const std::string& host, int& fd, int& host_errno) const {
+  // Checked before anything is opened: a file not there yet is not made, a pipe is not opened.
+  if (NeverWritten(host)) {
+    host_errno = 0;
+    return kDosAccessDenied;
+  }
   const int mode = O_WRONLY | O_CLOEXEC | O_NOCTTY | (wait_for_pipe_ends_ ? 0 : O_NONBLOCK);
   const auto open_host = [&](int flags) {
     do {
@@ -68,6 +73,7 @@ std::uint16_t DosFileSystem::OpenTextHost(const std::string& host, int& fd, int&
   };
   struct stat st;
   if (fstat(fd, &st) != 0) return refuse(kDosAccessDenied, errno);
+  // Once more by what was opened: the name may have changed hands meanwhile.
   for (const HostId& id : never_written_)
     if (id.device == st.st_dev && id.inode == st.st_ino) return refuse(kDosAccessDenied, 0);
   if (S_ISREG(st.st_mode)) {
