@@ -64,9 +64,10 @@ class ScanShellTest : public ::testing::Test {
   Outcome RunCase(const ShellCase& c) {
     const fs::path dir = scratch_.path() / c.name;
     fs::create_directories(dir);
-    const std::string script = "set -e; cd '" + dir.string() + "'; " + c.setup +
-                               "\nset +e; export SCAN='" TOLVERN_SCAN_PATH "'; {\n" + c.command +
-                               "\n} >.out 2>.err </dev/null";
+    const std::string script =
+        "set -e; export FULL=" + test_support::Quoted(test_support::FullDevice()) + "; cd '" +
+        dir.string() + "'; " + c.setup + "\nset +e; export SCAN='" TOLVERN_SCAN_PATH "'; {\n" +
+        c.command + "\n} >.out 2>.err </dev/null";
     Outcome o;
     o.code = test_support::RunShellInOwnGroup(script);
     o.out = ReadHostFile(dir / ".out");
@@ -94,10 +95,10 @@ void Expect(const ShellCase& c, const Outcome& o) {
   }
 }
 
-// A case whose commands write to /dev/full runs only where that is the full device: the shell
-// would otherwise make a file there.
+// A case whose commands write to the full device ($FULL) runs only where that is the full
+// device: the shell would otherwise make a file there.
 bool AimsAtFullDevice(const ShellCase& c) {
-  const std::string device = test_support::kFullDevice;
+  const std::string device = "$FULL";
   return c.setup.find(device) != std::string::npos || c.command.find(device) != std::string::npos;
 }
 
@@ -356,7 +357,7 @@ TEST_F(ScanShellTest, HostPathsReachTheFileTheHostNames) {
 TEST_F(ScanShellTest, MessagesSayWhatHappened) {
   const ShellCase cases[] = {
       {"full_report",
-       "echo hello > in.txt; ln -s /dev/full full.rep",
+       "echo hello > in.txt; ln -s \"$FULL\" full.rep",
        "$SCAN --report full.rep in.txt",
        1,
        "tolvern-scan: cannot write the report (Ошибка записи в выходной файл): full.rep: No space "
@@ -364,7 +365,7 @@ TEST_F(ScanShellTest, MessagesSayWhatHappened) {
        {}},
       {"full_stdout",
        "echo hello > in.txt",
-       "$SCAN --report - in.txt >/dev/full",
+       "$SCAN --report - in.txt >\"$FULL\"",
        1,
        "tolvern-scan: cannot write the report (Ошибка записи в выходной файл): standard output: No "
        "space left on device\n",
@@ -419,7 +420,7 @@ TEST_F(ScanShellTest, MessagesSayWhatHappened) {
     }
     Expect(c, RunCase(c));
   }
-  if (skipped) GTEST_SKIP() << test_support::kNoFullDevice;
+  if (skipped) GTEST_SKIP() << test_support::NoFullDevice();
 }
 
 // A source that passes the checks and still cannot be opened (a socket; the terminal of a run
