@@ -20,6 +20,7 @@ namespace launcher {
 namespace {
 
 constexpr int kExitBadOptions = 2;
+constexpr int kExitDisplayLost = 129;  // as a terminal's hang-up ends a terminal run
 constexpr const char* kProgram = "tolvern";
 
 int BadOptions(const std::string& message) {
@@ -90,6 +91,15 @@ int NoTerminalForTolvern(const std::string& reason) {
 
 int NoWindowForTolvern(const std::string& reason) {
   return CannotStart("cannot open a window: " + reason + "; give --terminal or --headless");
+}
+
+int LostDisplayForTolvern(platform::Machine& machine, const std::string& display) {
+  machine.dos().CloseTextFiles();
+  ShowFailure(kProgram, "lost the display " + display +
+                            " (its X server ended or the connection to it broke); give "
+                            "--terminal or --headless to run without one");
+  ShowCreatedFiles(kProgram, machine.dos().created_text_files());
+  return kExitDisplayLost;
 }
 
 void TellNoSound(const TolvernRun& run, const std::string& reason) {

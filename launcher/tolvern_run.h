@@ -44,6 +44,10 @@ std::optional<int> ConfigureTolvernRun(const TolvernRun& run, const std::uint8_t
 // the exit code.
 int NoTerminalForTolvern(const std::string& reason);
 int NoWindowForTolvern(const std::string& reason);
+// The window's display went away in the middle of the session: the reports the program left
+// open are written out, the reason said with what to give instead, the files the session
+// wrote named; the exit code, 129, as for a terminal that goes away.
+int LostDisplayForTolvern(platform::Machine& machine, const std::string& display);
 // With --verbose, that the window plays no sound, and why.
 void TellNoSound(const TolvernRun& run, const std::string& reason);
 

@@ -22,6 +22,7 @@
 // tolvern-window is this program with the window front end built in; tolvern itself starts it
 // for --window, so that a run in the terminal or headless loads none of SDL's libraries.
 #if TOLVERN_WINDOW
+#include "platform/window/lost_display.h"
 #include "platform/window/window_front_end.h"
 #endif
 
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
   if (run.front_end == launcher::FrontEndChoice::kWindow) {
     window = platform::WindowFrontEnd::Open(machine, run.options.scale, error);
     if (!window) return launcher::NoWindowForTolvern(error);
+    platform::EndOnLostDisplay([&machine](const std::string& display) {
+      return launcher::LostDisplayForTolvern(machine, display);
+    });
     if (!window->has_sound()) launcher::TellNoSound(run, window->no_sound_reason());
   }
 #endif
