@@ -200,6 +200,67 @@ constexpr std::array<std::array<std::uint16_t, 3>, model::kByteClasses + 1> Make
 }
 constexpr auto kStepCosts = MakeStepCosts();
 
+// The background's cost of a byte after another (kStartByte: none), in 1/kCostScale bit: 0 for
+// a pair of ASCII bytes, which neither model counts.
+constexpr unsigned kStartByte = 256;
+
+constexpr unsigned BackgroundCost(unsigned prev, unsigned b) {
+  const unsigned prev_class = prev == kStartByte ? model::kByteClassStart : kByteClass[prev];
+  if (b < 0x80 && (prev == kStartByte || prev < 0x80)) return 0;
+  if (b == prev) return kStepCosts[prev_class][0];
+  if (b == prev + 1) return kStepCosts[prev_class][1];
+  return kChangeCosts[prev_class][b];
+}
+
+// What a byte after another can add at most to any reading's lead over the background: the
+// background's cost less the cheapest of the readings' (any code page, either language), in
+// 1/kCostScale bit. Summed over a run it bounds every reading's lead, so most binary runs are
+// turned down on it in one pass of one lookup a byte.
+using LeadBounds = std::array<std::array<std::int16_t, 256>, 257>;
+
+// Rows [first, last) only: the table is made in parts, each one evaluation within the
+// compiler's budget for a constant, and joined.
+constexpr LeadBounds MakeLeadBounds(unsigned first, unsigned last) {
+  LeadBounds bounds{};
+  for (unsigned prev = first; prev < last; ++prev) {
+    for (unsigned b = 0; b < 256; ++b) {
+      std::uint32_t cheapest = 0xFFFFFFFF;
+      for (unsigned page = 0; page < kPages; ++page) {
+        const unsigned symbol = kByteSymbols[page][b];
+        const unsigned prev_symbol = prev == kStartByte ? kStartSymbol : kByteSymbols[page][prev];
+        if (symbol == kNoSymbol || prev_symbol == kNoSymbol) continue;
+        const std::uint32_t packed = kPairCosts[prev_symbol][symbol];
+        const std::uint32_t low = packed & 0xFFFF;
+        const std::uint32_t high = packed >> 16;
+        const std::uint32_t cost = low < high ? low : high;
+        if (cost < cheapest) cheapest = cost;
+      }
+      if (cheapest == 0xFFFFFFFF) continue;  // no reading has the pair
+      if (prev != kStartByte && prev >= 0x80) cheapest += kAsciiByteCost[b];
+      bounds[prev][b] = static_cast<std::int16_t>(static_cast<int>(BackgroundCost(prev, b)) -
+                                                  static_cast<int>(cheapest));
+    }
+  }
+  return bounds;
+}
+
+constexpr LeadBounds kLowLeadBounds = MakeLeadBounds(0, 128);
+constexpr LeadBounds kHighLeadBounds = MakeLeadBounds(128, kStartByte + 1);
+
+constexpr LeadBounds JoinLeadBounds() {
+  LeadBounds bounds = kLowLeadBounds;
+  for (unsigned prev = 128; prev <= kStartByte; ++prev) bounds[prev] = kHighLeadBounds[prev];
+  return bounds;
+}
+constexpr LeadBounds kLeadBounds = JoinLeadBounds();
+
+// The most any reading of the run's first `count` bytes can beat the background by.
+std::int64_t LeadBound(const std::uint8_t* bytes, std::size_t count) {
+  std::int64_t bound = kLeadBounds[kStartByte][bytes[0]];
+  for (std::size_t i = 1; i < count; ++i) bound += kLeadBounds[bytes[i - 1]][bytes[i]];
+  return bound;
+}
+
 // kDiffer[p][q]: the bytes 0x80-0xFF that two code pages read as different characters.
 using ByteSet = std::array<std::uint64_t, 2>;
 using DifferSets = std::array<std::array<ByteSet, kPages>, kPages>;
@@ -336,6 +397,34 @@ constexpr std::array<float, kMarginLengths.size()> kBasicMargins = {3.58f,  -0.6
 constexpr std::array<float, kMarginLengths.size()> kExtendedMargins = {
     3.67f, -0.67f, -0.67f, -6.48f, -7.70f, -4.76f, 5.11f};
 
+constexpr float MarginBits(std::size_t length,
+                           const std::array<float, kMarginLengths.size()>& margins) {
+  if (length <= kMarginLengths.front()) return margins.front();
+  for (std::size_t k = 1; k < kMarginLengths.size(); ++k) {
+    if (length > kMarginLengths[k]) continue;
+    const float along = static_cast<float>(length - kMarginLengths[k - 1]) /
+                        static_cast<float>(kMarginLengths[k] - kMarginLengths[k - 1]);
+    return margins[k - 1] + along * (margins[k] - margins[k - 1]);
+  }
+  return margins.back();
+}
+
+// The margins of each length up to the last step's, in 1/kCostScale bit, rounded down, for the
+// first test.
+using MarginCosts = std::array<int, kMarginLengths.back() + 1>;
+
+constexpr MarginCosts MakeMarginCosts(const std::array<float, kMarginLengths.size()>& margins) {
+  MarginCosts costs{};
+  for (std::size_t length = 0; length < costs.size(); ++length) {
+    const float cost = MarginBits(length, margins) * model::kCostScale;
+    const int whole = static_cast<int>(cost);
+    costs[length] = whole > cost ? whole - 1 : whole;
+  }
+  return costs;
+}
+constexpr MarginCosts kBasicMarginCosts = MakeMarginCosts(kBasicMargins);
+constexpr MarginCosts kExtendedMarginCosts = MakeMarginCosts(kExtendedMargins);
+
 }  // namespace
 
 unsigned CandidateCodePages(std::span<const std::uint8_t> run, bool extended) {
@@ -347,15 +436,7 @@ unsigned CandidateCodePages(std::span<const std::uint8_t> run, bool extended) {
 }
 
 float TextMarginBits(std::size_t length, bool extended) {
-  const auto& margins = extended ? kExtendedMargins : kBasicMargins;
-  if (length <= kMarginLengths.front()) return margins.front();
-  for (std::size_t k = 1; k < kMarginLengths.size(); ++k) {
-    if (length > kMarginLengths[k]) continue;
-    const float along = static_cast<float>(length - kMarginLengths[k - 1]) /
-                        static_cast<float>(kMarginLengths[k] - kMarginLengths[k - 1]);
-    return margins[k - 1] + along * (margins[k] - margins[k - 1]);
-  }
-  return margins.back();
+  return MarginBits(length, extended ? kExtendedMargins : kBasicMargins);
 }
 
 CodePageScores ScoreCodePages(std::span<const std::uint8_t> run, unsigned candidates) {
@@ -378,6 +459,10 @@ CodePageScores ScoreCodePages(std::span<const std::uint8_t> run, unsigned candid
 }
 
 CodePageGuess GuessCodePage(std::span<const std::uint8_t> run, unsigned candidates, bool extended) {
+  if ((candidates & kAllCyrillicCodePages) == 0 || run.empty()) return {};
+  const std::size_t scored = std::min(run.size(), kScoredBytes);
+  const MarginCosts& margins = extended ? kExtendedMarginCosts : kBasicMarginCosts;
+  if (LeadBound(run.data(), scored) < margins[std::min(scored, margins.size() - 1)]) return {};
   return GuessCodePage(run, ScoreCodePages(run, candidates), extended);
 }
 
@@ -391,6 +476,10 @@ CodePageGuess GuessCodePage(std::span<const std::uint8_t> run, const CodePageSco
         (!(scores.candidates >> best & 1) || scores.text_bits[page] <= scores.text_bits[best]))
       best = page;
   guess.best = static_cast<CyrillicCodePage>(best);
+  const float margin =
+      scores.background_bits - scores.text_bits[best] - TextMarginBits(scores.scored, extended);
+  guess.text = !scores.repeats && !scores.table && margin >= 0;
+  if (!guess.text) return guess;
 
   // Each other text the run reads as counts once against the best, however many code pages
   // give it.
@@ -410,10 +499,7 @@ CodePageGuess GuessCodePage(std::span<const std::uint8_t> run, const CodePageSco
     if (page != best && (scores.candidates >> page & 1) && SameReading(present, page, best))
       guess.also |= static_cast<std::uint8_t>(1u << page);
 
-  const float margin =
-      scores.background_bits - scores.text_bits[best] - TextMarginBits(scores.scored, extended);
-  guess.text = !scores.repeats && !scores.table && margin >= 0;
-  if (guess.text) guess.confidence = 1 / (1 + others) / (1 + std::exp2(-margin));
+  guess.confidence = 1 / (1 + others) / (1 + std::exp2(-margin));
   return guess;
 }
 

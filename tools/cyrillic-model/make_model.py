@@ -130,7 +130,8 @@ def fetch(packages, pins, work):
     got = {}
     for name in packages:
         spec = name + ("=" + pins[name] if name in pins else "")
-        run(["apt-get", "download", "-q", spec], cwd=work)
+        # As root the download goes unsandboxed (apt warns unless told).
+        run(["apt-get", "download", "-q", "-o", "APT::Sandbox::User=root", spec], cwd=work)
         debs = sorted(f for f in os.listdir(work) if f.startswith(name + "_") and f.endswith(".deb"))
         if len(debs) != 1:
             sys.exit("expected one .deb of %s, found %s" % (name, debs))
@@ -584,7 +585,6 @@ def main():
     pins = read_pins(os.path.splitext(table)[0] + ".txt") if args.pinned else {}
 
     with tempfile.TemporaryDirectory(prefix="cyrillic-model.") as work:
-        os.chmod(work, 0o755)  # apt's download user writes here
         packages = fetch([n for n, _ in TEXT_PACKAGES] + BINARY_PACKAGES, pins, work)
 
         counts = {l: TextCounts() for l in LANGUAGES}
