@@ -19,7 +19,7 @@
 namespace tolvern {
 
 struct CodePageGuess {
-  bool text = false;  // false: not Cyrillic text (binary noise, repeated pairs)
+  bool text = false;  // false: not Cyrillic text (binary noise, tables, repeated pairs)
   CyrillicCodePage best = CyrillicCodePage::kCp866;  // when text
   std::uint8_t also = 0;  // CodePageBit of each other candidate whose reading is the same text
   float confidence = 0;   // when text: how likely the reading is the run's text, 0..1

@@ -129,9 +129,9 @@ def fetch(packages, pins, work):
     """Downloads and unpacks each package; returns {name: (root, version, licence)}."""
     got = {}
     for name in packages:
-        spec = name + ("=" + pins[name] if name in pins else "")
+        wanted = name + ("=" + pins[name] if name in pins else "")
         # As root the download goes unsandboxed (apt warns unless told).
-        run(["apt-get", "download", "-q", "-o", "APT::Sandbox::User=root", spec], cwd=work)
+        run(["apt-get", "download", "-q", "-o", "APT::Sandbox::User=root", wanted], cwd=work)
         debs = sorted(f for f in os.listdir(work) if f.startswith(name + "_") and f.endswith(".deb"))
         if len(debs) != 1:
             sys.exit("expected one .deb of %s, found %s" % (name, debs))
