@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "engine/cyrillic_model_table.inc"
 
@@ -216,43 +217,57 @@ constexpr unsigned BackgroundCost(unsigned prev, unsigned b) {
 // background's cost less the cheapest of the readings' (any code page, either language), in
 // 1/kCostScale bit. Summed over a run it bounds every reading's lead, so most binary runs are
 // turned down on it in one pass of one lookup a byte.
-using LeadBounds = std::array<std::array<std::int16_t, 256>, 257>;
+using LeadBoundRow = std::array<std::int16_t, 256>;
+using LeadBounds = std::array<LeadBoundRow, kStartByte + 1>;
 
-// Rows [first, last) only: the table is made in parts, each one evaluation within the
-// compiler's budget for a constant, and joined.
-constexpr LeadBounds MakeLeadBounds(unsigned first, unsigned last) {
-  LeadBounds bounds{};
-  for (unsigned prev = first; prev < last; ++prev) {
-    for (unsigned b = 0; b < 256; ++b) {
-      std::uint32_t cheapest = 0xFFFFFFFF;
-      for (unsigned page = 0; page < kPages; ++page) {
-        const unsigned symbol = kByteSymbols[page][b];
-        const unsigned prev_symbol = prev == kStartByte ? kStartSymbol : kByteSymbols[page][prev];
-        if (symbol == kNoSymbol || prev_symbol == kNoSymbol) continue;
-        const std::uint32_t packed = kPairCosts[prev_symbol][symbol];
-        const std::uint32_t low = packed & 0xFFFF;
-        const std::uint32_t high = packed >> 16;
-        const std::uint32_t cost = low < high ? low : high;
-        if (cost < cheapest) cheapest = cost;
-      }
-      if (cheapest == 0xFFFFFFFF) continue;  // no reading has the pair
-      if (prev != kStartByte && prev >= 0x80) cheapest += kAsciiByteCost[b];
-      bounds[prev][b] = static_cast<std::int16_t>(static_cast<int>(BackgroundCost(prev, b)) -
-                                                  static_cast<int>(cheapest));
+constexpr LeadBoundRow MakeLeadBoundRow(unsigned prev) {
+  LeadBoundRow row{};
+  for (unsigned b = 0; b < 256; ++b) {
+    std::uint32_t cheapest = 0xFFFFFFFF;
+    for (unsigned page = 0; page < kPages; ++page) {
+      const unsigned symbol = kByteSymbols[page][b];
+      const unsigned prev_symbol = prev == kStartByte ? kStartSymbol : kByteSymbols[page][prev];
+      if (symbol == kNoSymbol || prev_symbol == kNoSymbol) continue;
+      const std::uint32_t packed = kPairCosts[prev_symbol][symbol];
+      const std::uint32_t low = packed & 0xFFFF;
+      const std::uint32_t high = packed >> 16;
+      const std::uint32_t cost = low < high ? low : high;
+      if (cost < cheapest) cheapest = cost;
     }
+    if (cheapest == 0xFFFFFFFF) continue;  // no reading has the pair
+    if (prev != kStartByte && prev >= 0x80) cheapest += kAsciiByteCost[b];
+    row[b] = static_cast<std::int16_t>(static_cast<int>(BackgroundCost(prev, b)) -
+                                       static_cast<int>(cheapest));
   }
-  return bounds;
+  return row;
 }
 
-constexpr LeadBounds kLowLeadBounds = MakeLeadBounds(0, 128);
-constexpr LeadBounds kHighLeadBounds = MakeLeadBounds(128, kStartByte + 1);
+// The table is made a few rows at a time, each part a constant of its own within the compilers'
+// budget for one, and the parts joined.
+constexpr unsigned kLeadBoundPartRows = 8;
+using LeadBoundPart = std::array<LeadBoundRow, kLeadBoundPartRows>;
 
-constexpr LeadBounds JoinLeadBounds() {
-  LeadBounds bounds = kLowLeadBounds;
-  for (unsigned prev = 128; prev <= kStartByte; ++prev) bounds[prev] = kHighLeadBounds[prev];
+constexpr LeadBoundPart MakeLeadBoundPart(unsigned first) {
+  LeadBoundPart part{};
+  for (unsigned k = 0; k < kLeadBoundPartRows && first + k <= kStartByte; ++k)
+    part[k] = MakeLeadBoundRow(first + k);
+  return part;
+}
+template <unsigned kPart>
+constexpr LeadBoundPart kLeadBoundPart = MakeLeadBoundPart(kPart* kLeadBoundPartRows);
+
+template <std::size_t... kParts>
+constexpr LeadBounds JoinLeadBounds(std::index_sequence<kParts...>) {
+  LeadBounds bounds{};
+  const auto join = [&bounds](unsigned first, const LeadBoundPart& part) {
+    for (unsigned k = 0; k < kLeadBoundPartRows && first + k <= kStartByte; ++k)
+      bounds[first + k] = part[k];
+  };
+  (join(kParts * kLeadBoundPartRows, kLeadBoundPart<kParts>), ...);
   return bounds;
 }
-constexpr LeadBounds kLeadBounds = JoinLeadBounds();
+constexpr LeadBounds kLeadBounds = JoinLeadBounds(
+    std::make_index_sequence<(kStartByte + kLeadBoundPartRows) / kLeadBoundPartRows>());
 
 // The most any reading of the run's first `count` bytes can beat the background by.
 std::int64_t LeadBound(const std::uint8_t* bytes, std::size_t count) {
