@@ -456,7 +456,8 @@ float TextMarginBits(std::size_t length, bool extended) {
 
 CodePageScores ScoreCodePages(std::span<const std::uint8_t> run, unsigned candidates) {
   CodePageScores scores;
-  scores.candidates = candidates & kAllCyrillicCodePages;
+  // A code page under which some byte is no run character at all has no reading to score.
+  scores.candidates = candidates & CandidateCodePages(run, true);
   scores.scored = std::min(run.size(), kScoredBytes);
   const CommonCosts common = CommonCostsOf(run.data(), scores.scored);
   constexpr float kBit = model::kCostScale;

@@ -46,8 +46,8 @@ inline constexpr std::size_t kScoredBytes = 64 * 1024;
 unsigned CandidateCodePages(std::span<const std::uint8_t> run, bool extended);
 
 // `candidates`: the code pages under which every byte of the run is a character of the run's
-// classes; `extended`: whether those hold the letters beyond А-Я а-я. A run with no candidate
-// is no text.
+// classes (one under which a byte is no run character at all is dropped); `extended`: whether
+// those hold the letters beyond А-Я а-я. A run with no candidate is no text.
 CodePageScores ScoreCodePages(std::span<const std::uint8_t> run, unsigned candidates);
 CodePageGuess GuessCodePage(std::span<const std::uint8_t> run, unsigned candidates, bool extended);
 // The same, from the scores of that run.
