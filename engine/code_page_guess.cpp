@@ -407,10 +407,10 @@ bool RepeatsFewPairs(const std::uint8_t* bytes, std::size_t count) {
 
 // Set on the high-bit runs of /usr/bin by bench/auto_eval.sh --tune, which prints these rows:
 // the margins, in bits, for the lengths of kMarginLengths.
-constexpr std::array<float, kMarginLengths.size()> kBasicMargins = {3.58f,  -0.67f, -0.67f, -5.70f,
-                                                                    -7.45f, -7.39f, -6.29f};
+constexpr std::array<float, kMarginLengths.size()> kBasicMargins = {3.64f,  -0.42f, -0.42f, -5.79f,
+                                                                    -7.45f, -7.48f, -6.14f};
 constexpr std::array<float, kMarginLengths.size()> kExtendedMargins = {
-    3.67f, -0.67f, -0.67f, -6.48f, -7.70f, -4.76f, 5.11f};
+    3.71f, -0.42f, -0.42f, -6.29f, -7.51f, -4.82f, 5.30f};
 
 constexpr float MarginBits(std::size_t length,
                            const std::array<float, kMarginLengths.size()>& margins) {

@@ -251,7 +251,8 @@ class TextCounts:
             self.letter[prev_letter][END] += 1  # what ends a segment is no letter
         if with_capitals:
             # Old programs write many messages in capitals, which translations seldom do: the
-            # shapes of some segments are counted again as if in capitals.
+            # shapes of one string in 16 are counted again as if in capitals (of 1 in 4, 8, 16
+            # and 32, and none, 16 gave bench/auto_eval.sh the most right).
             prev_shape = None
             for c in segment.upper():
                 shape = shape_of(c)
@@ -600,7 +601,7 @@ def main():
                     kept.append(s)
                     continue
                 for segment in segments(s):
-                    counts[language].add(segment, i % 4 == 0)
+                    counts[language].add(segment, i % 16 == 0)
                     for c in segment:
                         if c in ASCII_INDEX:
                             symbols[ASCII_INDEX[c]] += 1
