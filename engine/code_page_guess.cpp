@@ -385,15 +385,15 @@ bool LooksLikeTable(const std::uint8_t* bytes, std::size_t count) {
 }
 
 // Whether a few pairs of bytes make the run, as in "К К К К": of the pairs with a byte above
-// 0x7F, at least 4 and at most a third as many different ones as there are, or 2 (but never
-// more than 16). Pairs of ASCII bytes are left out: text is often set off by a row of spaces
-// or dashes.
+// 0x7F, at least 4 and at most a third as many different ones as there are, or 2, and never
+// more than 6 (a word said again and again, "КОМАНДИ; ... КОМАНДИ", has more). Pairs of ASCII
+// bytes are left out: text is often set off by a row of spaces or dashes.
 bool RepeatsFewPairs(const std::uint8_t* bytes, std::size_t count) {
   std::size_t pairs = 0;
   for (std::size_t i = 1; i < count; ++i) pairs += (bytes[i - 1] | bytes[i]) >> 7;
   if (pairs < 4) return false;
-  const std::size_t limit = std::min<std::size_t>(16, std::max<std::size_t>(2, pairs / 3));
-  std::array<std::uint16_t, 16> seen{};
+  const std::size_t limit = std::min<std::size_t>(6, std::max<std::size_t>(2, pairs / 3));
+  std::array<std::uint16_t, 6> seen{};
   std::size_t distinct = 0;
   for (std::size_t i = 1; i < count; ++i) {
     if (((bytes[i - 1] | bytes[i]) >> 7) == 0) continue;
