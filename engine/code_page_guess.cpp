@@ -440,6 +440,41 @@ constexpr MarginCosts MakeMarginCosts(const std::array<float, kMarginLengths.siz
 constexpr MarginCosts kBasicMarginCosts = MakeMarginCosts(kBasicMargins);
 constexpr MarginCosts kExtendedMarginCosts = MakeMarginCosts(kExtendedMargins);
 
+// The scores of the readings and the background alone.
+CodePageScores ScoreReadings(std::span<const std::uint8_t> run, unsigned candidates) {
+  CodePageScores scores;
+  // A code page under which some byte is no run character at all has no reading to score.
+  scores.candidates = candidates & CandidateCodePages(run, true);
+  scores.scored = std::min(run.size(), kScoredBytes);
+  const CommonCosts common = CommonCostsOf(run.data(), scores.scored);
+  constexpr float kBit = model::kCostScale;
+  scores.background_bits = static_cast<float>(common.background) / kBit;
+  for (unsigned page = 0; page < kPages; ++page) {
+    if (!(scores.candidates >> page & 1)) continue;
+    const auto cost = ReadingCost(run.data(), scores.scored, page);
+    const std::uint64_t likelier = std::min(cost[0], cost[1]);
+    scores.text_bits[page] = static_cast<float>(likelier + common.ascii) / kBit;
+  }
+  return scores;
+}
+
+// The rest: the run's high bytes, its repeats, its table.
+void ScoreLayout(std::span<const std::uint8_t> run, CodePageScores& scores) {
+  scores.repeats = RepeatsFewPairs(run.data(), scores.scored);
+  for (std::size_t i = 0; i < scores.scored; ++i) scores.high_bytes += run[i] >> 7;
+  scores.table = LooksLikeTable(run.data(), scores.scored);
+}
+
+// The best reading's lead over the background, less the margin: text needs at least 0.
+float LeadOverMargin(const CodePageScores& scores, unsigned& best, bool extended) {
+  best = 0;
+  for (unsigned page = kPages; page-- > 0;)
+    if ((scores.candidates >> page & 1) &&
+        (!(scores.candidates >> best & 1) || scores.text_bits[page] <= scores.text_bits[best]))
+      best = page;
+  return scores.background_bits - scores.text_bits[best] - TextMarginBits(scores.scored, extended);
+}
+
 }  // namespace
 
 unsigned CandidateCodePages(std::span<const std::uint8_t> run, bool extended) {
@@ -455,22 +490,8 @@ float TextMarginBits(std::size_t length, bool extended) {
 }
 
 CodePageScores ScoreCodePages(std::span<const std::uint8_t> run, unsigned candidates) {
-  CodePageScores scores;
-  // A code page under which some byte is no run character at all has no reading to score.
-  scores.candidates = candidates & CandidateCodePages(run, true);
-  scores.scored = std::min(run.size(), kScoredBytes);
-  const CommonCosts common = CommonCostsOf(run.data(), scores.scored);
-  constexpr float kBit = model::kCostScale;
-  scores.background_bits = static_cast<float>(common.background) / kBit;
-  for (unsigned page = 0; page < kPages; ++page) {
-    if (!(scores.candidates >> page & 1)) continue;
-    const auto cost = ReadingCost(run.data(), scores.scored, page);
-    const std::uint64_t likelier = std::min(cost[0], cost[1]);
-    scores.text_bits[page] = static_cast<float>(likelier + common.ascii) / kBit;
-  }
-  scores.repeats = RepeatsFewPairs(run.data(), scores.scored);
-  for (std::size_t i = 0; i < scores.scored; ++i) scores.high_bytes += run[i] >> 7;
-  scores.table = LooksLikeTable(run.data(), scores.scored);
+  CodePageScores scores = ScoreReadings(run, candidates);
+  ScoreLayout(run, scores);
   return scores;
 }
 
@@ -479,7 +500,11 @@ CodePageGuess GuessCodePage(std::span<const std::uint8_t> run, unsigned candidat
   const std::size_t scored = std::min(run.size(), kScoredBytes);
   const MarginCosts& margins = extended ? kExtendedMarginCosts : kBasicMarginCosts;
   if (LeadBound(run.data(), scored) < margins[std::min(scored, margins.size() - 1)]) return {};
-  return GuessCodePage(run, ScoreCodePages(run, candidates), extended);
+  CodePageScores scores = ScoreReadings(run, candidates);
+  unsigned best = 0;
+  if (scores.candidates == 0 || LeadOverMargin(scores, best, extended) < 0) return {};
+  ScoreLayout(run, scores);
+  return GuessCodePage(run, scores, extended);
 }
 
 CodePageGuess GuessCodePage(std::span<const std::uint8_t> run, const CodePageScores& scores,
@@ -487,13 +512,8 @@ CodePageGuess GuessCodePage(std::span<const std::uint8_t> run, const CodePageSco
   CodePageGuess guess;
   if (scores.candidates == 0 || run.empty()) return guess;
   unsigned best = 0;
-  for (unsigned page = kPages; page-- > 0;)
-    if ((scores.candidates >> page & 1) &&
-        (!(scores.candidates >> best & 1) || scores.text_bits[page] <= scores.text_bits[best]))
-      best = page;
+  const float margin = LeadOverMargin(scores, best, extended);
   guess.best = static_cast<CyrillicCodePage>(best);
-  const float margin =
-      scores.background_bits - scores.text_bits[best] - TextMarginBits(scores.scored, extended);
   guess.text = !scores.repeats && !scores.table && margin >= 0;
   if (!guess.text) return guess;
 
