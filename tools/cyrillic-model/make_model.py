@@ -554,7 +554,8 @@ def write_table(path, model, background, binary_bytes, temperature, held_out_run
     n("\nBackground, machine code and tables (the ELF files' high-bit runs):\n")
     for name in BINARY_PACKAGES:
         n("  %s %s %s\n" % (name, sources[name][0], sources[name][1]))
-    n("\nWhat the table holds is counts of letter, shape and byte pairs, no text of the sources.\n")
+    n("\nThe table holds costs made from counts of letter, shape and byte pairs; no text of the\n")
+    n("sources.\n")
     n("\nRegenerate (as root, or anyone allowed to run apt-get download), from the repository:\n\n")
     n("  %s\n" % command)
     n("\nThe same versions again: add --pinned. After a new table, set the chooser's thresholds\n")
