@@ -1,7 +1,7 @@
 #include "engine/class_table.h"
 
-#include "base/cp866.h"
 #include "engine/cyrillic_code_pages.h"
+#include "engine/decoded_chars.h"
 #include "engine/scan_types.h"
 
 namespace tolvern {
@@ -32,6 +32,13 @@ ClassTable BuildClassTable(std::int32_t flags) {
     table.Add(0x09, 0x0D);
     table.Add(0x20, 0x20);
   }
+  if (flags & kClassExtended) {
+    for (unsigned b = 0x80; b < 256; ++b) {
+      const auto byte = static_cast<std::uint8_t>(b);
+      if (IsExtendedCyrillicChar(CyrillicCodePoint(CyrillicCodePage::kCp866, byte)))
+        table.Add(byte, byte);
+    }
+  }
   return table;
 }
 
@@ -60,23 +67,27 @@ bool PageOf(Encoding encoding, CyrillicCodePage& page) {
   }
 }
 
+// Whether a character above ASCII is a member of the classes of `flags`.
+bool IsHighMember(char32_t cp, std::int32_t flags) {
+  return ((flags & kClassCyrillic) && IsBasicCyrillicLetter(cp)) ||
+         ((flags & kClassExtended) && IsExtendedCyrillicChar(cp));
+}
+
 }  // namespace
 
 ClassTable EncodingClassTable(Encoding encoding, std::int32_t flags) {
   const ClassTable classes = BuildClassTable(flags);
-  // Code page 866's, and the Unicode forms' characters, which are code page 866 bytes.
-  if (encoding == Encoding::kCp866 || (HasCyrillic(encoding) && !ReadsBytesAsChars(encoding)))
-    return classes;
+  if (encoding == Encoding::kCp866) return classes;
   ClassTable table = classes;
   table.bits[2] = table.bits[3] = 0;  // the bytes above 0x7F, as the encoding has them:
   CyrillicCodePage page;
-  if (PageOf(encoding, page)) {
-    // a code page's letters where it has them, each a member when its code page 866 form is
+  const bool code_page = PageOf(encoding, page);
+  if (code_page || HasCyrillic(encoding)) {
+    // the letters where a code page has them, or where the Unicode forms are decoded to
     for (unsigned b = 0x80; b < 256; ++b) {
-      const char32_t cp = CyrillicCodePoint(page, static_cast<std::uint8_t>(b));
-      const int cp866 = cp >= 0x410 && cp < 0x450 ? base::cp866::FromUnicode(cp) : -1;
-      if (cp866 >= 0 && classes.Contains(static_cast<std::uint8_t>(cp866)))
-        table.Add(static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b));
+      const auto byte = static_cast<std::uint8_t>(b);
+      if (IsHighMember(code_page ? CyrillicCodePoint(page, byte) : DecodedCodePoint(byte), flags))
+        table.Add(byte, byte);
     }
   } else if (encoding == Encoding::kEightBit) {
     table.Add(0x80, 0xFF);  // every one, as strings -e S has them; strings' others none

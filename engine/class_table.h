@@ -21,9 +21,10 @@ struct ClassTable {
 // The union of the classes selected in `flags`, added in bit order; other bits are ignored.
 ClassTable BuildClassTable(std::int32_t flags);
 
-// The classes of a scan in one encoding: those of `flags` the encoding's characters can be.
-// strings' own encodings have no Cyrillic letters (their characters are ASCII), and every byte
-// above 0x7F is a character of "8bit".
+// The classes of a scan in one encoding: those of `flags` the encoding's characters can be, at
+// the bytes its characters are (an 8-bit code page's own; the Unicode forms' as
+// engine/decoded_chars.h numbers them). strings' own encodings have no Cyrillic letters (their
+// characters are ASCII), and every byte above 0x7F is a character of "8bit".
 ClassTable EncodingClassTable(Encoding encoding, std::int32_t flags);
 
 }  // namespace tolvern

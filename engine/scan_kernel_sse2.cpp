@@ -20,7 +20,8 @@ namespace tolvern {
 
 namespace {
 
-// No set built from the class bits has more than five ranges.
+// No set of the program's classes has more than five ranges; a code page's extended letters
+// add up to eight, and a set of more than a dozen goes byte by byte.
 constexpr int kMaxVectorRanges = 12;
 
 class WordClasses {

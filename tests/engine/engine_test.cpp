@@ -10,6 +10,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/cp866.h"
@@ -115,6 +116,7 @@ TEST(ClassTable, EachClassHoldsExactlyItsBytes) {
       {kClassSpace, {{0x20, 0x20}}},
       {kClassDigits, {{0x30, 0x39}}},
       {kClassPunctuation, {{0x21, 0x2E}, {0x3A, 0x40}, {0x5B, 0x5F}, {0x7B, 0x7E}}},
+      {kClassExtended, {{0xF0, 0xF7}, {0xFC, 0xFC}}},  // Ё ё Є є Ї ї Ў ў №
   };
   int total = 0;
   for (const Case& c : cases) {
@@ -126,27 +128,37 @@ TEST(ClassTable, EachClassHoldsExactlyItsBytes) {
       total += expected;
     }
   }
-  EXPECT_EQ(total, 52 + 64 + 1 + 10 + 30);
+  EXPECT_EQ(total, 52 + 64 + 1 + 10 + 30 + 9);
   const ClassTable all = BuildClassTable(kAllClasses);
   for (int b : {0x00, 0x09, 0x0A, 0x0D, 0x1F, 0x2F, 0x60, 0x7F, 0xB0, 0xDF, 0xF0, 0xF1, 0xFF})
     EXPECT_FALSE(all.Contains(static_cast<std::uint8_t>(b))) << b;
 }
 
-// Every vector path's classification is the class table's, for every class word.
+// Every vector path's classification is the class table's, for every class word of the
+// program's, with the extended letters and without, and for each encoding's classes with them
+// (some code pages' have more ranges than the range compares take).
 TEST(ClassTables, EveryPathClassifiesAsTheTable) {
   std::mt19937 rng(7);
   std::vector<std::uint8_t> bytes(4096);
   for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
   for (std::size_t i = 0; i < 256; ++i) bytes[i] = static_cast<std::uint8_t>(i);
+  std::vector<std::pair<std::string, ClassTable>> tables;
+  for (std::int32_t flags = 0; flags < 32; ++flags) {
+    tables.emplace_back(std::to_string(flags), BuildClassTable(flags));
+    tables.emplace_back(std::to_string(flags) + " extended",
+                        BuildClassTable(flags | kClassExtended));
+    for (const Encoding e : kEveryEncoding)
+      tables.emplace_back(std::to_string(flags) + " extended " + EncodingName(e),
+                          EncodingClassTable(e, flags | kClassExtended));
+  }
   std::uint64_t masks[64];
   for (const VectorPath path : VectorPathsRunHere())
-    for (std::int32_t flags = 0; flags < 32; ++flags) {
-      const ClassTable t = BuildClassTable(flags);
-      const ScanTables tables(t);
-      KernelFor(path).classify(tables, bytes.data(), 64, masks);
+    for (const auto& [name, t] : tables) {
+      const ScanTables scan_tables(t);
+      KernelFor(path).classify(scan_tables, bytes.data(), 64, masks);
       for (std::size_t i = 0; i < bytes.size(); ++i) {
         const bool bit = (masks[i / 64] >> (i % 64)) & 1;
-        ASSERT_EQ(bit, t.Contains(bytes[i])) << VectorPathName(path) << " " << flags << " " << i;
+        ASSERT_EQ(bit, t.Contains(bytes[i])) << VectorPathName(path) << " " << name << " " << i;
       }
     }
 }
@@ -171,23 +183,25 @@ TEST(ClassTables, EachEncodingHasItsLettersWhereItsCharactersAre) {
   };
   struct Case {
     Encoding encoding;
-    const char* letters;  // the bytes above 0x7F that are Cyrillic letters
+    const char* letters;   // the bytes above 0x7F that are Cyrillic letters
+    const char* extended;  // and those that are the extended letters, from the code pages' charts
   };
   const Case cases[] = {
-      {Encoding::kCp866, "80-AF E0-EF"},
-      {Encoding::kCp1251, "C0-FF"},
-      {Encoding::kKoi8R, "C0-FF"},
-      {Encoding::kKoi8U, "C0-FF"},
-      {Encoding::kIso88595, "B0-EF"},
-      {Encoding::kMacCyrillic, "80-9F DF-FE"},
-      {Encoding::kUtf8, "80-AF E0-EF"},
-      {Encoding::kUtf32Be, "80-AF E0-EF"},
-      {Encoding::kAscii, ""},
-      {Encoding::kAscii16Le, ""},
-      {Encoding::kEightBit, "80-FF"},
+      {Encoding::kCp866, "80-AF E0-EF", "F0-F7 FC-FC"},
+      {Encoding::kCp1251, "C0-FF", "A1-A2 A5-A5 A8-A8 AA-AA AF-AF B2-B4 B8-BA BF-BF"},
+      {Encoding::kKoi8R, "C0-FF", "A3-A3 B3-B3"},
+      {Encoding::kKoi8U, "C0-FF", "A3-A4 A6-A7 AD-AD B3-B4 B6-B7 BD-BD"},
+      {Encoding::kIso88595, "B0-EF", "A1-A1 A4-A4 A6-A7 AE-AE F0-F1 F4-F4 F6-F7 FE-FE"},
+      {Encoding::kMacCyrillic, "80-9F DF-FE", "A2-A2 A7-A7 B4-B4 B6-B6 B8-BB D8-D9 DC-DE"},
+      {Encoding::kUtf8, "80-AF E0-EF", "F0-FC"},
+      {Encoding::kUtf32Be, "80-AF E0-EF", "F0-FC"},
+      {Encoding::kAscii, "", ""},
+      {Encoding::kAscii16Le, "", ""},
+      {Encoding::kEightBit, "80-FF", "80-FF"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(high_members(c.encoding, kClassCyrillic), c.letters) << EncodingName(c.encoding);
+    EXPECT_EQ(high_members(c.encoding, kClassExtended), c.extended) << EncodingName(c.encoding);
     // The ASCII classes hold no byte above 0x7F, but for "8bit".
     EXPECT_EQ(high_members(c.encoding, kClassPrintable | kClassWhitespace | kClassLatin),
               c.encoding == Encoding::kEightBit ? "80-FF" : "")
@@ -260,6 +274,9 @@ TEST_F(EngineTest, EdgeCasesGiveTheseReports) {
        kClassLatin, 1, "a\r\nb\r\nc\r\n"},
       {"Cyrillic letters", Cp("Привет, мир! Ёлка") + "\xB0" + Cp("тест"), kClassCyrillic, 3,
        Cp("Привет") + "\r\n" + Cp("мир") + "\r\n" + Cp("лка") + "\r\n" + Cp("тест") + "\r\n"},
+      {"extended letters no class of the program's", Cp("ЁЛКА ёжик Їжак №1"),
+       kClassCyrillic | kClassExtended, 3,
+       Cp("ЛКА") + "\r\n" + Cp("жик") + "\r\n" + Cp("жак") + "\r\n"},
       {"digits and punctuation", "x(12.5)+[3]~z", kClassDigits | kClassPunctuation, 4,
        "(12.5)+[3]~\r\n"},
       {"long run over a progress step", std::string(999, 'A') + "BC" + std::string(1500, 'd'),
