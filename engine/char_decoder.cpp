@@ -3,28 +3,21 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/decoded_chars.h"
+
 namespace tolvern {
 
 namespace {
 
-// The code page 866 byte of a code point: itself below 0x80, the letters А-Я а-я (U+0410 to
-// U+044F), and no class for anything else (Ё and ё among them, as in code page 866's classes).
-constexpr std::uint8_t Cp866Of(char32_t cp) {
-  if (cp < 0x80) return static_cast<std::uint8_t>(cp);
-  if (cp >= 0x410 && cp < 0x440) return static_cast<std::uint8_t>(0x80 + (cp - 0x410));
-  if (cp >= 0x440 && cp < 0x450) return static_cast<std::uint8_t>(0xE0 + (cp - 0x440));
-  return kNoClassChar;
-}
-
-// A UTF-32 unit's character: ASCII and А-Я а-я, no class for the rest.
-std::uint8_t Utf32Char(std::uint32_t unit) {
-  return unit < 0x450 ? Cp866Of(unit) : kNoClassChar;
+// Whether the classes hold the extended letters, which kClassExtended holds all at once.
+bool HoldsExtendedLetters(const ClassTable& classes) {
+  return classes.Contains(kNumeroByte);
 }
 
 // UTF-32 units at offsets that are multiples of 4 from the source's start.
 std::size_t DecodeUtf32(bool big_endian, const std::uint8_t* bytes, std::size_t count,
-                        std::uint64_t offset, const ChunkContext& context, std::uint8_t* chars,
-                        CharOffsets& offsets) {
+                        std::uint64_t offset, const ChunkContext& context, bool extended,
+                        std::uint8_t* chars, CharOffsets& offsets) {
   // A chunk at an offset that is no multiple of 4 begins inside a unit of the chunk before.
   const std::size_t first = (4 - offset % 4) % 4;
   offsets = {offset + first, 4, nullptr, nullptr};
@@ -37,7 +30,7 @@ std::size_t DecodeUtf32(bool big_endian, const std::uint8_t* bytes, std::size_t 
     const std::uint32_t unit = big_endian
                                    ? std::uint32_t{p[0]} << 24 | p[1] << 16 | p[2] << 8 | p[3]
                                    : std::uint32_t{p[3]} << 24 | p[2] << 16 | p[1] << 8 | p[0];
-    chars[n++] = Utf32Char(unit);
+    chars[n++] = DecodedByteOf(unit, extended);
   }
   return n;
 }
@@ -116,7 +109,8 @@ class UnitWalk {
 
 unsigned ContextBytes(Encoding encoding) {
   switch (encoding) {
-    case Encoding::kUtf8:
+    case Encoding::kUtf8:  // № has three bytes
+      return 2;
     case Encoding::kUtf16Le:
     case Encoding::kUtf16Be:
     case Encoding::kAscii16Le:
@@ -136,17 +130,18 @@ std::size_t DecodeChunk(const ScanKernel& kernel, Encoding encoding, const Class
                         const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
                         const ChunkContext& context, std::uint8_t* chars, const WideChars& wide,
                         CharOffsets& offsets) {
+  const bool extended = HoldsExtendedLetters(classes);
   switch (encoding) {
     case Encoding::kUtf8:
-      return kernel.decode_utf8(bytes, count, offset, context, chars, wide, offsets);
+      return kernel.decode_utf8(bytes, count, offset, context, extended, chars, wide, offsets);
     case Encoding::kUtf16Le:
-      return kernel.decode_utf16le(bytes, count, offset, context, chars, offsets);
+      return kernel.decode_utf16le(bytes, count, offset, context, extended, chars, offsets);
     case Encoding::kUtf16Be:
-      return kernel.decode_utf16be(bytes, count, offset, context, chars, offsets);
+      return kernel.decode_utf16be(bytes, count, offset, context, extended, chars, offsets);
     case Encoding::kUtf32Le:
     case Encoding::kUtf32Be:
-      return DecodeUtf32(encoding == Encoding::kUtf32Be, bytes, count, offset, context, chars,
-                         offsets);
+      return DecodeUtf32(encoding == Encoding::kUtf32Be, bytes, count, offset, context, extended,
+                         chars, offsets);
     case Encoding::kAscii16Le:
     case Encoding::kAscii16Be:
     case Encoding::kAscii32Le:
@@ -171,8 +166,8 @@ bool LastCharIsMember(Encoding encoding, const ClassTable& classes, const std::u
   // more.
   constexpr std::size_t kNear = 8;
   std::uint8_t chars[kNear + 16];
-  std::uint64_t masks[WideWords(kNear)];
-  std::uint32_t before[WideWords(kNear)];
+  std::uint64_t masks[WideWords(kNear)], wider[WideWords(kNear)];
+  std::uint32_t before[WideWords(kNear)], wider_before[WideWords(kNear)];
   CharOffsets offsets;
   if (count > kNear) {
     offset += count - kNear;
@@ -180,8 +175,9 @@ bool LastCharIsMember(Encoding encoding, const ClassTable& classes, const std::u
     count = kNear;
   }
   // The first byte's own neighbours before do not matter: only the last character is asked.
-  const std::size_t n = DecodeChunk(BytesKernel(), encoding, classes, bytes, count, offset,
-                                    {0, after}, chars, {masks, before}, offsets);
+  const std::size_t n =
+      DecodeChunk(BytesKernel(), encoding, classes, bytes, count, offset, {0, after}, chars,
+                  {masks, before, wider, wider_before}, offsets);
   return n > 0 && classes.Contains(chars[n - 1]);
 }
 

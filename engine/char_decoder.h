@@ -16,23 +16,29 @@
 
 namespace tolvern {
 
-// Whether decoding marks long characters (UTF-8's letters, strings' units), with WideWords of
-// each.
+// Whether decoding marks long characters (UTF-8's members beyond ASCII, strings' units), with
+// WideWords of each; and whether it marks the wider ones too (UTF-8's of three bytes).
 inline bool MarksWideChars(Encoding encoding) {
   return encoding == Encoding::kUtf8 || encoding == Encoding::kAscii16Le ||
          encoding == Encoding::kAscii16Be || encoding == Encoding::kAscii32Le ||
          encoding == Encoding::kAscii32Be;
 }
-// How many bytes around a chunk decoding needs (engine/decode_types.h): 0, 1 or 3.
+inline bool MarksWiderChars(Encoding encoding) {
+  return encoding == Encoding::kUtf8;
+}
+// How many bytes around a chunk decoding needs (engine/decode_types.h): 0 to 3.
 unsigned ContextBytes(Encoding encoding);
 
 // The characters of bytes[0, count), the chunk at `offset` in the source, written to `chars`
-// (room: count + 16) and, for the long ones, marked in `wide`; how many there are. `bytes`
+// (room: count + 16) and, for the long ones, marked in `wide` (its `wider` too, where
+// MarksWiderChars); how many there are. `bytes`
 // holds the context's bytes around the chunk as `context` says. `offsets` is set to find each
 // one's offset in the source. UTF-16 and UTF-32 units lie at offsets that are multiples of
 // their size from the source's start; strings' units wherever a character's unit is. `classes`
 // are the encoding's (EncodingClassTable): strings' units are characters only when the byte
-// they hold is one. The kernel's decoders do the work where they have vector code.
+// they hold is one, and the Unicode forms' extended letters are decoded to their bytes only
+// when the classes hold them (else they are outsiders like any other character). The kernel's
+// decoders do the work where they have vector code.
 std::size_t DecodeChunk(const ScanKernel& kernel, Encoding encoding, const ClassTable& classes,
                         const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
                         const ChunkContext& context, std::uint8_t* chars, const WideChars& wide,

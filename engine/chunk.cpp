@@ -21,6 +21,7 @@ std::uint64_t ChunkMemory(const ScanContext& s, std::size_t size, bool own_outpu
   for (const ScanLane& lane : s.lanes) {
     if (!ReadsBytesAsChars(lane.encoding)) bytes += size + 16 + kScanSlack;
     if (MarksWideChars(lane.encoding)) bytes += 12 * WideWords(size);
+    if (MarksWiderChars(lane.encoding)) bytes += 12 * WideWords(size);
     if (own_output) bytes += lane.format->MaxOutput(size);
     if (s.merged) bytes += sizeof(RunIndexEntry) * MostRuns(size, s.shape.min);
   }
@@ -42,6 +43,11 @@ Chunk::Chunk(std::size_t size, const ScanContext& s, bool own_output)
       l.wide_masks = NewArray<std::uint64_t>(WideWords(size));
       l.wide_before = NewArray<std::uint32_t>(WideWords(size));
       ok = ok && l.wide_masks != nullptr && l.wide_before != nullptr;
+    }
+    if (MarksWiderChars(s.lanes[i].encoding)) {
+      l.wider_masks = NewArray<std::uint64_t>(WideWords(size));
+      l.wider_before = NewArray<std::uint32_t>(WideWords(size));
+      ok = ok && l.wider_masks != nullptr && l.wider_before != nullptr;
     }
     if (own_output) {
       l.out = MakeAlignedBytes(s.lanes[i].format->MaxOutput(size));
@@ -137,9 +143,11 @@ void DecodeLanes(const ScanContext& s, Chunk& c) {
       l.offsets = {c.offset, 1, nullptr, nullptr};
     } else {
       l.chars = l.own_chars.get();
-      l.count = DecodeChunk(s.kernel, s.lanes[i].encoding, s.lanes[i].tables->table, c.data(),
-                            c.got, c.offset, c.context, l.own_chars.get(),
-                            {l.wide_masks.get(), l.wide_before.get()}, l.offsets);
+      l.count = DecodeChunk(
+          s.kernel, s.lanes[i].encoding, s.lanes[i].tables->table, c.data(), c.got, c.offset,
+          c.context, l.own_chars.get(),
+          {l.wide_masks.get(), l.wide_before.get(), l.wider_masks.get(), l.wider_before.get()},
+          l.offsets);
     }
   }
 }

@@ -25,6 +25,8 @@ struct LaneChunk {
   AlignedBytes own_chars;  // decoded; null: the chunk's bytes are its chars
   std::unique_ptr<std::uint64_t[]> wide_masks;
   std::unique_ptr<std::uint32_t[]> wide_before;
+  std::unique_ptr<std::uint64_t[]> wider_masks;
+  std::unique_ptr<std::uint32_t[]> wider_before;
   AlignedBytes out;
   const std::uint8_t* chars = nullptr;
   std::size_t count = 0;

@@ -25,14 +25,17 @@ struct ChunkContext {
   unsigned after = 0;
 };
 
-// Decoding marks the characters longer than the shortest (UTF-8's two-byte letters, the units
-// strings finds among single bytes): a chunk of `count` bytes has WideWords(count) of each.
+// Decoding marks the characters longer than the shortest (UTF-8's members of two and three
+// bytes, the units strings finds among single bytes), and UTF-8's of three bytes again in
+// `wider`: a chunk of `count` bytes has WideWords(count) of each.
 constexpr std::size_t WideWords(std::size_t count) {
   return count / 64 + 2;
 }
 struct WideChars {
   std::uint64_t* masks = nullptr;
   std::uint32_t* before = nullptr;
+  std::uint64_t* wider = nullptr;  // UTF-8's only
+  std::uint32_t* wider_before = nullptr;
 };
 
 }  // namespace tolvern

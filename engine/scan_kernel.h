@@ -60,15 +60,15 @@ struct ScanKernel {
                                  std::size_t count);
 
   // The decoders of engine/char_decoder.h that have vector code: UTF-16 in either byte order,
-  // UTF-8.
+  // UTF-8. `extended`: whether the extended letters are members, decoded to their bytes.
   std::size_t (*decode_utf16le)(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
-                                const ChunkContext& context, std::uint8_t* chars,
+                                const ChunkContext& context, bool extended, std::uint8_t* chars,
                                 CharOffsets& offsets);
   std::size_t (*decode_utf16be)(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
-                                const ChunkContext& context, std::uint8_t* chars,
+                                const ChunkContext& context, bool extended, std::uint8_t* chars,
                                 CharOffsets& offsets);
   std::size_t (*decode_utf8)(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
-                             const ChunkContext& context, std::uint8_t* chars,
+                             const ChunkContext& context, bool extended, std::uint8_t* chars,
                              const WideChars& wide, CharOffsets& offsets);
 };
 

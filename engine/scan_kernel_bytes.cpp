@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/decoded_chars.h"
 #include "engine/run_format.h"
 #include "engine/scan_kernel.h"
 

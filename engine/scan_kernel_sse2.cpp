@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/decoded_chars.h"
 #include "engine/run_format.h"
 
 namespace tolvern {

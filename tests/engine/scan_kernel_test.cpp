@@ -7,6 +7,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/char_decoder.h"
@@ -106,8 +107,16 @@ TEST_P(VectorKernels, FindWhatThePortableOneFinds) {
   const std::vector<std::uint8_t> bytes = MixedBytes(6000, 11);
   const ScanKernel& portable = BytesKernel();
   const ScanKernel& k = *kernel_;
-  for (std::int32_t flags : {1, 2, 5, 8 | 16, 31, 0}) {
-    const ScanTables t(BuildClassTable(flags));
+  // The program's classes, and with the extended letters, at code page 866's bytes and at
+  // code pages' (more ranges than the range compares take).
+  std::vector<std::pair<std::string, ClassTable>> tables;
+  for (std::int32_t flags : {1, 2, 5, 8 | 16, 31, 0, 2 | kClassExtended, 31 | kClassExtended})
+    tables.emplace_back("flags " + std::to_string(flags), BuildClassTable(flags));
+  for (const Encoding e : {Encoding::kCp1251, Encoding::kKoi8U, Encoding::kIso88595,
+                           Encoding::kMacCyrillic, Encoding::kUtf8})
+    tables.emplace_back(EncodingName(e), EncodingClassTable(e, 31 | kClassExtended));
+  for (const auto& [name, table] : tables) {
+    const ScanTables t(table);
     for (unsigned min : {1u, 2u, 3u, 4u, 5u, 8u, 9u, 17u, 33u, 62u, 63u, 64u, 200u}) {
       const RunShape shape(min);
       // Chunks of every length modulo 64, starting anywhere.
@@ -116,9 +125,8 @@ TEST_P(VectorKernels, FindWhatThePortableOneFinds) {
           std::vector<std::uint8_t> chunk(bytes.begin() + static_cast<long>(start),
                                           bytes.begin() + static_cast<long>(start + count));
           chunk.resize(count + kScanSlack, 'x');  // members in the slack must not count
-          const std::string where = "flags " + std::to_string(flags) + " min " +
-                                    std::to_string(min) + " count " + std::to_string(count) +
-                                    " start " + std::to_string(start);
+          const std::string where = name + " min " + std::to_string(min) + " count " +
+                                    std::to_string(count) + " start " + std::to_string(start);
           ASSERT_TRUE(ReportRuns(k, t, shape, chunk) == ReportRuns(portable, t, shape, chunk))
               << where;
           ASSERT_TRUE(LineRuns(k, t, shape, chunk) == LineRuns(portable, t, shape, chunk)) << where;
@@ -133,7 +141,7 @@ TEST_P(VectorKernels, FindWhatThePortableOneFinds) {
     std::vector<std::uint64_t> masks(bytes.size() / 64), want(bytes.size() / 64);
     k.classify(t, bytes.data(), masks.size(), masks.data());
     portable.classify(t, bytes.data(), want.size(), want.data());
-    ASSERT_EQ(masks, want) << flags;
+    ASSERT_EQ(masks, want) << name;
   }
 }
 
@@ -145,28 +153,67 @@ struct Decoded {
 };
 
 // `chunk` holds kMostContextBytes bytes before the chunk's first, then the chunk's `count`, then
-// what follows.
-Decoded Decode(const ScanKernel& k, Encoding e, const std::vector<std::uint8_t>& chunk,
-               std::size_t count, std::uint64_t offset, const ChunkContext& context) {
+// what follows. `flags`: the classes, which say whether the extended letters are members.
+Decoded Decode(const ScanKernel& k, Encoding e, std::int32_t flags,
+               const std::vector<std::uint8_t>& chunk, std::size_t count, std::uint64_t offset,
+               const ChunkContext& context) {
   std::vector<std::uint8_t> chars(count + 16);
-  std::vector<std::uint64_t> masks(WideWords(count));
-  std::vector<std::uint32_t> before(WideWords(count));
+  std::vector<std::uint64_t> masks(WideWords(count)), wider(WideWords(count));
+  std::vector<std::uint32_t> before(WideWords(count)), wider_before(WideWords(count));
   CharOffsets offsets;
-  const ClassTable classes = EncodingClassTable(e, kAllClasses | kClassPrintable);
-  const std::size_t n = DecodeChunk(k, e, classes, chunk.data() + kMostContextBytes, count, offset,
-                                    context, chars.data(), {masks.data(), before.data()}, offsets);
+  const ClassTable classes = EncodingClassTable(e, flags);
+  const std::size_t n = DecodeChunk(
+      k, e, classes, chunk.data() + kMostContextBytes, count, offset, context, chars.data(),
+      {masks.data(), before.data(), wider.data(), wider_before.data()}, offsets);
   Decoded d{std::string(chars.begin(), chars.begin() + static_cast<long>(n)), {}};
   for (std::size_t i = 0; i < n; ++i) d.offsets.push_back(offsets.At(i));
   return d;
 }
 
+// The extended letters and their neighbours in Unicode, which are none.
+constexpr char32_t kExtendedAndNear[] = {
+    U'Ё',  U'ё',  U'Є',  U'є',  U'І',  U'і',  U'Ї',  U'ї',  U'Ґ',   U'ґ',   U'Ў',   U'ў',   U'№',
+    0x400, 0x40F, 0x450, 0x45F, 0x48F, 0x492, 0x4BF, 0x4C0, 0x2115, 0x2117, 0x0116, 0x1116, 0x2016,
+};
+
 // Bytes where every encoding has characters and broken ones: UTF-8 letters (whole and cut),
-// UTF-16 units of both orders, the 8-bit code pages' letters, every byte value.
-std::vector<std::uint8_t> EncodedBytes(std::size_t size, unsigned seed) {
+// the extended ones and their neighbours in UTF-8 (whole and cut) and as UTF-16 units, UTF-16
+// units of both orders, the 8-bit code pages' letters, every byte value. One piece in
+// `extended_one_in` is an extended letter or a neighbour: a few, and a vector path's blocks
+// hold one alone.
+std::vector<std::uint8_t> EncodedBytes(std::size_t size, unsigned seed, unsigned extended_one_in) {
   std::mt19937 rng(seed);
   std::vector<std::uint8_t> bytes;
   for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<std::uint8_t>(b));
   while (bytes.size() < size) {
+    const char32_t near = kExtendedAndNear[rng() % std::size(kExtendedAndNear)];
+    switch (rng() % extended_one_in == 0 ? 4 + rng() % 2 : 0) {
+      case 4: {  // in UTF-8, now and then cut short
+        std::vector<std::uint8_t> form;
+        if (near < 0x800) {
+          form = {static_cast<std::uint8_t>(0xC0 | near >> 6),
+                  static_cast<std::uint8_t>(0x80 | (near & 0x3F))};
+        } else {
+          form = {static_cast<std::uint8_t>(0xE0 | near >> 12),
+                  static_cast<std::uint8_t>(0x80 | (near >> 6 & 0x3F)),
+                  static_cast<std::uint8_t>(0x80 | (near & 0x3F))};
+        }
+        if (rng() % 5 == 0) form.resize(1 + rng() % (form.size() - 1));
+        bytes.insert(bytes.end(), form.begin(), form.end());
+        continue;
+      }
+      case 5:  // a UTF-16 unit, either order
+        if (rng() % 2) {
+          bytes.push_back(static_cast<std::uint8_t>(near & 0xFF));
+          bytes.push_back(static_cast<std::uint8_t>(near >> 8));
+        } else {
+          bytes.push_back(static_cast<std::uint8_t>(near >> 8));
+          bytes.push_back(static_cast<std::uint8_t>(near & 0xFF));
+        }
+        continue;
+      default:
+        break;
+    }
     switch (rng() % 4) {
       case 0:  // а..я in UTF-8
         bytes.push_back(rng() % 2 ? 0xD0 : 0xD1);
@@ -189,23 +236,27 @@ std::vector<std::uint8_t> EncodedBytes(std::size_t size, unsigned seed) {
 }
 
 TEST_P(VectorKernels, DecodeAsThePortableOneDoes) {
-  const std::vector<std::uint8_t> source = EncodedBytes(5000, 3);
-  for (const Encoding e : kEveryEncoding) {
-    for (std::size_t count : {0u, 1u, 2u, 15u, 16u, 17u, 33u, 64u, 65u, 1000u, 4095u}) {
-      for (std::size_t start : {0u, 1u, 2u, 51u, 700u}) {
-        // The bytes around the chunk as the source has them, and slack behind.
-        const std::size_t before = std::min<std::size_t>(start, kMostContextBytes);
-        std::vector<std::uint8_t> chunk(kMostContextBytes - before, 0);
-        chunk.insert(chunk.end(), source.begin() + static_cast<long>(start - before),
-                     source.begin() + static_cast<long>(start + count + kMostContextBytes));
-        chunk.resize(kMostContextBytes + count + kScanSlack, 0xD0);
-        const ChunkContext context{static_cast<unsigned>(before), kMostContextBytes};
-        ASSERT_TRUE(Decode(*kernel_, e, chunk, count, start, context) ==
-                    Decode(BytesKernel(), e, chunk, count, start, context))
-            << EncodingName(e) << " count " << count << " start " << start;
+  for (const std::vector<std::uint8_t>& source :
+       {EncodedBytes(5000, 3, 3), EncodedBytes(5000, 4, 40)})
+    for (const Encoding e : kEveryEncoding) {
+      for (std::size_t count : {0u, 1u, 2u, 15u, 16u, 17u, 33u, 64u, 65u, 1000u, 4095u}) {
+        for (std::size_t start : {0u, 1u, 2u, 51u, 700u}) {
+          // The bytes around the chunk as the source has them, and slack behind.
+          const std::size_t before = std::min<std::size_t>(start, kMostContextBytes);
+          std::vector<std::uint8_t> chunk(kMostContextBytes - before, 0);
+          chunk.insert(chunk.end(), source.begin() + static_cast<long>(start - before),
+                       source.begin() + static_cast<long>(start + count + kMostContextBytes));
+          chunk.resize(kMostContextBytes + count + kScanSlack, 0xD0);
+          const ChunkContext context{static_cast<unsigned>(before), kMostContextBytes};
+          for (const std::int32_t flags :
+               {kAllClasses | kClassPrintable, kAllClasses | kClassPrintable | kClassExtended})
+            ASSERT_TRUE(Decode(*kernel_, e, flags, chunk, count, start, context) ==
+                        Decode(BytesKernel(), e, flags, chunk, count, start, context))
+                << EncodingName(e) << " flags " << flags << " count " << count << " start "
+                << start;
+        }
       }
     }
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, VectorKernels,
