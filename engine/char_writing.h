@@ -1,8 +1,8 @@
 // How a lane's characters are written out. A lane's characters are bytes: code page 866 ones
-// (what the Unicode forms' decoders give), or the source's own bytes (the 8-bit code pages,
-// which are read without decoding, each looking its bytes up in classes of its own, and
-// strings' encodings). Each of the 256 is written as one to three bytes: in UTF-8, or in code
-// page 866 (the report, lines in cp866), or as it is.
+// (what the Unicode forms' decoders give, engine/decoded_chars.h), or the source's own bytes (the
+// 8-bit code pages, which are read without decoding, each looking its bytes up in classes of its
+// own, and strings' encodings). Each of the 256 is written as one to three bytes: in UTF-8, or in
+// code page 866 (the report, lines in cp866), or as it is.
 #pragma once
 
 #include <array>
@@ -25,8 +25,10 @@ struct CharWriting {
 // The lane's characters in UTF-8: strings' encodings' as they are; a byte that is no member's
 // as '?' (no run holds one).
 const CharWriting& Utf8Writing(Encoding encoding);
-// The lane's characters in code page 866, a byte each: strings' encodings' as they are.
-const CharWriting& Cp866Writing(Encoding encoding);
+// The lane's characters in code page 866, a byte each: strings' encodings' as they are, the
+// extended letters code page 866 lacks as '?'. `extended`: whether the extended letters are
+// members (without them the decoded forms' characters are code page 866's bytes as they are).
+const CharWriting& Cp866Writing(Encoding encoding, bool extended);
 
 // The characters bytes[0, count) as `writing` has them, at `out` (room: 3 * count + 4).
 // Inline: the merge calls it once a run, and most runs are short.

@@ -8,11 +8,11 @@
 namespace tolvern {
 
 LinesFormat::LinesFormat(const LinesOptions& options, std::string_view name, unsigned min_length,
-                         std::uint64_t origin, Encoding encoding)
+                         std::uint64_t origin, Encoding encoding, bool extended_letters)
     : options_(options),
       min_(min_length),
       origin_(origin),
-      writing_(options.encoding == LinesEncoding::kCp866 ? Cp866Writing(encoding)
+      writing_(options.encoding == LinesEncoding::kCp866 ? Cp866Writing(encoding, extended_letters)
                                                          : Utf8Writing(encoding)) {
   if (options.print_name) prefix_ = std::string(name) + ": ";
 }

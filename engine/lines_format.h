@@ -29,8 +29,10 @@ class LinesFormat final : public RunFormat {
   // scan's, which bounds how many runs a chunk holds. `origin`: added to the offsets (the
   // linear address of a memory range's first byte). `encoding`: the runs', whose characters
   // are written in UTF-8 or code page 866 as the options say (strings' encodings' as they are).
+  // `extended_letters`: whether the extended letters are members (kClassExtended).
   LinesFormat(const LinesOptions& options, std::string_view name, unsigned min_length,
-              std::uint64_t origin = 0, Encoding encoding = Encoding::kCp866);
+              std::uint64_t origin = 0, Encoding encoding = Encoding::kCp866,
+              bool extended_letters = false);
 
   std::size_t MaxOutput(std::size_t count) const override;
   ChunkEdges ScanChunk(const ScanKernel& kernel, const ScanTables& tables, const RunShape& shape,

@@ -9,8 +9,10 @@ namespace tolvern {
 
 class ReportFormat final : public RunFormat {
  public:
-  // The runs of `encoding`, whose characters code page 866 has as its table says.
-  explicit ReportFormat(Encoding encoding = Encoding::kCp866) : writing_(Cp866Writing(encoding)) {}
+  // The runs of `encoding`, whose characters code page 866 has as its table says;
+  // `extended_letters`: whether they are members (kClassExtended).
+  explicit ReportFormat(Encoding encoding = Encoding::kCp866, bool extended_letters = false)
+      : writing_(Cp866Writing(encoding, extended_letters)) {}
 
   // A run of n >= 1 bytes and the outsider after it give n + 2 bytes: at most 1.5 per byte.
   std::size_t MaxOutput(std::size_t count) const override {

@@ -23,14 +23,16 @@ class LaneFormats {
         scan.settings.SourceName.empty()
             ? static_cast<std::uint64_t>(std::max(scan.settings.FirstSegment, 0)) * 16
             : 0;
+    const bool extended = (scan.settings.ClassFlags & kClassExtended) != 0;
     std::vector<Encoding> encodings = scan.encodings;
     if (encodings.empty()) encodings.push_back(Encoding::kCp866);
     for (const Encoding e : encodings) {
       std::unique_ptr<RunFormat> format;
       if (scan.format == ScanFormat::kReport)
-        format = std::make_unique<ReportFormat>(e);
+        format = std::make_unique<ReportFormat>(e, extended);
       else if (scan.format == ScanFormat::kLines)
-        format = std::make_unique<LinesFormat>(scan.lines, scan.name, min_length, origin, e);
+        format =
+            std::make_unique<LinesFormat>(scan.lines, scan.name, min_length, origin, e, extended);
       else
         format = std::make_unique<JsonFormat>(scan.name, e, min_length, origin);
       lanes_.push_back({e, format.get()});
