@@ -131,8 +131,16 @@ const CharWriting& Cp866Writing(Encoding encoding, bool extended) {
 
 void WriteCharsInPlace(std::uint8_t* bytes, std::size_t count, const CharWriting& writing) {
   if (writing.identity) return;
-  for (std::size_t i = 0; i < count; ++i)
-    bytes[i] = static_cast<std::uint8_t>(writing.bytes[bytes[i]]);
+  std::size_t i = 0;
+  // Eight at a time: ASCII, the same in every writing, stays as it is.
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    if ((word & 0x8080808080808080u) == 0) continue;
+    for (std::size_t k = i; k < i + 8; ++k)
+      bytes[k] = static_cast<std::uint8_t>(writing.bytes[bytes[k]]);
+  }
+  for (; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(writing.bytes[bytes[i]]);
 }
 
 }  // namespace tolvern
