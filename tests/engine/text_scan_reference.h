@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/cp866.h"
 #include "engine/cyrillic_code_pages.h"
 #include "engine/encoding.h"
 #include "engine/engine.h"
@@ -164,15 +166,20 @@ inline std::vector<RefChar> DecodeReference(tolvern::Encoding e, const std::stri
   return out;
 }
 
+// The extended letters and the numero sign.
+inline constexpr char32_t kExtendedLetters[] = U"ЁёЄєІіЇїҐґЎў№";
+
 inline bool Member(char32_t c, std::int32_t flags) {
   if (c >= kRawByte) return true;  // every byte of "8bit" above 0x7F
   const bool latin = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
   const bool cyrillic = c >= 0x410 && c <= 0x44F;
+  const bool extended = std::u32string_view(kExtendedLetters).find(c) != std::u32string_view::npos;
   const bool digit = c >= '0' && c <= '9';
   const bool punct = (c >= 0x21 && c <= 0x2E) || (c >= 0x3A && c <= 0x40) ||
                      (c >= 0x5B && c <= 0x5F) || (c >= 0x7B && c <= 0x7E);
   return ((flags & tolvern::kClassLatin) && latin) ||
          ((flags & tolvern::kClassCyrillic) && cyrillic) ||
+         ((flags & tolvern::kClassExtended) && extended) ||
          ((flags & tolvern::kClassSpace) && c == ' ') ||
          ((flags & tolvern::kClassDigits) && digit) ||
          ((flags & tolvern::kClassPunctuation) && punct) ||
@@ -214,17 +221,16 @@ inline std::vector<RefRun> ReferenceRuns(const std::string& source,
   return runs;
 }
 
+// A run's text in code page 866: a letter it lacks (І і Ґ ґ) as '?'.
 inline std::string Cp866Of(const std::u32string& text) {
   std::string out;
   for (const char32_t c : text) {
-    if (c < 0x80)
-      out += static_cast<char>(c);
-    else if (c >= kRawByte)
+    if (c >= kRawByte) {
       out += static_cast<char>(c - kRawByte);
-    else if (c < 0x440)
-      out += static_cast<char>(0x80 + (c - 0x410));
-    else
-      out += static_cast<char>(0xE0 + (c - 0x440));
+    } else {
+      const int code = base::cp866::FromUnicode(c);
+      out += code >= 0 ? static_cast<char>(code) : '?';
+    }
   }
   return out;
 }
@@ -232,14 +238,10 @@ inline std::string Cp866Of(const std::u32string& text) {
 inline std::string Utf8Of(const std::u32string& text) {
   std::string out;
   for (const char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c >= kRawByte) {
+    if (c >= kRawByte)
       out += static_cast<char>(c - kRawByte);
-    } else {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    else
+      base::cp866::AppendUtf8(out, c);
   }
   return out;
 }

@@ -34,6 +34,7 @@
 #include "platform/memory.h"
 #include "platform/program.h"
 #include "tests/common/host_files.h"
+#include "tests/engine/encoded_text.h"
 #include "tests/engine/engine_machine.h"
 #include "tests/engine/offset_format.h"
 #include "tests/engine/string_output.h"
@@ -46,9 +47,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using encoded_text::Encode;
 using test_support::ReadHostFile;
 using test_support::WriteHostFile;
-using text_scan_reference::ByteCodePoint;
 using text_scan_reference::ReferenceRuns;
 using text_scan_reference::RefRun;
 
@@ -80,11 +81,14 @@ std::string ReferenceOutput(const FormatChoice& f, const std::vector<RefRun>& ru
 // ---------------------------------------------------------------------------------------------
 // Sources
 
-// A code point of every kind: members of each class, Ё ё, controls, the excluded ASCII, other
-// letters and symbols, and (for UTF-8 and UTF-16) characters of four bytes.
+// A code point of every kind: members of each class, the extended letters and their
+// neighbours, controls, the excluded ASCII, other letters and symbols, and (for UTF-8 and
+// UTF-16) characters of four bytes.
 char32_t RandomCodePoint(std::mt19937& rng) {
-  static const char32_t kOthers[] = {U'Ё', U'ё',   0x0401,  0x0450,   0x045F, U'é',
-                                     U'€', 0x4E2D, 0x1F600, 0x10FFFF, 0xFFFD, 0x00A0};
+  static const char32_t kOthers[] = {U'Ё',   U'ё',    U'Є',     U'є',   U'І',   U'і', U'Ї',
+                                     U'ї',   U'Ґ',    U'ґ',     U'Ў',   U'ў',   U'№', 0x0400,
+                                     0x0450, 0x045F,  0x048F,   0x0492, 0x2115, U'é', U'€',
+                                     0x4E2D, 0x1F600, 0x10FFFF, 0xFFFD, 0x00A0};
   switch (rng() % 10) {
     case 0:
     case 1:
@@ -104,75 +108,6 @@ char32_t RandomCodePoint(std::mt19937& rng) {
     default:
       return kOthers[rng() % std::size(kOthers)];
   }
-}
-
-// `text` in the encoding; a code point it cannot hold becomes one of its non-letters.
-std::string Encode(Encoding e, const std::u32string& text) {
-  std::string out;
-  for (const char32_t c : text) {
-    switch (e) {
-      case Encoding::kUtf8:
-        if (c < 0x80) {
-          out += static_cast<char>(c);
-        } else if (c < 0x800) {
-          out += static_cast<char>(0xC0 | c >> 6);
-          out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-          out += static_cast<char>(0xE0 | c >> 12);
-          out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-          out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-          out += static_cast<char>(0xF0 | c >> 18);
-          out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-          out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-          out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-        break;
-      case Encoding::kUtf32Le:
-      case Encoding::kUtf32Be:
-        for (int k = 0; k < 4; ++k) {
-          const int shift = e == Encoding::kUtf32Be ? 24 - 8 * k : 8 * k;
-          out += static_cast<char>(c >> shift & 0xFF);
-        }
-        break;
-      case Encoding::kAscii16Le:
-      case Encoding::kAscii16Be:
-      case Encoding::kAscii32Le:
-      case Encoding::kAscii32Be: {
-        // strings' units hold ASCII; anything else becomes a control character.
-        const unsigned width = e == Encoding::kAscii16Le || e == Encoding::kAscii16Be ? 2 : 4;
-        const bool big = e == Encoding::kAscii16Be || e == Encoding::kAscii32Be;
-        std::string unit(width, '\0');
-        unit[big ? width - 1 : 0] = static_cast<char>(c < 0x80 ? c : 0x01);
-        out += unit;
-        break;
-      }
-      case Encoding::kUtf16Le:
-      case Encoding::kUtf16Be: {
-        std::vector<char32_t> units;
-        if (c < 0x10000) {
-          units = {c};
-        } else {
-          units = {0xD800 + ((c - 0x10000) >> 10), 0xDC00 + ((c - 0x10000) & 0x3FF)};
-        }
-        for (const char32_t u : units) {
-          const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-          out += e == Encoding::kUtf16Le ? std::string{lo, hi} : std::string{hi, lo};
-        }
-        break;
-      }
-      default: {
-        std::uint8_t found = 0x01;
-        for (unsigned b = 0; b < 256; ++b)
-          if (ByteCodePoint(e, static_cast<std::uint8_t>(b)) == c)
-            found = static_cast<std::uint8_t>(b);
-        if (c >= 0x80 && found == 0x01)  // a byte of no letter
-          found = e == Encoding::kKoi8R ? 0x80 : e == Encoding::kCp866 ? 0xB0 : 0x98;
-        out += static_cast<char>(found);
-      }
-    }
-  }
-  return out;
 }
 
 // Runs of text of every length among other characters, encoded, with now and then bytes of no
@@ -247,8 +182,10 @@ TEST_F(TextScanTest, EveryEncodingAndFormatWritesTheReference) {
     const std::string small = source.substr(0, 2500);
     for (const FormatChoice& f : kFormats) {
       WriteHostFile(dir_ / "SRC.BIN", source);
-      for (const std::int32_t flags : {kAllClasses, kClassLatin | kClassSpace, kClassCyrillic,
-                                       kClassPrintable | kClassWhitespace}) {
+      for (const std::int32_t flags :
+           {kAllClasses, kClassLatin | kClassSpace, kClassCyrillic,
+            kClassPrintable | kClassWhitespace, kAllClasses | kClassExtended,
+            kClassExtended | kClassSpace}) {
         for (const unsigned min : {1u, 4u, 70u}) {
           const std::string want = ReferenceOutput(f, ReferenceRuns(source, {e}, flags, min), true);
           for (const ScanPlan& plan : {Plan(1, 0), Plan(2, 1000), Plan(4, 4103)})
@@ -257,12 +194,13 @@ TEST_F(TextScanTest, EveryEncodingAndFormatWritesTheReference) {
         }
       }
       WriteHostFile(dir_ / "SRC.BIN", small);
-      for (const unsigned min : {1u, 4u}) {
-        const std::string want =
-            ReferenceOutput(f, ReferenceRuns(small, {e}, kAllClasses, min), true);
-        for (const ScanPlan& plan : {Plan(1, 1), Plan(3, 1), Plan(8, 7), Plan(1, 2)})
-          ASSERT_EQ(Output(Scan({e}, f, kAllClasses, min, plan)), want)
-              << Where(e, f, kAllClasses, min, plan);
+      for (const std::int32_t flags : {kAllClasses, kAllClasses | kClassExtended}) {
+        for (const unsigned min : {1u, 4u}) {
+          const std::string want = ReferenceOutput(f, ReferenceRuns(small, {e}, flags, min), true);
+          for (const ScanPlan& plan : {Plan(1, 1), Plan(3, 1), Plan(8, 7), Plan(1, 2)})
+            ASSERT_EQ(Output(Scan({e}, f, flags, min, plan)), want)
+                << Where(e, f, flags, min, plan);
+        }
       }
     }
   }
@@ -273,14 +211,16 @@ TEST_F(TextScanTest, EveryVectorPathGivesTheSame) {
   for (const Encoding e : kEveryEncoding) {
     const std::string source = MixedSource(e, 100000, 20 + static_cast<unsigned>(e));
     WriteHostFile(dir_ / "SRC.BIN", source);
-    const std::string want =
-        ReferenceOutput(kFormats[2], ReferenceRuns(source, {e}, kAllClasses, 5), true);
-    for (VectorPath path : VectorPathsRunHere()) {
-      UseVectorPath(path);
-      for (unsigned jobs = 1; jobs <= 8; ++jobs) {
-        const ScanPlan plan = Plan(jobs, jobs > 1 ? 4096 + jobs : 0);
-        ASSERT_EQ(Output(Scan({e}, kFormats[2], kAllClasses, 5, plan)), want)
-            << VectorPathName(path) << " " << Where(e, kFormats[2], kAllClasses, 5, plan);
+    for (const std::int32_t flags : {kAllClasses, kAllClasses | kClassExtended}) {
+      const std::string want =
+          ReferenceOutput(kFormats[2], ReferenceRuns(source, {e}, flags, 5), true);
+      for (VectorPath path : VectorPathsRunHere()) {
+        UseVectorPath(path);
+        for (unsigned jobs = 1; jobs <= 8; ++jobs) {
+          const ScanPlan plan = Plan(jobs, jobs > 1 ? 4096 + jobs : 0);
+          ASSERT_EQ(Output(Scan({e}, kFormats[2], flags, 5, plan)), want)
+              << VectorPathName(path) << " " << Where(e, kFormats[2], flags, 5, plan);
+        }
       }
     }
   }
@@ -333,30 +273,32 @@ TEST_F(TextScanTest, PartsCutAnywherePutTogetherAreTheWhole) {
   for (const auto& list : lists) {
     const std::string source = MixedSource(list[0], 3000, 40);
     WriteHostFile(dir_ / "SRC.BIN", source);
-    for (const FormatChoice& f : {kFormats[0], kFormats[5]}) {
-      const std::string whole =
-          ReferenceOutput(f, ReferenceRuns(source, list, kAllClasses, 3), true);
-      // Two parts cut at every byte of the first stretch.
-      for (std::uint64_t cut = 0; cut < 100; ++cut) {
-        const unsigned jobs = cut % 10 == 0 ? 2 : 1;
-        const std::string joined = Output(Scan(list, f, kAllClasses, 3, Plan(1, 16, 0, cut))) +
-                                   Output(Scan(list, f, kAllClasses, 3, Plan(jobs, 5, cut)));
-        ASSERT_EQ(joined, whole) << EncodingName(list[0]) << " " << list.size() << " " << f.name
-                                 << " cut " << cut;
-      }
-      // Many parts, cut at random, past the end too.
-      std::mt19937 rng(41);
-      for (int round = 0; round < 5; ++round) {
-        std::vector<std::uint64_t> cuts = {0};
-        for (int i = 0; i < 6; ++i) cuts.push_back(rng() % (source.size() + 10));
-        std::sort(cuts.begin(), cuts.end());
-        cuts.push_back(ScanPlan::kToTheEnd);
-        std::string joined;
-        for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
-          joined += Output(
-              Scan(list, f, kAllClasses, 3,
-                   Plan(1 + static_cast<unsigned>(i % 3), i % 2 ? 0 : 3, cuts[i], cuts[i + 1])));
-        ASSERT_EQ(joined, whole) << EncodingName(list[0]) << " round " << round;
+    for (const std::int32_t flags : {kAllClasses, kAllClasses | kClassExtended}) {
+      for (const FormatChoice& f : {kFormats[0], kFormats[5]}) {
+        const std::string whole = ReferenceOutput(f, ReferenceRuns(source, list, flags, 3), true);
+        // Two parts cut at every byte of the first stretch.
+        for (std::uint64_t cut = 0; cut < 100; ++cut) {
+          const unsigned jobs = cut % 10 == 0 ? 2 : 1;
+          const std::string joined = Output(Scan(list, f, flags, 3, Plan(1, 16, 0, cut))) +
+                                     Output(Scan(list, f, flags, 3, Plan(jobs, 5, cut)));
+          ASSERT_EQ(joined, whole) << EncodingName(list[0]) << " " << list.size() << " " << f.name
+                                   << " flags " << flags << " cut " << cut;
+        }
+        // Many parts, cut at random, past the end too.
+        std::mt19937 rng(41);
+        for (int round = 0; round < 5; ++round) {
+          std::vector<std::uint64_t> cuts = {0};
+          for (int i = 0; i < 6; ++i) cuts.push_back(rng() % (source.size() + 10));
+          std::sort(cuts.begin(), cuts.end());
+          cuts.push_back(ScanPlan::kToTheEnd);
+          std::string joined;
+          for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
+            joined += Output(
+                Scan(list, f, flags, 3,
+                     Plan(1 + static_cast<unsigned>(i % 3), i % 2 ? 0 : 3, cuts[i], cuts[i + 1])));
+          ASSERT_EQ(joined, whole)
+              << EncodingName(list[0]) << " flags " << flags << " round " << round;
+        }
       }
     }
   }
@@ -364,31 +306,36 @@ TEST_F(TextScanTest, PartsCutAnywherePutTogetherAreTheWhole) {
 
 // A chunk that ends where the source ends has no byte after it: the byte an earlier chunk left
 // in the reused buffer there must not finish the source's last character. Chunks of 16 from
-// offset 1 put the last one's end at the source's; the byte behind it in the buffer is the
-// previous chunk's last read, the first byte of the last chunk.
+// offset 1 put the last one's end at the source's; the bytes behind it in the buffer are the
+// previous chunk's last read, the first bytes of the last chunk.
 TEST_F(TextScanTest, TheLastChunkTakesNoByteFromBehindTheSource) {
   const std::size_t size = 1 + 16 * 10;
   struct Case {
     Encoding encoding;
-    std::string tail;  // the source's last bytes: a run of four and the first byte of a fifth
-    char stale;        // the byte that would finish the fifth, at the last chunk's start
+    std::string tail;   // the source's last bytes: a run of four and the first bytes of a fifth
+    std::string stale;  // the bytes that would finish the fifth, at the last chunk's start
   };
   const Case cases[] = {
-      {Encoding::kUtf8, "abcd\xD0", '\xB0'},
-      {Encoding::kUtf16Le, std::string("a\0b\0c\0d\0e", 9), '\0'},
-      {Encoding::kUtf32Le, std::string("a\0\0\0b\0\0\0c\0\0\0d\0\0\0e", 17), '\0'}};
+      {Encoding::kUtf8, "abcd\xD0", "\xB0"},
+      {Encoding::kUtf8, "abcd\xD0", "\x81"},  // Ё
+      {Encoding::kUtf8, "abcd\xE2", "\x84\x96"},
+      {Encoding::kUtf8, "abcd\xE2\x84", "\x96"},  // №
+      {Encoding::kUtf16Le, std::string("a\0b\0c\0d\0e", 9), std::string(1, '\0')},
+      {Encoding::kUtf32Le, std::string("a\0\0\0b\0\0\0c\0\0\0d\0\0\0e", 17), std::string(1, '\0')}};
   for (const Case& c : cases) {
     std::string source(size, '\x01');
     source.replace(size - c.tail.size(), c.tail.size(), c.tail);
-    source[size - 16] = c.stale;
+    source.replace(size - 16, c.stale.size(), c.stale);
     WriteHostFile(dir_ / "SRC.BIN", source);
-    const std::string whole =
-        ReferenceOutput(kFormats[2], ReferenceRuns(source, {c.encoding}, kAllClasses, 5), true);
-    EXPECT_EQ(whole, "");
-    const std::string joined =
-        Output(Scan({c.encoding}, kFormats[2], kAllClasses, 5, Plan(1, 16, 0, 1))) +
-        Output(Scan({c.encoding}, kFormats[2], kAllClasses, 5, Plan(1, 16, 1)));
-    EXPECT_EQ(joined, whole) << EncodingName(c.encoding);
+    for (const std::int32_t flags : {kAllClasses, kAllClasses | kClassExtended}) {
+      const std::string whole =
+          ReferenceOutput(kFormats[2], ReferenceRuns(source, {c.encoding}, flags, 5), true);
+      EXPECT_EQ(whole, "");
+      const std::string joined =
+          Output(Scan({c.encoding}, kFormats[2], flags, 5, Plan(1, 16, 0, 1))) +
+          Output(Scan({c.encoding}, kFormats[2], flags, 5, Plan(1, 16, 1)));
+      EXPECT_EQ(joined, whole) << EncodingName(c.encoding) << " " << c.tail.size() << " " << flags;
+    }
   }
 }
 
@@ -424,13 +371,17 @@ TEST_F(TextScanTest, SeveralEncodingsComeInOrderOfOffset) {
       {kEveryEncoding, kEveryEncoding + 7},
       {Encoding::kUtf16Be, Encoding::kUtf8, Encoding::kCp866},
       {Encoding::kUtf8, Encoding::kUtf8}};
-  for (const auto& list : lists) {
-    for (const FormatChoice& f : {kFormats[5], kFormats[2], kFormats[0]}) {
-      const std::vector<RefRun> runs = ReferenceRuns(source, list, kAllClasses, 4);
-      const std::string want = ReferenceOutput(f, runs, true);
-      for (const ScanPlan& plan : {Plan(1, 0), Plan(8, 1000), Plan(3, 7)})
-        ASSERT_EQ(Output(Scan(list, f, kAllClasses, 4, plan)), want)
-            << list.size() << " " << f.name << " " << Where(list[0], f, kAllClasses, 4, plan);
+  // With the extended letters the 8-bit pages' classes differ (koi8-r has Ё ё alone, koi8-u
+  // more), and each finds its own runs.
+  for (const std::int32_t flags : {kAllClasses, kAllClasses | kClassExtended}) {
+    for (const auto& list : lists) {
+      for (const FormatChoice& f : {kFormats[5], kFormats[2], kFormats[0]}) {
+        const std::vector<RefRun> runs = ReferenceRuns(source, list, flags, 4);
+        const std::string want = ReferenceOutput(f, runs, true);
+        for (const ScanPlan& plan : {Plan(1, 0), Plan(8, 1000), Plan(3, 7)})
+          ASSERT_EQ(Output(Scan(list, f, flags, 4, plan)), want)
+              << list.size() << " " << f.name << " " << Where(list[0], f, flags, 4, plan);
+      }
     }
   }
 }
