@@ -5,7 +5,8 @@
 // (each can be forced), however many jobs and however small the chunks; and the source cut into
 // random parts gives reports that put together are the whole one. Now and then the same source
 // goes through tolvern-scan's scan for the shell instead: random encodings (several at once
-// too) and formats against tests/engine/text_scan_reference.h, with the same parts check.
+// too), formats and classes (the extended letters among them) against
+// tests/engine/text_scan_reference.h, with the same parts check.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
 
@@ -55,6 +56,7 @@ constexpr int kFailureSource = -4;
 // ---------------------------------------------------------------------------------------------
 // The reference
 
+// The program's five classes: its run leaves out every other bit, the extended letters' too.
 __attribute__((no_sanitize("coverage"))) bool InClass(std::int32_t flags, std::uint8_t c) {
   const bool latin = (c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A);
   const bool cyrillic = (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xEF);
