@@ -177,21 +177,16 @@ TEST_F(ExtendedLettersTest, EveryEncodingGivesTheRunsOfItsUnicodeForm) {
   }
 }
 
-// koi8-r has Ё ё alone of them, koi8-u more: the two lanes of one scan share its runs while the
-// class is off, and find each its own with it.
+// koi8-r has Ё ё alone of them, koi8-u more: the two lanes of one scan into plain lines share
+// its runs while the class is off, and find each its own with it.
 TEST_F(ExtendedLettersTest, TwoCodePagesShareAScanOnlyWhileTheirClassesAreTheSame) {
   const std::string source = Encode(Encoding::kKoi8U, U"\x01абєвг\x01ёжик\x01");
-  const std::string json_start = R"({"source":"SRC","offset":)";
-  const auto line = [&](int offset, const char* encoding, const char* text) {
-    return json_start + std::to_string(offset) + R"(,"encoding":")" + encoding + R"(","text":")" +
-           text + "\"}\n";
-  };
-  EXPECT_EQ(Output(source, {Encoding::kKoi8R, Encoding::kKoi8U}, kClassCyrillic, ScanFormat::kJson),
-            line(1, "koi8-r", "аб") + line(1, "koi8-u", "аб") + line(4, "koi8-r", "вг") +
-                line(4, "koi8-u", "вг") + line(8, "koi8-r", "жик") + line(8, "koi8-u", "жик"));
-  EXPECT_EQ(Output(source, {Encoding::kKoi8R, Encoding::kKoi8U}, kLetters, ScanFormat::kJson),
-            line(1, "koi8-r", "аб") + line(1, "koi8-u", "абєвг") + line(4, "koi8-r", "вг") +
-                line(7, "koi8-r", "ёжик") + line(7, "koi8-u", "ёжик"));
+  const std::vector<Encoding> both = {Encoding::kKoi8R, Encoding::kKoi8U};
+  // In order of offset, koi8-r's first.
+  EXPECT_EQ(Output(source, both, kClassCyrillic, ScanFormat::kLines),
+            Utf8(U"аб\nаб\nвг\nвг\nжик\nжик\n"));
+  EXPECT_EQ(Output(source, both, kLetters, ScanFormat::kLines),
+            Utf8(U"аб\nабєвг\nвг\nёжик\nёжик\n"));
 }
 
 }  // namespace
