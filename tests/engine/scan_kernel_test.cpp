@@ -235,6 +235,42 @@ std::vector<std::uint8_t> EncodedBytes(std::size_t size, unsigned seed, unsigned
   return bytes;
 }
 
+// ASCII text in which each extended letter, each neighbour of one and А я stand alone at every
+// byte of a vector path's block, in UTF-8 (whole and cut short) and as a UTF-16 unit of either
+// order (aligned or not, as the chunk starts): a 48-byte stretch of UTF-16 'a' for each piece
+// and each of 32 places.
+std::vector<std::uint8_t> PlacedText() {
+  std::vector<std::vector<std::uint8_t>> pieces;
+  std::vector<char32_t> chars(std::begin(kExtendedAndNear), std::end(kExtendedAndNear));
+  chars.insert(chars.end(), {U'А', U'я'});
+  for (const char32_t c : chars) {
+    std::vector<std::uint8_t> utf8;
+    if (c < 0x800) {
+      utf8 = {static_cast<std::uint8_t>(0xC0 | c >> 6),
+              static_cast<std::uint8_t>(0x80 | (c & 0x3F))};
+    } else {
+      utf8 = {static_cast<std::uint8_t>(0xE0 | c >> 12),
+              static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F)),
+              static_cast<std::uint8_t>(0x80 | (c & 0x3F))};
+    }
+    for (std::size_t cut = 1; cut <= utf8.size(); ++cut)
+      pieces.emplace_back(utf8.begin(), utf8.begin() + static_cast<long>(cut));
+    const auto high = static_cast<std::uint8_t>(c >> 8), low = static_cast<std::uint8_t>(c);
+    pieces.push_back({low, high});
+    pieces.push_back({high, low});
+  }
+  std::vector<std::uint8_t> bytes;
+  for (const std::vector<std::uint8_t>& piece : pieces) {
+    for (std::size_t place = 0; place < 32; ++place) {
+      std::vector<std::uint8_t> stretch(48, 0);
+      for (std::size_t k = 0; k < stretch.size(); k += 2) stretch[k] = 'a';
+      std::copy(piece.begin(), piece.end(), stretch.begin() + static_cast<long>(place));
+      bytes.insert(bytes.end(), stretch.begin(), stretch.end());
+    }
+  }
+  return bytes;
+}
+
 TEST_P(VectorKernels, DecodeAsThePortableOneDoes) {
   for (const std::vector<std::uint8_t>& source :
        {EncodedBytes(5000, 3, 3), EncodedBytes(5000, 4, 40)})
@@ -257,6 +293,26 @@ TEST_P(VectorKernels, DecodeAsThePortableOneDoes) {
         }
       }
     }
+}
+
+TEST_P(VectorKernels, DecodeEachMemberAloneAtEveryPlaceInABlockAsThePortableOneDoes) {
+  const std::vector<std::uint8_t> text = PlacedText();
+  for (const Encoding e : kEveryEncoding) {
+    for (std::size_t start : {0u, 1u, 2u, 3u}) {
+      // The bytes around the chunk as the source has them, and slack behind.
+      const std::size_t before = std::min<std::size_t>(start, kMostContextBytes);
+      const std::size_t count = text.size() - start - kMostContextBytes;
+      std::vector<std::uint8_t> chunk(kMostContextBytes - before, 0);
+      chunk.insert(chunk.end(), text.begin() + static_cast<long>(start - before), text.end());
+      chunk.resize(kMostContextBytes + count + kScanSlack, 0xD0);
+      const ChunkContext context{static_cast<unsigned>(before), kMostContextBytes};
+      for (const std::int32_t flags :
+           {kAllClasses | kClassPrintable, kAllClasses | kClassPrintable | kClassExtended})
+        ASSERT_TRUE(Decode(*kernel_, e, flags, chunk, count, start, context) ==
+                    Decode(BytesKernel(), e, flags, chunk, count, start, context))
+            << EncodingName(e) << " flags " << flags << " start " << start;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, VectorKernels,
