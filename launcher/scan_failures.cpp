@@ -57,19 +57,9 @@ ScanStop SourceNotOpened(const platform::DosFileSystem& dos, const FoundSource& 
   return ScanFailed(Glossed(kNothingToReadText) + ": " + source.given + Reason(dos.host_error()));
 }
 
-ScanStop ReportNotMade(const platform::DosFileSystem& dos, const ScanOptions& options,
-                       const std::vector<FoundSource>& sources) {
-  for (const FoundSource& source : sources)
-    if (!source.dos_name.empty() &&
-        platform::SameDosFile(options.settings.ReportName, source.dos_name))
-      return BadScanOptions("the report " + options.report_path + " is the source file itself (" +
-                            source.given + " by its DOS name)");
-  if (dos.host_error() == EWOULDBLOCK)
-    return BadScanOptions("the report " + options.report_path +
-                          " is being written by another run (it is locked); it is left as it "
-                          "was");
-  return ScanFailed(Glossed(kCannotOpenReportText) + ": " + options.report_path +
-                    Reason(dos.host_error()));
+ScanStop ReportLocked(const ScanOptions& options) {
+  return BadScanOptions("the report " + options.report_path +
+                        " is being written by another run (it is locked); it is left as it was");
 }
 
 ScanStop SourceReadFailed(const platform::DosFileSystem& dos, const FoundSource& source) {
@@ -77,12 +67,10 @@ ScanStop SourceReadFailed(const platform::DosFileSystem& dos, const FoundSource&
                     source.given + Reason(dos.host_read_error()));
 }
 
-ScanStop ReportWriteFailed(const platform::DosFileSystem& dos, const ScanOptions& options,
-                           int stdout_error) {
-  const std::string where = options.to_stdout ? "standard output" + Reason(stdout_error)
-                                              : options.report_path + Reason(dos.host_error());
+ScanStop ReportWriteFailed(const ScanOptions& options, int error) {
+  const std::string where = options.to_stdout ? "standard output" : options.report_path;
   return ScanFailed(Glossed(ExtractionResultMessage(ExtractionResult::kReportWriteFailed)) + ": " +
-                    where);
+                    where + Reason(error));
 }
 
 ScanStop ScratchFailed(const FoundSource& source) {

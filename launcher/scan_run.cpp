@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "engine/byte_source.h"
-#include "engine/run_output.h"
 #include "engine/text_scan.h"
 #include "launcher/scan_failures.h"
 #include "launcher/scan_hooks.h"
+#include "launcher/scan_output.h"
 #include "launcher/scan_progress.h"
 #include "launcher/scan_report.h"
 #include "launcher/scan_source.h"
-#include "launcher/standard_output.h"
 #include "platform/dos/file_system.h"
 #include "platform/program.h"
 #include "platform/services.h"
@@ -25,39 +24,6 @@ using namespace tolvern;
 namespace launcher {
 
 namespace {
-
-// The output: the report (or standard output, the device CON) as the DOS file system writes
-// it, closed on every way out, the program's end from a hook included. A failed write ends the
-// scan at once: nothing more is written.
-class ReportOutput final : public RunOutput {
- public:
-  ~ReportOutput() override { Close(); }
-
-  bool Create(const Text& name) {
-    open_ = platform::TextFileCreate(file_, name) == 0;
-    return open_;
-  }
-  bool Write(const std::uint8_t* bytes, std::size_t count) override {
-    if (failed_) return false;
-    platform::TextFileWriteBlock(file_, bytes, count);
-    failed_ = platform::TakeIoError() != 0 || StandardOutputError() != 0;
-    return !failed_;
-  }
-  // Whether everything was written, the buffer's last bytes included.
-  bool Close() {
-    if (open_) {
-      platform::TextFileClose(file_);
-      failed_ = failed_ || platform::TakeIoError() != 0 || StandardOutputError() != 0;
-    }
-    open_ = false;
-    return !failed_;
-  }
-
- private:
-  platform::DosTextFile file_;
-  bool open_ = false;
-  bool failed_ = false;
-};
 
 TextScan ScanOf(const ScanOptions& options, const FoundSource& source) {
   TextScan scan;
@@ -87,7 +53,7 @@ bool OpenNext(ByteSource& input, const ScanOptions& options, const FoundSource& 
 // library end the program (the engine reports nothing through the error box), its exit code
 // goes to `program_exit`.
 int ScanOne(platform::DosFileSystem& dos, const ScanOptions& options, const FoundSource& source,
-            ByteSource& input, ReportOutput& output, bool& write_failed, int& program_exit) {
+            ByteSource& input, RunOutput& output, bool& write_failed, int& program_exit) {
   ScanProgress progress(dos, source.size_known);
   const ExtractionHooks hooks = ProgressHooks(isatty(STDERR_FILENO) == 1 ? &progress : nullptr);
   TextScanResult result;
@@ -127,11 +93,10 @@ int RunScan(platform::DosFileSystem& dos, ScanOptions& options) {
   ByteSource input;
   if (!OpenNext(input, options, sources.front()))
     return EndScan(SourceNotOpened(dos, sources.front()));
-  if (auto stop = PrepareReport(dos, options, sources, place)) return EndScan(*stop);
-  ReportOutput output;
-  if (!output.Create(options.settings.ReportName)) {
+  ScanOutput output;
+  if (auto stop = output.Open(options, sources, place)) {
     input.Close();
-    return EndScan(ReportNotMade(dos, options, sources));
+    return EndScan(*stop);
   }
 
   int code = kScanDone;
@@ -144,12 +109,12 @@ int RunScan(platform::DosFileSystem& dos, ScanOptions& options) {
       continue;
     }
     int program_exit = 0;
-    if (ScanOne(dos, options, source, input, output, write_failed, program_exit) != kScanDone)
+    if (ScanOne(dos, options, source, input, output.sink(), write_failed, program_exit) !=
+        kScanDone)
       code = kScanFailed;
     if (program_exit != 0) return program_exit;
   }
-  if (!output.Close() || write_failed)
-    return EndScan(ReportWriteFailed(dos, options, StandardOutputError()));
+  if (auto stop = output.Finish(options, code == kScanDone && !write_failed)) return EndScan(*stop);
   return code;
 }
 

@@ -447,14 +447,16 @@ TEST_F(ScanShellTest, ASourceThatCannotBeOpenedTouchesNoReport) {
 }
 
 // Two runs writing one report at once: the second is refused before it empties anything, and
-// the first's report is whole. The first reads a pipe whose writer gives it more than the
-// run's buffers hold (so that part of its report is on the disk) and then waits for the word
-// to go on; the second runs while it waits.
+// the first's report is whole; while the first runs, the old report is there as it was. The
+// first reads a pipe whose writer gives it more than the pipe holds (so that the run has
+// started when the writer is done) and then waits for the word to go on; the second runs while
+// it waits.
 TEST_F(ScanShellTest, ASecondRunWritingTheSameReportIsRefused) {
   const std::string first_writer =
-      "{ head -c 1000000 /dev/zero | tr '\\0' a; echo; read x < go; printf 'the end'; } > p &\n";
+      "{ head -c 1000000 /dev/zero | tr '\\0' a; echo; : > written; read x < go; "
+      "printf 'the end'; } > p &\n";
   const std::string while_first_writes =
-      "until [ \"$(stat -c %s r.rep 2>/dev/null)\" -gt 100000 ]; do sleep 0.01; done\n";
+      "until [ -e written ]; do sleep 0.01; done; if [ -e r.rep ]; then cp r.rep during; fi\n";
   const ShellCase cases[] = {
       {"locked",
        "printf 'second words' > in.txt; echo old > r.rep; mkfifo p go",
@@ -463,7 +465,7 @@ TEST_F(ScanShellTest, ASecondRunWritingTheSameReportIsRefused) {
            "echo go > go; wait $first; exit $(($? * 10 + second))",
        2,
        "the report r.rep is being written by another run",
-       {}},
+       {{"during", "old\n"}}},
       // Both start on a report not there yet, and wait for their sources; the first is made
       // while the second waits.
       {"locked_new",
@@ -476,7 +478,7 @@ TEST_F(ScanShellTest, ASecondRunWritingTheSameReportIsRefused) {
            "echo go > go; wait $first; exit $(($? * 10 + second))",
        2,
        "the report r.rep is being written by another run",
-       {}},
+       {{"during", kAbsent}}},
   };
   for (const ShellCase& c : cases) {
     Expect(c, RunCase(c));
@@ -629,11 +631,12 @@ TEST_F(ScanShellTest, SeveralSourcesAndStandardInput) {
 TEST_F(ScanShellTest, ALaterSourceThatCannotBeOpenedIsToldAndSkipped) {
   const ShellCase c{"later_socket",
                     "printf 'alpha beta' > a; printf 'gamma delta' > b",
-                    "$SCAN --report r.rep a sock b",
+                    "$SCAN --report - a sock b",
                     1,
                     "tolvern-scan: no source to read (Неоткуда читать): sock: No such device or "
                     "address\n",
-                    {{"r.rep", Header("a") + "alpha beta\r\n" + Header("b") + "gamma delta\r\n"}}};
+                    {},
+                    Header("a") + "alpha beta\r\n" + Header("b") + "gamma delta\r\n"};
   fs::create_directories(scratch_.path() / c.name);
   test_support::MakeSocket(scratch_.path() / c.name / "sock");
   Expect(c, RunCase(c));

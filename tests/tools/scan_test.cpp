@@ -175,11 +175,10 @@ TEST_F(ScanTest, NamesThatCodePage866CannotTellApartAreRefused) {
   EXPECT_NE(other.err.find("no source to read (Неоткуда читать): café.bin"), std::string::npos)
       << other.err;
 
+  // The report is written at its host path: its neighbour is not touched.
   const Outcome report = Run({"--report", "café.rep", "data.bin"});
-  EXPECT_EQ(report.code, 1);
-  EXPECT_NE(report.err.find("cannot open the report (Не могу открыть выходной файл): café.rep"),
-            std::string::npos)
-      << report.err;
+  EXPECT_EQ(report.code, 0) << report.err;
+  EXPECT_EQ(ReadHostFile(dir_ / "café.rep"), Cp("Поиск по файлу data.bin\r\n\r\nhello there\r\n"));
   EXPECT_EQ(ReadHostFile(dir_ / "cafè.rep"), "kept");
 }
 
