@@ -73,6 +73,11 @@ ScanStop ReportWriteFailed(const ScanOptions& options, int error) {
                     where + Reason(error));
 }
 
+ScanStop OutOfMemory(const std::string& source) {
+  return ScanFailed(source.empty() ? "not enough memory to run"
+                                   : "not enough memory to scan " + source);
+}
+
 ScanStop ScratchFailed(const FoundSource& source) {
   return ScanFailed(
       "cannot keep the runs waiting behind a long run of another encoding: the scratch file "

@@ -40,6 +40,8 @@ ScanStop SourceReadFailed(const platform::DosFileSystem& dos, const FoundSource&
 // A report (or standard output) that could not be written whole, or put in its place, with
 // the host's errno.
 ScanStop ReportWriteFailed(const ScanOptions& options, int error);
+// Memory that could not be had while `source` was read (empty: before any).
+ScanStop OutOfMemory(const std::string& source);
 // Runs whose scratch file could not be made or written: they are missing from the output.
 ScanStop ScratchFailed(const FoundSource& source);
 

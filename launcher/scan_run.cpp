@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "engine/byte_source.h"
@@ -75,15 +77,14 @@ int ScanOne(platform::DosFileSystem& dos, const ScanOptions& options, const Foun
     code = kScanFailed;
   }
   if (result.no_memory) {
-    ShowStop(ScanFailed("not enough memory to scan " + source.given));
+    ShowStop(OutOfMemory(source.given));
     code = kScanFailed;
   }
   return code;
 }
 
-}  // namespace
-
-int RunScan(platform::DosFileSystem& dos, ScanOptions& options) {
+// The run; `scanning` names the source being read, for a run that memory fails.
+int ScanAll(platform::DosFileSystem& dos, ScanOptions& options, std::string& scanning) {
   std::vector<FoundSource> sources;
   if (auto stop = FindSources(dos, options, sources)) return EndScan(*stop);
   ReportPlace place;
@@ -103,6 +104,7 @@ int RunScan(platform::DosFileSystem& dos, ScanOptions& options) {
   bool write_failed = false;
   for (std::size_t i = 0; i < sources.size() && !write_failed; ++i) {
     const FoundSource& source = sources[i];
+    scanning = source.given;
     if (i > 0 && !OpenNext(input, options, source)) {
       ShowStop(SourceNotOpened(dos, source));
       code = kScanFailed;
@@ -116,6 +118,19 @@ int RunScan(platform::DosFileSystem& dos, ScanOptions& options) {
   }
   if (auto stop = output.Finish(options, code == kScanDone && !write_failed)) return EndScan(*stop);
   return code;
+}
+
+}  // namespace
+
+int RunScan(platform::DosFileSystem& dos, ScanOptions& options) {
+  std::string scanning;
+  // Memory the engine's guarded buffers do not cover (the host's own containers): the run ends
+  // with its reason, its output dropped on the way out, instead of aborting.
+  try {
+    return ScanAll(dos, options, scanning);
+  } catch (const std::bad_alloc&) {
+    return EndScan(OutOfMemory(scanning));
+  }
 }
 
 }  // namespace launcher
