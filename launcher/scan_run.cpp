@@ -1,5 +1,6 @@
 #include "launcher/scan_run.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -51,6 +52,14 @@ bool OpenNext(ByteSource& input, const ScanOptions& options, const FoundSource& 
   return opened;
 }
 
+// Standard input that is a file is left at its end, where reading it in order leaves it,
+// however the scan read it (by position, on several threads), so that the next reader of the
+// shell's descriptor goes on from there, as after cat.
+void LeaveStandardInputAtItsEnd() {
+  struct stat st;
+  if (fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) lseek(STDIN_FILENO, 0, SEEK_END);
+}
+
 // Scans one source into the output, its messages shown: kScanDone or kScanFailed. Should the
 // library end the program (the engine reports nothing through the error box), its exit code
 // goes to `program_exit`.
@@ -63,6 +72,7 @@ int ScanOne(platform::DosFileSystem& dos, const ScanOptions& options, const Foun
       [&] { result = WriteSourceRuns(ScanOf(options, source), input, output, hooks); });
   input.Close();
   if (program_exit != 0) return kScanFailed;
+  if (source.standard_input && result.ok()) LeaveStandardInputAtItsEnd();
   write_failed = result.write_failed;
   int code = kScanDone;
   if (result.not_open) {

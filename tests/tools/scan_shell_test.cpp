@@ -641,3 +641,25 @@ TEST_F(ScanShellTest, ALaterSourceThatCannotBeOpenedIsToldAndSkipped) {
   test_support::MakeSocket(scratch_.path() / c.name / "sock");
   Expect(c, RunCase(c));
 }
+
+// Standard input that is a file is consumed as cat consumes it, however many jobs read it: the
+// next reader of the shell's descriptor finds nothing left.
+TEST_F(ScanShellTest, StandardInputAFileIsLeftAtItsEndWhateverTheJobs) {
+  const std::string big =
+      "i=0; while [ $i -lt 200000 ]; do echo \"line number $i\"; i=$((i + 1)); done > big.txt";
+  const char* const forms[] = {"--jobs 1", "--jobs 8",
+                               "--jobs 8 --range 100:", "--jobs 1 --range 0:10"};
+  for (const char* const& options : forms) {
+    const std::string name = "stdin_" + std::to_string(&options - forms);
+    const ShellCase c{name.c_str(),
+                      big,
+                      "{ $SCAN " + std::string(options) +
+                          " --format lines -n 4 - | wc -l > first; $SCAN --format lines - | wc -l "
+                          "> second; cat | wc -c > rest; } < big.txt",
+                      0,
+                      "",
+                      {{"second", "0\n"}, {"rest", "0\n"}}};
+    Expect(c, RunCase(c));
+    EXPECT_NE(ReadHostFile(scratch_.path() / c.name / "first"), "0\n") << options;
+  }
+}
