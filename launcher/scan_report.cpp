@@ -40,7 +40,8 @@ std::optional<ScanStop> CheckReport(const ScanOptions& options,
   // reach it once it exists.
   const Text as_given = Text::FromBytes(cp866::FromUtf8(options.report_path, '?'));
   for (const FoundSource& source : sources)
-    if (!source.dos_name.empty() && platform::SameDosFile(as_given, source.dos_name))
+    if (!source.by_host_path && !source.dos_name.empty() &&
+        platform::SameDosFile(as_given, source.dos_name))
       return BadScanOptions(what + " is the source file itself (" + source.given +
                             " by its DOS name)");
 

@@ -43,11 +43,19 @@ TextScan ScanOf(const ScanOptions& options, const FoundSource& source) {
 
 // Opens the source the engine reads next. The pending code of a failed open is taken, so that
 // it is not blamed on what comes after.
-bool OpenNext(ByteSource& input, const ScanOptions& options, const FoundSource& source) {
+bool OpenNext(platform::DosFileSystem& dos, ByteSource& input, const ScanOptions& options,
+              const FoundSource& source) {
   platform::TakeIoError();
   ScanSettings settings = options.settings;
   settings.SourceName = source.dos_name;
-  const bool opened = input.OpenSource(settings);
+  bool opened = false;
+  if (source.by_host_path) {
+    platform::DosFile file;
+    opened = dos.FileOpenHost(file, source.host) == 0;
+    if (opened) input.TakeFile(file);
+  } else {
+    opened = input.OpenSource(settings);
+  }
   if (!opened) platform::TakeIoError();
   return opened;
 }
@@ -102,7 +110,7 @@ int ScanAll(platform::DosFileSystem& dos, ScanOptions& options, std::string& sca
   // The first source is opened before the report is made or emptied: one that passes the
   // checks and still cannot be opened (a socket, a terminal that is not there) leaves it be.
   ByteSource input;
-  if (!OpenNext(input, options, sources.front()))
+  if (!OpenNext(dos, input, options, sources.front()))
     return EndScan(SourceNotOpened(dos, sources.front()));
   ScanOutput output;
   if (auto stop = output.Open(options, sources, place)) {
@@ -115,7 +123,7 @@ int ScanAll(platform::DosFileSystem& dos, ScanOptions& options, std::string& sca
   for (std::size_t i = 0; i < sources.size() && !write_failed; ++i) {
     const FoundSource& source = sources[i];
     scanning = source.given;
-    if (i > 0 && !OpenNext(input, options, source)) {
+    if (i > 0 && !OpenNext(dos, input, options, source)) {
       ShowStop(SourceNotOpened(dos, source));
       code = kScanFailed;
       continue;

@@ -44,9 +44,8 @@ std::optional<ScanStop> FindSource(const platform::DosFileSystem& dos, const std
   struct stat st;
   if (error == 0 && stat(resolved.c_str(), &st) == 0) {
     DosNameChoice choice;
-    if (!DosNameReaching(dos, given, resolved, choice))
-      return NothingToRead(given, NamesAnother(choice));
-    found.dos_name = choice.name;
+    found.by_host_path = !DosNameReaching(dos, given, resolved, choice);
+    found.dos_name = found.by_host_path ? as_given : choice.name;
   } else {
     const int host_error = error != 0 ? error : errno;
     resolved = dos.HostPathOf(as_given);
