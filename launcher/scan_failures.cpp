@@ -1,5 +1,7 @@
 #include "launcher/scan_failures.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -54,7 +56,11 @@ std::string NamesAnother(const DosNameChoice& choice) {
 }
 
 ScanStop SourceNotOpened(const platform::DosFileSystem& dos, const FoundSource& source) {
-  return ScanFailed(Glossed(kNothingToReadText) + ": " + source.given + Reason(dos.host_error()));
+  int error = dos.host_error();
+  // The DOS side found no file by the name (one gone since it was found): the host says why.
+  struct stat st;
+  if (error == 0 && !source.host.empty() && stat(source.host.c_str(), &st) != 0) error = errno;
+  return ScanFailed(Glossed(kNothingToReadText) + ": " + source.given + Reason(error));
 }
 
 ScanStop ReportLocked(const ScanOptions& options) {
@@ -81,8 +87,8 @@ ScanStop OutOfMemory(const std::string& source) {
 ScanStop ScratchFailed(const FoundSource& source) {
   return ScanFailed(
       "cannot keep the runs waiting behind a long run of another encoding: the scratch file "
-      "in $TMPDIR or /tmp could not be made or written, so runs of " +
-      source.given + " are missing");
+      "in $TMPDIR or /tmp could not be made or written" +
+      Reason(platform::ScratchFileError()) + "; runs of " + source.given + " are missing");
 }
 
 }  // namespace launcher

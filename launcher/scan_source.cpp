@@ -38,6 +38,8 @@ std::optional<ScanStop> FindSource(const platform::DosFileSystem& dos, const std
   found = FoundSource{};
   found.given = given;
   if (given == kStandardInput) return FindStandardInput(found);
+  // The DOS side would take an empty name for the current directory.
+  if (given.empty()) return NothingToRead(given, std::strerror(ENOENT));
   const Text as_given = Text::FromBytes(cp866::FromUtf8(given, '?'));
   std::string resolved;
   const int error = ResolveHostPath(given, resolved);
