@@ -172,10 +172,13 @@ TEST_F(ScanJobsTest, BadJobsAndRangesAreRefusedBeforeAnythingIsMade) {
     EXPECT_NE(o.err.find(c.words), std::string::npos) << o.err;
     EXPECT_FALSE(fs::exists(dir_ / "r.rep")) << c.args[0];
   }
-  const Outcome last =
-      Scan({"-j", "1024", "--range", "18446744073709551615:", "--report", "-", "data.bin"});
-  EXPECT_EQ(last.code, 0) << last.err;
-  EXPECT_EQ(last.out, "");
+  // Starts past the last offset the host can name (2^63 - 1) read nothing, as past the end.
+  for (const char* start :
+       {"9223372036854775807:", "9223372036854775808:", "18446744073709551615:"}) {
+    const Outcome last = Scan({"-j", "1024", "--range", start, "--report", "-", "data.bin"});
+    EXPECT_EQ(last.code, 0) << start << ": " << last.err;
+    EXPECT_EQ(last.out, "") << start;
+  }
 }
 
 // The progress bar follows a run whose chunks worker threads scan, as it follows one thread.
