@@ -1,12 +1,16 @@
 #include "launcher/replaced_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 
 namespace launcher {
 
@@ -23,6 +27,44 @@ std::string TemporaryName() {
   return name;
 }
 
+// The named temporary file, removed should a signal end the process while it is there: the path
+// in a buffer of its own, since a handler may not build one.
+char named_path[PATH_MAX + 1];
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+struct sigaction before[std::size(kEndingSignals)];
+bool handled = false;
+
+void RemoveNamedAndEnd(int signal) {
+  unlink(named_path);
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+// Only signals whose action is still the default: one the shell has the process ignore stays
+// ignored.
+void RemoveOnSignals(const std::string& dir, const std::string& name) {
+  const std::string path = dir + "/" + name;
+  if (path.size() > PATH_MAX) return;
+  std::memcpy(named_path, path.c_str(), path.size() + 1);
+  if (handled) return;
+  struct sigaction action {};
+  action.sa_handler = RemoveNamedAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    if (sigaction(kEndingSignals[i], nullptr, &before[i]) == 0 && before[i].sa_handler == SIG_DFL)
+      sigaction(kEndingSignals[i], &action, nullptr);
+  }
+  handled = true;
+}
+
+void KeepOnSignals() {
+  if (!handled) return;
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+    if (before[i].sa_handler == SIG_DFL) sigaction(kEndingSignals[i], &before[i], nullptr);
+  handled = false;
+  named_path[0] = '\0';
+}
+
 // Whether the file system has no unnamed files (kernels before them take the flag for
 // O_DIRECTORY).
 bool NoUnnamedFiles(int error) {
@@ -36,6 +78,7 @@ int ReplacedFile::Make(const std::string& dir, const std::string& leaf, const st
   Discard();
   dir_fd_ = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd_ < 0) return errno;
+  dir_ = dir;
   leaf_ = leaf;
   replaces_ = old != nullptr;
   // The old report's mode is given once the owner is: a change of owner clears the set-ID bits.
@@ -50,6 +93,7 @@ int ReplacedFile::Make(const std::string& dir, const std::string& leaf, const st
       if (fd_ < 0 && errno != EEXIST) break;
     }
     if (fd_ < 0) named_.clear();
+    if (fd_ >= 0) RemoveOnSignals(dir, named_);
   }
   if (fd_ < 0) {
     const int error = errno;
@@ -91,6 +135,7 @@ int ReplacedFile::Commit() {
         if (error != EEXIST) break;
       }
       if (error != 0) named_.clear();
+      if (error == 0) RemoveOnSignals(dir_, named_);
     }
   }
   if (error == 0) error = Close();
@@ -112,6 +157,7 @@ void ReplacedFile::Discard() {
   Close();
   if (!named_.empty()) unlinkat(dir_fd_, named_.c_str(), 0);
   named_.clear();
+  KeepOnSignals();
   if (dir_fd_ >= 0) close(dir_fd_);
   dir_fd_ = -1;
 }

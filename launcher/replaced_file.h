@@ -2,7 +2,8 @@
 // the report's name only when the run succeeded, so that whatever ends the run before (a
 // failure, a signal, a kill) the old report stays whole. The temporary file has no name while
 // it is written (O_TMPFILE), so nothing of it outlives the process; a file system without such
-// files gets a named one, removed on every way out that the process sees.
+// files gets a named one, removed on every way out that the process sees (SIGHUP, SIGINT,
+// SIGQUIT and SIGTERM too).
 #pragma once
 
 #include <sys/stat.h>
@@ -41,6 +42,7 @@ class ReplacedFile {
 
   int dir_fd_ = -1;
   int fd_ = -1;
+  std::string dir_;
   std::string leaf_;
   std::string named_;  // the named temporary file's name in the directory
   bool replaces_ = false;
