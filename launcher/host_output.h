@@ -23,7 +23,9 @@ class HostOutput final : public tolvern::RunOutput {
   // The host's errno of the first failure (EIO for a write that wrote nothing); 0 while none.
   int error() const { return error_; }
 
-  static constexpr std::size_t kGather = 256 * 1024;
+  // Larger than any small write; the scan's own blocks (up to 256 KiB) go around it. A buffer of
+  // 256 KiB, which the host maps on its own, made a 256 MiB run some 8% slower.
+  static constexpr std::size_t kGather = 64 * 1024;
 
  private:
   bool WriteOut(const std::uint8_t* bytes, std::size_t count);
