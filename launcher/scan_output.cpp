@@ -79,8 +79,10 @@ std::optional<ScanStop> ScanOutput::Open(const ScanOptions& options,
     if (auto refused = CheckReport(options, sources, place)) return refused;
   }
   std::string target = place.host;
+  // One gone meanwhile is made anew.
   if (place.exists) {
-    if (const int error = FollowLinks(place.host, target))
+    const int error = FollowLinks(place.host, target);
+    if (error != 0 && error != ENOENT)
       return CannotOpenReport(options.report_path, std::strerror(error));
   }
   return OpenFile(options, target, kind);
