@@ -49,12 +49,6 @@ ScanStop CannotOpenReport(const std::string& report, const std::string& why) {
   return ScanFailed(Glossed(kCannotOpenReportText) + ": " + report + ": " + why);
 }
 
-std::string NamesAnother(const DosNameChoice& choice) {
-  return choice.reached_instead.empty() ? "not reachable from the emulated drives"
-                                        : "its name in code page 866 names " +
-                                              choice.reached_instead + " on the emulated drives";
-}
-
 ScanStop SourceNotOpened(const platform::DosFileSystem& dos, const FoundSource& source) {
   int error = dos.host_error();
   // The DOS side found no file by the name (one gone since it was found): the host says why.

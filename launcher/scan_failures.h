@@ -9,7 +9,6 @@
 
 #include "base/text.h"
 #include "engine/engine.h"
-#include "launcher/host_paths.h"
 #include "launcher/scan_options.h"
 #include "launcher/scan_source.h"
 #include "launcher/scan_stop.h"
@@ -28,8 +27,6 @@ std::string Glossed(const base::Text& message);
 ScanStop NothingToRead(const std::string& source, const std::string& why);
 // "cannot open the report (Не могу открыть выходной файл): REPORT: why".
 ScanStop CannotOpenReport(const std::string& report, const std::string& why);
-// Why a host file's DOS name does not reach it (launcher/host_paths.h).
-std::string NamesAnother(const DosNameChoice& choice);
 
 // A source that was found but could not be opened, with the host's reason.
 ScanStop SourceNotOpened(const platform::DosFileSystem& dos, const FoundSource& source);
