@@ -24,7 +24,9 @@
 #    5x strings.
 #
 # SECTIONS="encodings" (or any of throughput, memory, growth, scaling, encodings) runs only
-# those; all of them by default.
+# those; all of them by default. BASELINE=PATH (another build of tolvern-scan, main's say) adds
+# its --jobs 1 to the rounds of section 1, in turns with the others, and the ratio round by
+# round: the paired cost of a change.
 #
 # Needs binutils (strings), llvm (llvm-strings), time (GNU time) and python3.
 set -euo pipefail
@@ -114,8 +116,12 @@ else
   echo "== the same, each run writing a new file (the old one removed, untimed)"
   fresh_outputs=1
 fi
+baseline=()
+[ -z "${BASELINE:-}" ] ||
+  baseline=(base1 "exec '$(readlink -f "$BASELINE")' --jobs 1 $scan_args --report base1.out corpus.bin")
 timed_rounds \
   jobs1 "exec '$scan' --jobs 1 $scan_args --report jobs1.out corpus.bin" \
+  "${baseline[@]}" \
   jobs8 "exec '$scan' --jobs 8 $scan_args --report jobs8.out corpus.bin" \
   strings "exec strings -a -n 5 corpus.bin >strings.out" \
   llvm-strings "exec llvm-strings -a -n 5 corpus.bin >llvm-strings.out" \
@@ -144,6 +150,9 @@ bar("--jobs 1 against wc -l:", f"{x:5.2f} of its time (bar: at most 2.0)", x <= 
 x = r[("jobs8", "wc")]
 bar("--jobs 8 against wc -l:", f"{x:5.2f} of its time (bar: at most 1.0)", x <= 1.0)
 print(f"{'--jobs 8 against --jobs 1:':38s} {r[('jobs8', 'jobs1')]:5.2f} of its time")
+if ("jobs1", "base1") in r:
+    text = "--jobs 1 against the baseline's:"
+    print(f"{text:38s} {r[('jobs1', 'base1')]:5.3f} of its time")
 EOF
 echo "report $(stat -c %s "$work/jobs1.out") bytes, strings $(stat -c %s "$work/strings.out") bytes"
 done

@@ -1,20 +1,22 @@
 #include "launcher/scan_run.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "engine/byte_source.h"
-#include "engine/run_output.h"
 #include "engine/text_scan.h"
 #include "launcher/scan_failures.h"
 #include "launcher/scan_hooks.h"
+#include "launcher/scan_output.h"
 #include "launcher/scan_progress.h"
 #include "launcher/scan_report.h"
 #include "launcher/scan_source.h"
-#include "launcher/standard_output.h"
 #include "platform/dos/file_system.h"
 #include "platform/program.h"
 #include "platform/services.h"
@@ -25,39 +27,6 @@ using namespace tolvern;
 namespace launcher {
 
 namespace {
-
-// The output: the report (or standard output, the device CON) as the DOS file system writes
-// it, closed on every way out, the program's end from a hook included. A failed write ends the
-// scan at once: nothing more is written.
-class ReportOutput final : public RunOutput {
- public:
-  ~ReportOutput() override { Close(); }
-
-  bool Create(const Text& name) {
-    open_ = platform::TextFileCreate(file_, name) == 0;
-    return open_;
-  }
-  bool Write(const std::uint8_t* bytes, std::size_t count) override {
-    if (failed_) return false;
-    platform::TextFileWriteBlock(file_, bytes, count);
-    failed_ = platform::TakeIoError() != 0 || StandardOutputError() != 0;
-    return !failed_;
-  }
-  // Whether everything was written, the buffer's last bytes included.
-  bool Close() {
-    if (open_) {
-      platform::TextFileClose(file_);
-      failed_ = failed_ || platform::TakeIoError() != 0 || StandardOutputError() != 0;
-    }
-    open_ = false;
-    return !failed_;
-  }
-
- private:
-  platform::DosTextFile file_;
-  bool open_ = false;
-  bool failed_ = false;
-};
 
 TextScan ScanOf(const ScanOptions& options, const FoundSource& source) {
   TextScan scan;
@@ -74,20 +43,36 @@ TextScan ScanOf(const ScanOptions& options, const FoundSource& source) {
 
 // Opens the source the engine reads next. The pending code of a failed open is taken, so that
 // it is not blamed on what comes after.
-bool OpenNext(ByteSource& input, const ScanOptions& options, const FoundSource& source) {
+bool OpenNext(platform::DosFileSystem& dos, ByteSource& input, const ScanOptions& options,
+              const FoundSource& source) {
   platform::TakeIoError();
   ScanSettings settings = options.settings;
   settings.SourceName = source.dos_name;
-  const bool opened = input.OpenSource(settings);
+  bool opened = false;
+  if (source.by_host_path) {
+    platform::DosFile file;
+    opened = dos.FileOpenHost(file, source.host) == 0;
+    if (opened) input.TakeFile(file);
+  } else {
+    opened = input.OpenSource(settings);
+  }
   if (!opened) platform::TakeIoError();
   return opened;
+}
+
+// Standard input that is a file is left at its end, where reading it in order leaves it,
+// however the scan read it (by position, on several threads), so that the next reader of the
+// shell's descriptor goes on from there, as after cat.
+void LeaveStandardInputAtItsEnd() {
+  struct stat st;
+  if (fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) lseek(STDIN_FILENO, 0, SEEK_END);
 }
 
 // Scans one source into the output, its messages shown: kScanDone or kScanFailed. Should the
 // library end the program (the engine reports nothing through the error box), its exit code
 // goes to `program_exit`.
 int ScanOne(platform::DosFileSystem& dos, const ScanOptions& options, const FoundSource& source,
-            ByteSource& input, ReportOutput& output, bool& write_failed, int& program_exit) {
+            ByteSource& input, RunOutput& output, bool& write_failed, int& program_exit) {
   ScanProgress progress(dos, source.size_known);
   const ExtractionHooks hooks = ProgressHooks(isatty(STDERR_FILENO) == 1 ? &progress : nullptr);
   TextScanResult result;
@@ -95,6 +80,7 @@ int ScanOne(platform::DosFileSystem& dos, const ScanOptions& options, const Foun
       [&] { result = WriteSourceRuns(ScanOf(options, source), input, output, hooks); });
   input.Close();
   if (program_exit != 0) return kScanFailed;
+  if (source.standard_input && result.ok()) LeaveStandardInputAtItsEnd();
   write_failed = result.write_failed;
   int code = kScanDone;
   if (result.not_open) {
@@ -109,15 +95,14 @@ int ScanOne(platform::DosFileSystem& dos, const ScanOptions& options, const Foun
     code = kScanFailed;
   }
   if (result.no_memory) {
-    ShowStop(ScanFailed("not enough memory to scan " + source.given));
+    ShowStop(OutOfMemory(source.given));
     code = kScanFailed;
   }
   return code;
 }
 
-}  // namespace
-
-int RunScan(platform::DosFileSystem& dos, ScanOptions& options) {
+// The run; `scanning` names the source being read, for a run that memory fails.
+int ScanAll(platform::DosFileSystem& dos, ScanOptions& options, std::string& scanning) {
   std::vector<FoundSource> sources;
   if (auto stop = FindSources(dos, options, sources)) return EndScan(*stop);
   ReportPlace place;
@@ -125,32 +110,45 @@ int RunScan(platform::DosFileSystem& dos, ScanOptions& options) {
   // The first source is opened before the report is made or emptied: one that passes the
   // checks and still cannot be opened (a socket, a terminal that is not there) leaves it be.
   ByteSource input;
-  if (!OpenNext(input, options, sources.front()))
+  if (!OpenNext(dos, input, options, sources.front()))
     return EndScan(SourceNotOpened(dos, sources.front()));
-  if (auto stop = PrepareReport(dos, options, sources, place)) return EndScan(*stop);
-  ReportOutput output;
-  if (!output.Create(options.settings.ReportName)) {
+  ScanOutput output;
+  if (auto stop = output.Open(options, sources, place)) {
     input.Close();
-    return EndScan(ReportNotMade(dos, options, sources));
+    return EndScan(*stop);
   }
 
   int code = kScanDone;
   bool write_failed = false;
   for (std::size_t i = 0; i < sources.size() && !write_failed; ++i) {
     const FoundSource& source = sources[i];
-    if (i > 0 && !OpenNext(input, options, source)) {
+    scanning = source.given;
+    if (i > 0 && !OpenNext(dos, input, options, source)) {
       ShowStop(SourceNotOpened(dos, source));
       code = kScanFailed;
       continue;
     }
     int program_exit = 0;
-    if (ScanOne(dos, options, source, input, output, write_failed, program_exit) != kScanDone)
+    if (ScanOne(dos, options, source, input, output.sink(), write_failed, program_exit) !=
+        kScanDone)
       code = kScanFailed;
     if (program_exit != 0) return program_exit;
   }
-  if (!output.Close() || write_failed)
-    return EndScan(ReportWriteFailed(dos, options, StandardOutputError()));
+  if (auto stop = output.Finish(options, code == kScanDone && !write_failed)) return EndScan(*stop);
   return code;
+}
+
+}  // namespace
+
+int RunScan(platform::DosFileSystem& dos, ScanOptions& options) {
+  std::string scanning;
+  // Memory the engine's guarded buffers do not cover (the host's own containers): the run ends
+  // with its reason, its output dropped on the way out, instead of aborting.
+  try {
+    return ScanAll(dos, options, scanning);
+  } catch (const std::bad_alloc&) {
+    return EndScan(OutOfMemory(scanning));
+  }
 }
 
 }  // namespace launcher

@@ -38,15 +38,16 @@ std::optional<ScanStop> FindSource(const platform::DosFileSystem& dos, const std
   found = FoundSource{};
   found.given = given;
   if (given == kStandardInput) return FindStandardInput(found);
+  // The DOS side would take an empty name for the current directory.
+  if (given.empty()) return NothingToRead(given, std::strerror(ENOENT));
   const Text as_given = Text::FromBytes(cp866::FromUtf8(given, '?'));
   std::string resolved;
   const int error = ResolveHostPath(given, resolved);
   struct stat st;
   if (error == 0 && stat(resolved.c_str(), &st) == 0) {
     DosNameChoice choice;
-    if (!DosNameReaching(dos, given, resolved, choice))
-      return NothingToRead(given, NamesAnother(choice));
-    found.dos_name = choice.name;
+    found.by_host_path = !DosNameReaching(dos, given, resolved, choice);
+    found.dos_name = found.by_host_path ? as_given : choice.name;
   } else {
     const int host_error = error != 0 ? error : errno;
     resolved = dos.HostPathOf(as_given);

@@ -23,13 +23,16 @@ struct FoundSource {
   // or standard input that is no regular file: a terminal or a pipe cannot be the report).
   std::string host;
   base::Text dos_name;  // what OpenSource opens; empty for memory
+  // No DOS name reaches the file (a '\' or a name code page 866 cannot tell from another's):
+  // it is opened by its host path, and `dos_name` only names it in the report's header.
+  bool by_host_path = false;
   bool standard_input = false;
   bool size_known = true;  // not for a pipe, nor for a file under /proc, which shows 0
 };
 
 // Finds a source's host file and the DOS name that reaches it: the host's reading of the path
-// first, else the path as a DOS name (case, short aliases). A directory, or a file that cannot
-// be read, is no source.
+// first (by its host path when no DOS name reaches that file), else the path as a DOS name
+// (case, short aliases). A directory, or a file that cannot be read, is no source.
 std::optional<ScanStop> FindSource(const platform::DosFileSystem& dos, const std::string& given,
                                    FoundSource& found);
 

@@ -237,11 +237,26 @@ TEST_F(ScanFormatsTest, AScratchFileThatCannotBeMadeIsAFailure) {
             1);
   EXPECT_NE(Read("err.txt").find("tolvern-scan: cannot keep the runs waiting"), std::string::npos)
       << Read("err.txt");
+  EXPECT_NE(Read("err.txt").find("could not be made or written: No such file or directory; runs "
+                                 "of long.bin are missing"),
+            std::string::npos)
+      << Read("err.txt");
   // With a scratch file, all of them.
   ASSERT_EQ(Shell("$SCAN --format lines --encoding cp866,cp1251 --classes all long.bin | wc -l "
                   "> count.txt"),
             0);
   EXPECT_EQ(Read("count.txt"), "600001\n");
+
+  // A full scratch file system, in a mount namespace of its own where the host allows one.
+  if (Shell("unshare -m true 2>/dev/null") != 0)
+    GTEST_SKIP() << "cannot mount a small file system in a namespace of its own (unshare -m)";
+  EXPECT_EQ(Shell("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs /mnt && TMPDIR=/mnt \"$1\" "
+                  "--format lines --encoding cp866,cp1251 --classes all long.bin' sh \"$SCAN\" "
+                  "> out.txt 2> err.txt"),
+            1);
+  EXPECT_NE(Read("err.txt").find("could not be made or written: No space left on device"),
+            std::string::npos)
+      << Read("err.txt");
 }
 
 }  // namespace

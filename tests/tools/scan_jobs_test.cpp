@@ -122,6 +122,30 @@ TEST_F(ScanJobsTest, ShardsRunByGnuParallelAddUpToTheWholeReport) {
   EXPECT_TRUE(ReadHostFile(dir_ / "joined.rep") == ReadHostFile(dir_ / "whole.rep"));
 }
 
+// The README's recipe for GNU parallel, as it stands there: its shards put together are the
+// whole report, for an empty file too, whose header only the open-ended last shard can give.
+TEST_F(ScanJobsTest, TheReadmesShardRecipeGivesTheWholeReportEvenOfAnEmptyFile) {
+  if (Shell("command -v parallel").code != 0) GTEST_SKIP() << "GNU parallel is not installed";
+  const std::string readme = ReadHostFile(fs::path(TOLVERN_SOURCE_DIR) / "README.md");
+  const std::size_t begin = readme.find("```\nf=dump.bin; size=");
+  ASSERT_NE(begin, std::string::npos) << "no recipe in the README";
+  const std::size_t end = readme.find("```", begin + 3);
+  ASSERT_NE(end, std::string::npos);
+  const std::string recipe = readme.substr(begin + 4, end - begin - 4);
+  ASSERT_NE(recipe.find("parallel -k"), std::string::npos) << recipe;
+  fs::create_directory(dir_ / "bin");
+  fs::create_symlink(TOLVERN_SCAN_PATH, dir_ / "bin" / "tolvern-scan");
+  for (const std::string& data : {Binary(), std::string()}) {
+    SCOPED_TRACE(data.size());
+    WriteHostFile(dir_ / "dump.bin", data);
+    const Outcome whole = Scan({"--classes", "all", "--report", "whole.rep", "dump.bin"});
+    ASSERT_EQ(whole.code, 0) << whole.err;
+    const Outcome sharded = Shell("PATH=\"$PWD/bin:$PATH\"\n" + recipe);
+    ASSERT_EQ(sharded.code, 0) << sharded.err;
+    EXPECT_TRUE(ReadHostFile(dir_ / "dump.rep") == ReadHostFile(dir_ / "whole.rep"));
+  }
+}
+
 TEST_F(ScanJobsTest, BadJobsAndRangesAreRefusedBeforeAnythingIsMade) {
   WriteHostFile(dir_ / "data.bin", "hello world");
   struct Case {
@@ -148,10 +172,13 @@ TEST_F(ScanJobsTest, BadJobsAndRangesAreRefusedBeforeAnythingIsMade) {
     EXPECT_NE(o.err.find(c.words), std::string::npos) << o.err;
     EXPECT_FALSE(fs::exists(dir_ / "r.rep")) << c.args[0];
   }
-  const Outcome last =
-      Scan({"-j", "1024", "--range", "18446744073709551615:", "--report", "-", "data.bin"});
-  EXPECT_EQ(last.code, 0) << last.err;
-  EXPECT_EQ(last.out, "");
+  // Starts past the last offset the host can name (2^63 - 1) read nothing, as past the end.
+  for (const char* start :
+       {"9223372036854775807:", "9223372036854775808:", "18446744073709551615:"}) {
+    const Outcome last = Scan({"-j", "1024", "--range", start, "--report", "-", "data.bin"});
+    EXPECT_EQ(last.code, 0) << start << ": " << last.err;
+    EXPECT_EQ(last.out, "") << start;
+  }
 }
 
 // The progress bar follows a run whose chunks worker threads scan, as it follows one thread.

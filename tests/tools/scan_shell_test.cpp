@@ -342,6 +342,14 @@ TEST_F(ScanShellTest, HostPathsReachTheFileTheHostNames) {
        1,
        "tolvern-scan: no source to read (Неоткуда читать): nul: No such file or directory\n",
        {}},
+      // A name DOS cannot spell: '\' separates there.
+      {"backslash_in_name",
+       "printf 'back slash words' > 'a\\b.txt'; mkdir a; printf 'wrong file' > a/b.txt",
+       "$SCAN --report r.rep 'a\\b.txt' && $SCAN --format lines -f a/b.txt 'a\\b.txt'",
+       0,
+       "",
+       {{"r.rep", Header("a\\b.txt") + "back slash words\r\n"}},
+       "a/b.txt: wrong file\na\\b.txt: back slash words\n"},
       {"dos_case_source",
        "printf 'by its DOS name' > data.txt",
        "$SCAN --report r.rep DATA.TXT",
@@ -383,6 +391,20 @@ TEST_F(ScanShellTest, MessagesSayWhatHappened) {
        "",
        {},
        Header("a?b")},
+      {"empty_name",
+       "echo keep > r.rep",
+       "$SCAN --report r.rep ''",
+       1,
+       "tolvern-scan: no source to read (Неоткуда читать): : No such file or directory\n",
+       {{"r.rep", "keep\n"}}},
+      // Found at the start, gone when its turn comes.
+      {"later_source_gone",
+       "printf 'gone soon' > gone.txt; mkfifo p",
+       "{ rm gone.txt; printf 'piped words'; } > p & $SCAN --report - p gone.txt",
+       1,
+       "tolvern-scan: no source to read (Неоткуда читать): gone.txt: No such file or directory\n",
+       {},
+       "piped words\r\n"},
       {"help_value", "", "$SCAN --help=x", 2, "--help takes no value", {}},
       {"vector_path_forced",
        "printf 'hello world\\n' > in.txt",
@@ -448,14 +470,16 @@ TEST_F(ScanShellTest, ASourceThatCannotBeOpenedTouchesNoReport) {
 }
 
 // Two runs writing one report at once: the second is refused before it empties anything, and
-// the first's report is whole. The first reads a pipe whose writer gives it more than the
-// run's buffers hold (so that part of its report is on the disk) and then waits for the word
-// to go on; the second runs while it waits.
+// the first's report is whole; while the first runs, the old report is there as it was. The
+// first reads a pipe whose writer gives it more than the pipe holds (so that the run has
+// started when the writer is done) and then waits for the word to go on; the second runs while
+// it waits.
 TEST_F(ScanShellTest, ASecondRunWritingTheSameReportIsRefused) {
   const std::string first_writer =
-      "{ head -c 1000000 /dev/zero | tr '\\0' a; echo; read x < go; printf 'the end'; } > p &\n";
+      "{ head -c 1000000 /dev/zero | tr '\\0' a; echo; : > written; read x < go; "
+      "printf 'the end'; } > p &\n";
   const std::string while_first_writes =
-      "until [ \"$(stat -c %s r.rep 2>/dev/null)\" -gt 100000 ]; do sleep 0.01; done\n";
+      "until [ -e written ]; do sleep 0.01; done; if [ -e r.rep ]; then cp r.rep during; fi\n";
   const ShellCase cases[] = {
       {"locked",
        "printf 'second words' > in.txt; echo old > r.rep; mkfifo p go",
@@ -464,7 +488,7 @@ TEST_F(ScanShellTest, ASecondRunWritingTheSameReportIsRefused) {
            "echo go > go; wait $first; exit $(($? * 10 + second))",
        2,
        "the report r.rep is being written by another run",
-       {}},
+       {{"during", "old\n"}}},
       // Both start on a report not there yet, and wait for their sources; the first is made
       // while the second waits.
       {"locked_new",
@@ -477,7 +501,7 @@ TEST_F(ScanShellTest, ASecondRunWritingTheSameReportIsRefused) {
            "echo go > go; wait $first; exit $(($? * 10 + second))",
        2,
        "the report r.rep is being written by another run",
-       {}},
+       {{"during", kAbsent}}},
   };
   for (const ShellCase& c : cases) {
     Expect(c, RunCase(c));
@@ -537,7 +561,11 @@ std::string OnTerminal(const fs::path& dir, const std::string& command) {
 // A standard stream the shell closed is no place for the report: the messages of a later source
 // would go into it. Closed standard input or output is still told as closed when it is used.
 TEST_F(ScanShellTest, AClosedStandardStreamIsNeverTheReport) {
-  const std::string a = "printf 'Hello world\\n' > a.txt";
+  // A report with a second link is written in place (no file replaces it), so what reaches it
+  // shows whether it took a standard descriptor: the second source's failure is told on
+  // standard error, which would land in it.
+  const std::string a_only = "printf 'Hello world\\n' > a.txt";
+  const std::string a = a_only + "; : > out.rep; ln out.rep twin.rep";
   const std::string report = Header("a.txt") + "Hello world\r\n" + Header("/proc/self/mem");
   const ShellCase cases[] = {
       {"errors_closed",
@@ -559,13 +587,13 @@ TEST_F(ScanShellTest, AClosedStandardStreamIsNeverTheReport) {
        "",
        {{"out.rep", report}}},
       {"output_closed_for_the_report",
-       a,
+       a_only,
        "$SCAN --report - a.txt 1>&-",
        1,
        "standard output: Bad file descriptor\n",
        {}},
       {"input_closed_for_the_source",
-       a,
+       a_only,
        "$SCAN --report out.rep - 0<&-",
        1,
        "tolvern-scan: no source to read (Неоткуда читать): -: Bad file descriptor\n",
@@ -670,12 +698,35 @@ TEST_F(ScanShellTest, SeveralSourcesAndStandardInput) {
 TEST_F(ScanShellTest, ALaterSourceThatCannotBeOpenedIsToldAndSkipped) {
   const ShellCase c{"later_socket",
                     "printf 'alpha beta' > a; printf 'gamma delta' > b",
-                    "$SCAN --report r.rep a sock b",
+                    "$SCAN --report - a sock b",
                     1,
                     "tolvern-scan: no source to read (Неоткуда читать): sock: No such device or "
                     "address\n",
-                    {{"r.rep", Header("a") + "alpha beta\r\n" + Header("b") + "gamma delta\r\n"}}};
+                    {},
+                    Header("a") + "alpha beta\r\n" + Header("b") + "gamma delta\r\n"};
   fs::create_directories(scratch_.path() / c.name);
   test_support::MakeSocket(scratch_.path() / c.name / "sock");
   Expect(c, RunCase(c));
+}
+
+// Standard input that is a file is consumed as cat consumes it, however many jobs read it: the
+// next reader of the shell's descriptor finds nothing left.
+TEST_F(ScanShellTest, StandardInputAFileIsLeftAtItsEndWhateverTheJobs) {
+  const std::string big =
+      "i=0; while [ $i -lt 200000 ]; do echo \"line number $i\"; i=$((i + 1)); done > big.txt";
+  const char* const forms[] = {"--jobs 1", "--jobs 8",
+                               "--jobs 8 --range 100:", "--jobs 1 --range 0:10"};
+  for (const char* const& options : forms) {
+    const std::string name = "stdin_" + std::to_string(&options - forms);
+    const ShellCase c{name.c_str(),
+                      big,
+                      "{ $SCAN " + std::string(options) +
+                          " --format lines -n 4 - | wc -l > first; $SCAN --format lines - | wc -l "
+                          "> second; cat | wc -c > rest; } < big.txt",
+                      0,
+                      "",
+                      {{"second", "0\n"}, {"rest", "0\n"}}};
+    Expect(c, RunCase(c));
+    EXPECT_NE(ReadHostFile(scratch_.path() / c.name / "first"), "0\n") << options;
+  }
 }

@@ -158,8 +158,8 @@ TEST_F(ScanTest, HeaderNamesTheSourceAsGiven) {
 }
 
 // "è" and "é" have no code page 866 form, so both names below reach the emulated drives as
-// "caf?.xxx": the one not found first must be neither read nor emptied in its neighbour's place.
-TEST_F(ScanTest, NamesThatCodePage866CannotTellApartAreRefused) {
+// "caf?.xxx": each is read as the host names it, never its neighbour in its place.
+TEST_F(ScanTest, NamesThatCodePage866CannotTellApartAreReadAsTheHostNamesThem) {
   WriteHostFile(dir_ / "cafè.bin", "grave accent");
   WriteHostFile(dir_ / "café.bin", "acute accent");
   WriteHostFile(dir_ / "cafè.rep", "kept");
@@ -170,16 +170,13 @@ TEST_F(ScanTest, NamesThatCodePage866CannotTellApartAreRefused) {
   EXPECT_NE(first.out.find("grave accent"), std::string::npos);
 
   const Outcome other = Run({"--report", "-", "café.bin"});
-  EXPECT_EQ(other.code, 1);
-  EXPECT_EQ(other.out.find("grave accent"), std::string::npos) << other.out;
-  EXPECT_NE(other.err.find("no source to read (Неоткуда читать): café.bin"), std::string::npos)
-      << other.err;
+  EXPECT_EQ(other.code, 0) << other.err;
+  EXPECT_EQ(other.out, Cp("Поиск по файлу caf?.bin\r\n\r\nacute accent\r\n"));
 
+  // The report is written at its host path: its neighbour is not touched.
   const Outcome report = Run({"--report", "café.rep", "data.bin"});
-  EXPECT_EQ(report.code, 1);
-  EXPECT_NE(report.err.find("cannot open the report (Не могу открыть выходной файл): café.rep"),
-            std::string::npos)
-      << report.err;
+  EXPECT_EQ(report.code, 0) << report.err;
+  EXPECT_EQ(ReadHostFile(dir_ / "café.rep"), Cp("Поиск по файлу data.bin\r\n\r\nhello there\r\n"));
   EXPECT_EQ(ReadHostFile(dir_ / "cafè.rep"), "kept");
 }
 
