@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/cp866.h"
 #include "engine/byte_source.h"
 #include "engine/run_output.h"
 #include "engine/text_scan.h"
@@ -59,15 +60,27 @@ class ReportOutput final : public RunOutput {
   bool failed_ = false;
 };
 
+// The name lines write before each run (-f), in the output's encoding, as strings names it
+// for standard input; JSON's "source".
+std::string NameOf(const ScanOptions& options, const FoundSource& source) {
+  if (options.format != ScanFormat::kLines) return source.given;
+  const std::string name = source.standard_input ? kStandardInputName : source.given;
+  return options.lines.encoding == LinesEncoding::kCp866 ? cp866::FromUtf8(name, '?') : name;
+}
+
 TextScan ScanOf(const ScanOptions& options, const FoundSource& source) {
   TextScan scan;
   scan.settings = options.settings;
   scan.settings.SourceName = source.dos_name;
-  scan.min_length = options.settings.MinLength;
+  scan.min_length = options.min_length;
   scan.encodings = options.encodings;
+  scan.unicode = options.unicode;
+  // strings colours -U highlight's escapes on a terminal only.
+  scan.colours =
+      options.format == ScanFormat::kLines && options.to_stdout && isatty(STDOUT_FILENO) == 1;
   scan.format = options.format;
   scan.lines = options.lines;
-  scan.name = source.given;
+  scan.name = NameOf(options, source);
   scan.plan = options.plan;
   return scan;
 }
@@ -81,6 +94,18 @@ bool OpenNext(ByteSource& input, const ScanOptions& options, const FoundSource& 
   const bool opened = input.OpenSource(settings);
   if (!opened) platform::TakeIoError();
   return opened;
+}
+
+// Opens the next source, or tells why it cannot be read at all; false then.
+bool OpenOrTell(const platform::DosFileSystem& dos, ByteSource& input, const ScanOptions& options,
+                const FoundSource& source) {
+  if (source.not_found) {
+    ShowStop(*source.not_found);
+    return false;
+  }
+  if (OpenNext(input, options, source)) return true;
+  ShowStop(SourceNotOpened(dos, source));
+  return false;
 }
 
 // Scans one source into the output, its messages shown: kScanDone or kScanFailed. Should the
@@ -119,27 +144,35 @@ int ScanOne(platform::DosFileSystem& dos, const ScanOptions& options, const Foun
 
 int RunScan(platform::DosFileSystem& dos, ScanOptions& options) {
   std::vector<FoundSource> sources;
-  if (auto stop = FindSources(dos, options, sources)) return EndScan(*stop);
+  FindSources(dos, options, sources);
+  // The report is held to the sources that can be read; the others are told in their turn.
+  std::vector<FoundSource> readable;
+  for (const FoundSource& source : sources)
+    if (!source.not_found) readable.push_back(source);
   ReportPlace place;
-  if (auto stop = CheckReport(options, sources, place)) return EndScan(*stop);
-  // The first source is opened before the report is made or emptied: one that passes the
-  // checks and still cannot be opened (a socket, a terminal that is not there) leaves it be.
+  if (auto stop = CheckReport(options, readable, place)) return EndScan(*stop);
+  // The first source that opens is opened before the report is made or emptied: one that
+  // passes the checks and still cannot be opened (a socket, a terminal that is not there)
+  // leaves it be, and so does a run with nothing to read.
+  int code = kScanDone;
   ByteSource input;
-  if (!OpenNext(input, options, sources.front()))
-    return EndScan(SourceNotOpened(dos, sources.front()));
-  if (auto stop = PrepareReport(dos, options, sources, place)) return EndScan(*stop);
+  std::size_t first = 0;
+  while (first < sources.size() && !OpenOrTell(dos, input, options, sources[first])) {
+    code = kScanFailed;
+    ++first;
+  }
+  if (first == sources.size()) return code;
+  if (auto stop = PrepareReport(dos, options, readable, place)) return EndScan(*stop);
   ReportOutput output;
   if (!output.Create(options.settings.ReportName)) {
     input.Close();
-    return EndScan(ReportNotMade(dos, options, sources));
+    return EndScan(ReportNotMade(dos, options, readable));
   }
 
-  int code = kScanDone;
   bool write_failed = false;
-  for (std::size_t i = 0; i < sources.size() && !write_failed; ++i) {
+  for (std::size_t i = first; i < sources.size() && !write_failed; ++i) {
     const FoundSource& source = sources[i];
-    if (i > 0 && !OpenNext(input, options, source)) {
-      ShowStop(SourceNotOpened(dos, source));
+    if (i > first && !OpenOrTell(dos, input, options, source)) {
       code = kScanFailed;
       continue;
     }

@@ -129,6 +129,8 @@ struct FormCase {
   std::string value;   // "" for a flag
   std::vector<std::string> rest;
   std::function<void(const Options&)> check;
+  // Not empty for an option that is refused in every form: part of the message.
+  std::string refusal = {};
 };
 
 // Each case's option in each of its forms (FormsOf, or GnuFormsOf for a table read as
@@ -147,6 +149,11 @@ void ExpectEveryForm(const launcher::OptionTable<Options>& table, OptionParser<O
       SCOPED_TRACE(form);
       args.insert(args.end(), c.rest.begin(), c.rest.end());
       const Parsed<Options> p = ParseWith(parser, args);
+      if (!c.refusal.empty()) {
+        EXPECT_FALSE(p.ok);
+        EXPECT_NE(p.error.find(c.refusal), std::string::npos) << p.error;
+        continue;
+      }
       ASSERT_TRUE(p.ok) << p.error;
       c.check(p.options);
     }

@@ -1,7 +1,8 @@
 // tolvern-scan from a shell, as a new user tries it: each case sets up an empty scratch
 // directory, runs one command line there (under a time limit, so that a hang fails the case
 // instead of hanging the tests) and checks the exit code, the words on standard error and the
-// files left behind.
+// files left behind. The cases hold the report, whose files they are about: $SCAN asks for it
+// (a later --format wins).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -65,8 +66,9 @@ class ScanShellTest : public ::testing::Test {
     const fs::path dir = scratch_.path() / c.name;
     fs::create_directories(dir);
     const std::string script = "set -e; cd '" + dir.string() + "'; " + c.setup +
-                               "\nset +e; export SCAN='" TOLVERN_SCAN_PATH "'; {\n" + c.command +
-                               "\n} >.out 2>.err </dev/null";
+                               "\nset +e; export SCAN='" TOLVERN_SCAN_PATH
+                               " --format report'; {\n" +
+                               c.command + "\n} >.out 2>.err </dev/null";
     Outcome o;
     o.code = test_support::RunShellInOwnGroup(script);
     o.out = ReadHostFile(dir / ".out");
@@ -192,20 +194,32 @@ TEST_F(ScanShellTest, ARunThatCannotStartLeavesTheReportAsItWas) {
        keep,
        "$SCAN --report r.rep nosuchfile",
        1,
-       "tolvern-scan: no source to read (Неоткуда читать): nosuchfile: No such file or directory\n",
+       "tolvern-scan: 'nosuchfile': No such file\n",
        {{"r.rep", "keep\n"}}},
       {"directory_source",
        keep + "mkdir d",
        "$SCAN --report r.rep d",
        1,
-       "tolvern-scan: no source to read (Неоткуда читать): d: Is a directory\n",
+       "tolvern-scan: Warning: 'd' is a directory\n",
        {{"r.rep", "keep\n"}}},
       {"missing_directory",
        keep,
        "$SCAN --report r.rep nodir/x.bin",
        1,
-       "tolvern-scan: no source to read (Неоткуда читать): nodir/x.bin: No such file or "
-       "directory\n",
+       "tolvern-scan: 'nodir/x.bin': No such file\n",
+       {{"r.rep", "keep\n"}}},
+      {"path_through_a_file",
+       keep + "echo text > f",
+       "$SCAN --report r.rep f/x.bin",
+       1,
+       "tolvern-scan: Warning: could not locate 'f/x.bin'.  reason: Not a directory\n",
+       {{"r.rep", "keep\n"}}},
+      {"none_readable",
+       keep + "mkdir d",
+       "$SCAN --report r.rep nosuchfile d; echo \"exit $?\" >&2",
+       0,
+       "tolvern-scan: 'nosuchfile': No such file\ntolvern-scan: Warning: 'd' is a directory\n"
+       "exit 1\n",
        {{"r.rep", "keep\n"}}},
       {"empty_range",
        keep,
@@ -335,12 +349,7 @@ TEST_F(ScanShellTest, HostPathsReachTheFileTheHostNames) {
        "",
        {},
        "host con file\r\n"},
-      {"missing_nul",
-       "",
-       "$SCAN --report - nul",
-       1,
-       "tolvern-scan: no source to read (Неоткуда читать): nul: No such file or directory\n",
-       {}},
+      {"missing_nul", "", "$SCAN --report - nul", 1, "tolvern-scan: 'nul': No such file\n", {}},
       {"dos_case_source",
        "printf 'by its DOS name' > data.txt",
        "$SCAN --report r.rep DATA.TXT",
@@ -529,7 +538,7 @@ constexpr const char* kNoTerminal = "<no pseudo-terminal>";
 // Standard error as a terminal: what the run shows there, read through a pseudo-terminal.
 std::string OnTerminal(const fs::path& dir, const std::string& command) {
   const test_support::TerminalRun run = test_support::RunOnTerminal(
-      {"/bin/sh", "-c", "export SCAN='" TOLVERN_SCAN_PATH "'; " + command}, dir);
+      {"/bin/sh", "-c", "export SCAN='" TOLVERN_SCAN_PATH " --format report'; " + command}, dir);
   return run.started ? run.seen : kNoTerminal;
 }
 
@@ -614,12 +623,27 @@ TEST_F(ScanShellTest, SeveralSourcesAndStandardInput) {
        2,
        "standard output is the source file itself (b)",
        {{"b", "gamma delta"}}},
-      {"a_missing_source_stops_before_anything",
-       two,
-       "$SCAN --report r.rep a nosuch b",
+      // As strings does: a source that cannot be found is told in its turn, the rest are read.
+      {"a_missing_source_is_told_and_the_rest_read",
+       two + "; mkdir d",
+       "$SCAN --report r.rep nosuch a d b",
        1,
-       "tolvern-scan: no source to read (Неоткуда читать): nosuch: No such file or directory\n",
-       {{"r.rep", "keep\n"}}},
+       "tolvern-scan: 'nosuch': No such file\ntolvern-scan: Warning: 'd' is a directory\n",
+       {{"r.rep", both}}},
+      {"missing_sources_in_lines",
+       two,
+       "$SCAN --format lines -f a nosuch b x/y",
+       1,
+       "tolvern-scan: 'nosuch': No such file\ntolvern-scan: 'x/y': No such file\n",
+       {},
+       "a: alpha beta\nb: gamma delta\n"},
+      // Not there when the run starts, so not read when the report takes its name.
+      {"a_missing_source_named_as_the_report",
+       two,
+       "$SCAN --report new.rep a new.rep",
+       1,
+       "tolvern-scan: 'new.rep': No such file\n",
+       {{"new.rep", Header("a") + "alpha beta\r\n"}}},
   };
   for (const ShellCase& c : cases) Expect(c, RunCase(c));
 }
