@@ -108,16 +108,23 @@ bool OpenOrTell(const platform::DosFileSystem& dos, ByteSource& input, const Sca
   return false;
 }
 
+// Whether a source's progress is shown: on a terminal, and never over what is typed into it.
+bool ShowsProgress(const FoundSource& source) {
+  return isatty(STDERR_FILENO) == 1 && !(source.standard_input && isatty(STDIN_FILENO) == 1);
+}
+
 // Scans one source into the output, its messages shown: kScanDone or kScanFailed. Should the
 // library end the program (the engine reports nothing through the error box), its exit code
 // goes to `program_exit`.
 int ScanOne(platform::DosFileSystem& dos, const ScanOptions& options, const FoundSource& source,
-            ByteSource& input, ReportOutput& output, bool& write_failed, int& program_exit) {
-  ScanProgress progress(dos, source.size_known);
-  const ExtractionHooks hooks = ProgressHooks(isatty(STDERR_FILENO) == 1 ? &progress : nullptr);
+            ByteSource& input, ReportOutput& output, ScanProgress& progress, bool& write_failed,
+            int& program_exit) {
+  progress.Next(source.size_known);
+  const ExtractionHooks hooks = ProgressHooks(ShowsProgress(source) ? &progress : nullptr);
   TextScanResult result;
   program_exit = platform::RunProgram(
       [&] { result = WriteSourceRuns(ScanOf(options, source), input, output, hooks); });
+  progress.End();
   input.Close();
   if (program_exit != 0) return kScanFailed;
   write_failed = result.write_failed;
@@ -143,6 +150,7 @@ int ScanOne(platform::DosFileSystem& dos, const ScanOptions& options, const Foun
 }  // namespace
 
 int RunScan(platform::DosFileSystem& dos, ScanOptions& options) {
+  ScanProgress progress(dos);
   std::vector<FoundSource> sources;
   FindSources(dos, options, sources);
   // The report is held to the sources that can be read; the others are told in their turn.
@@ -177,7 +185,8 @@ int RunScan(platform::DosFileSystem& dos, ScanOptions& options) {
       continue;
     }
     int program_exit = 0;
-    if (ScanOne(dos, options, source, input, output, write_failed, program_exit) != kScanDone)
+    if (ScanOne(dos, options, source, input, output, progress, write_failed, program_exit) !=
+        kScanDone)
       code = kScanFailed;
     if (program_exit != 0) return program_exit;
   }

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -157,17 +158,28 @@ TEST_F(ScanJobsTest, BadJobsAndRangesAreRefusedBeforeAnythingIsMade) {
 }
 
 // The progress bar follows a run whose chunks worker threads scan, as it follows one thread.
+// It shows only once the run has lasted a second: a pipe whose writer comes later goes first.
 TEST_F(ScanJobsTest, TheProgressBarShowsOnATerminalWithManyJobs) {
   WriteHostFile(dir_ / "data.bin", Binary());
-  const test_support::TerminalRun run = test_support::RunOnTerminal(
-      {TOLVERN_SCAN_PATH, "--format", "report", "-j", "4", "--report", "r.rep", "data.bin"}, dir_,
-      60);
+  ASSERT_EQ(mkfifo((dir_ / "p").c_str(), 0600), 0);
+  const test_support::TerminalRun run =
+      test_support::RunOnTerminal({"/bin/sh", "-c",
+                                   "(sleep 1.2; : > p) & exec '" TOLVERN_SCAN_PATH
+                                   "' --format report -j 4 --report r.rep p data.bin"},
+                                  dir_, 60);
   if (!run.started) GTEST_SKIP() << "no pseudo-terminal";
   const std::string& seen = run.seen;
   EXPECT_EQ(run.exit_code, 0) << seen;
-  for (const char* cells : {"] 0%", "] 50%", "] 100%"})
+  for (const char* cells : {"] 0%", "] 50%", "] 98%"})
     EXPECT_NE(seen.find(cells), std::string::npos) << cells << " in " << seen;
-  const Outcome one = Scan({"-j", "1", "--report", "-", "data.bin"});
+  // Erased at the end: nothing after it but blanks between carriage returns.
+  const std::size_t last = seen.rfind("%");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(seen.find_first_not_of(" \r", last + 1), std::string::npos) << seen;
+  // The same report from an empty file of that name.
+  fs::remove(dir_ / "p");
+  WriteHostFile(dir_ / "p", "");
+  const Outcome one = Scan({"-j", "1", "--report", "-", "p", "data.bin"});
   EXPECT_TRUE(ReadHostFile(dir_ / "r.rep") == one.out);
 }
 

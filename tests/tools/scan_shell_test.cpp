@@ -542,23 +542,58 @@ std::string OnTerminal(const fs::path& dir, const std::string& command) {
   return run.started ? run.seen : kNoTerminal;
 }
 
-TEST_F(ScanShellTest, ProgressShowsABarOrTheBytesReadWhenTheSizeIsUnknown) {
+// Where the progress line of `seen` was erased: a carriage return, blanks, another; npos when
+// it never was.
+std::size_t ErasedAt(const std::string& seen, std::size_t from = 0) {
+  for (std::size_t at = seen.find('\r', from); at != std::string::npos;
+       at = seen.find('\r', at + 1)) {
+    const std::size_t end = seen.find_first_not_of(' ', at + 1);
+    if (end != std::string::npos && end > at + 1 && seen[end] == '\r') return end + 1;
+  }
+  return std::string::npos;
+}
+
+// Progress only where it helps: nothing for a run of less than a second; past that, a bar (or
+// the bytes read, when the size is unknown) that is erased when the source is done; and never
+// over the terminal standard input is typed into.
+TEST_F(ScanShellTest, ProgressShowsOnlyOnALongRunAndLeavesNothingBehind) {
   const fs::path dir = scratch_.path() / "terminal";
   fs::create_directories(dir);
   test_support::WriteHostFile(dir / "in.txt", std::string(5000, 'a'));
-  const std::string bar = OnTerminal(dir, "$SCAN --report r.rep in.txt");
-  if (bar == kNoTerminal) GTEST_SKIP() << bar;
-  EXPECT_NE(bar.find("] 100%"), std::string::npos) << bar;
-  // A memory range's size is known.
-  const std::string memory = OnTerminal(dir, "$SCAN --report m.rep --memory 0-FFF");
-  EXPECT_NE(memory.find("] 100%"), std::string::npos) << memory;
+  const std::string quick = OnTerminal(dir, "$SCAN --report r.rep in.txt");
+  if (quick == kNoTerminal) GTEST_SKIP() << quick;
+  EXPECT_EQ(quick, "");
+  EXPECT_EQ(OnTerminal(dir, "$SCAN --report m.rep --memory 0-FFF"), "");
 
+  // A pipe whose writer comes after a second and a half makes the run long: its bytes read are
+  // shown, then the bar of the file after it, each erased.
   ASSERT_EQ(mkfifo((dir / "p").c_str(), 0600), 0);
-  const std::string piped =
-      OnTerminal(dir, "head -c 5000 /dev/zero | tr '\\0' a > p & $SCAN --report r.rep p; wait");
-  EXPECT_NE(piped.find("5000 bytes read"), std::string::npos) << piped;
-  EXPECT_EQ(piped.find('%'), std::string::npos) << piped;
-  EXPECT_EQ(ReadHostFile(dir / "r.rep"), Header("p") + std::string(5000, 'a') + "\r\n");
+  const std::string slow = OnTerminal(
+      dir, "(sleep 1.5; head -c 5000 /dev/zero | tr '\\0' a > p) & $SCAN --report r.rep p in.txt");
+  EXPECT_NE(slow.find("bytes read"), std::string::npos) << slow;
+  const std::size_t pipe_erased = ErasedAt(slow);
+  ASSERT_NE(pipe_erased, std::string::npos) << slow;
+  const std::size_t bar = slow.find("] ", pipe_erased);
+  EXPECT_NE(bar, std::string::npos) << slow;
+  const std::size_t bar_erased = ErasedAt(slow, bar);
+  EXPECT_EQ(bar_erased, slow.size()) << slow;
+  EXPECT_TRUE(ReadHostFile(dir / "r.rep") == Header("p") + std::string(5000, 'a') + "\r\n" +
+                                                 Header("in.txt") + std::string(5000, 'a') +
+                                                 "\r\n");
+
+  // Standard input typed on that terminal after the run's first second: the text is as it was
+  // typed, with no progress after the pipe's.
+  const test_support::TerminalRun typed = test_support::RunOnTerminal(
+      {"/bin/sh", "-c",
+       "export SCAN='" TOLVERN_SCAN_PATH "'; (sleep 1.2; printf 'piped words' > p) & "
+       "$SCAN --format lines p - > out.txt"},
+      dir, 20, {"typed words\n\x04", std::chrono::milliseconds(2500)});
+  ASSERT_EQ(typed.exit_code, 0) << typed.seen;
+  const std::size_t typed_erased = ErasedAt(typed.seen);
+  ASSERT_NE(typed_erased, std::string::npos) << typed.seen;
+  EXPECT_EQ(typed.seen.find("bytes read", typed_erased), std::string::npos) << typed.seen;
+  EXPECT_NE(typed.seen.find("typed words", typed_erased), std::string::npos) << typed.seen;
+  EXPECT_EQ(ReadHostFile(dir / "out.txt"), "piped words\ntyped words\n");
 }
 
 }  // namespace
