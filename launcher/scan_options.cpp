@@ -67,8 +67,8 @@ bool SetMinimum(ScanOptions& o, const std::string& v, std::string& why) {
 }
 
 // A comma list of the encodings, each at most once (a name given twice would print its runs
-// twice, which no one asks for). A name that is none is refused only once all options are
-// read: any -U but default reads bytes whatever -e says, as strings does.
+// twice, which no one asks for). A single letter that names none is refused only once all
+// options are read, as strings refuses it: any -U but default reads bytes whatever -e says.
 bool SetEncodings(ScanOptions& o, const std::string& v, std::string& why) {
   std::vector<Encoding> encodings;
   std::string unknown;
@@ -76,12 +76,16 @@ bool SetEncodings(ScanOptions& o, const std::string& v, std::string& why) {
   o.given.encoding_error.clear();
   if (!ParseEncodingList(v, encodings, unknown)) {
     const std::string nearest = NearestEncodingName(unknown);
-    o.given.encoding_error =
-        "--encoding: " +
+    const std::string reason =
         (unknown.empty() ? "an empty name in '" + v + "'"
                          : "unknown encoding '" + unknown + "'" +
                                (nearest.empty() ? "" : "; did you mean " + nearest + "?")) +
         " (use " + EncodingNames() + ", strings' letters s S l b L B, or a comma list)";
+    if (v.size() != 1) {
+      why = reason;
+      return false;
+    }
+    o.given.encoding_error = "--encoding: " + reason;
     return true;
   }
   for (std::size_t i = 0; i < encodings.size(); ++i) {

@@ -301,7 +301,8 @@ TEST(ScanOptions, RefusesWithItsMessage) {
       {{"-e", "windows1252"},
        "--encoding: unknown encoding 'windows1252'; did you mean cp1251?" + encodings},
       {{"-e", "q"}, "--encoding: unknown encoding 'q'" + encodings},
-      {{"-e", "ll", "-Ud"}, "--encoding: unknown encoding 'll'" + encodings},
+      // strings refuses more than one letter at once, whatever -U says.
+      {{"-e", "ll", "-Ux"}, "--encoding: unknown encoding 'll'" + encodings},
       {{"--encoding", "cp866,"}, "--encoding: an empty name in 'cp866,'" + encodings},
       {{"-U", "show"},
        "--unicode: default, invalid, locale, escape, hex, highlight, d, i, l, e, x or h, not "
