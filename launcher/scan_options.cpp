@@ -72,7 +72,6 @@ bool SetMinimum(ScanOptions& o, const std::string& v, std::string& why) {
 bool SetEncodings(ScanOptions& o, const std::string& v, std::string& why) {
   std::vector<Encoding> encodings;
   std::string unknown;
-  o.given.encodings = true;
   o.given.encoding_error.clear();
   if (!ParseEncodingList(v, encodings, unknown)) {
     const std::string nearest = NearestEncodingName(unknown);
@@ -97,6 +96,7 @@ bool SetEncodings(ScanOptions& o, const std::string& v, std::string& why) {
     }
   }
   o.encodings = std::move(encodings);
+  o.given.encodings = true;
   return true;
 }
 

@@ -11,8 +11,8 @@ namespace {
 
 // A run shorter than this shows nothing.
 constexpr auto kQuietStart = std::chrono::seconds(1);
-// Steps come every thousand bytes: the clock is read every 256th.
-constexpr unsigned kStepsPerClockReading = 256;
+// Steps come every thousand bytes: the clock is read every 16th.
+constexpr unsigned kStepsPerClockReading = 16;
 
 }  // namespace
 
