@@ -18,6 +18,7 @@
 #include "tests/common/host_files.h"
 #include "tests/common/strings_reference.h"
 #include "tests/common/terminal_run.h"
+#include "tests/common/unprivileged.h"
 #include "tests/tools/strings_cases.h"
 
 namespace {
@@ -92,15 +93,18 @@ class ScanAsStrings : public ::testing::Test {
 
   const fs::path& dir() const { return scratch_.path(); }
 
-  // PROGRAM ARGS in the scratch directory under the C locale, standard input `input` there.
-  Outcome Exec(const std::string& program, const Args& args, const std::string& input = "") {
+  // PROGRAM ARGS in the scratch directory under the C locale, standard input `input` there,
+  // after `in_front` (a command that runs it).
+  Outcome Exec(const std::string& program, const Args& args, const std::string& input = "",
+               const Args& in_front = {}) {
     test_support::GroupRunSetup setup;
     setup.cwd = dir();
     setup.input = input.empty() ? fs::path() : dir() / input;
     setup.output = dir() / ".out";
     setup.errors = dir() / ".err";
     setup.before_exec = [] { return setenv("LC_ALL", "C", 1) == 0; };
-    Args argv = {program};
+    Args argv = in_front;
+    argv.push_back(program);
     argv.insert(argv.end(), args.begin(), args.end());
     Outcome run;
     run.exit_status = test_support::RunInOwnGroup(argv, setup, 60);
@@ -119,9 +123,9 @@ class ScanAsStrings : public ::testing::Test {
   // strings `theirs` and tolvern-scan `ours`: the same output and messages, and the same exit
   // status unless strings refused the command line.
   void ExpectSame(const Args& theirs, const Args& ours, bool refused, const std::string& input,
-                  const std::string& what) {
-    const Outcome strings = Exec(kStrings, theirs, input);
-    const Outcome scan = Exec(TOLVERN_SCAN_PATH, ours, input);
+                  const std::string& what, const Args& in_front = {}) {
+    const Outcome strings = Exec(kStrings, theirs, input, in_front);
+    const Outcome scan = Exec(TOLVERN_SCAN_PATH, ours, input, in_front);
     ++runs_;
     EXPECT_TRUE(scan.out == strings.out) << what << ": " << Parting(scan.out, strings.out);
     if (refused) {
@@ -299,6 +303,22 @@ TEST_F(ScanAsStrings, JsonLinesHoldWhatStringsFinds) {
       }
     }
   }
+}
+
+// A file that may not be read, and one in a directory that may not be searched, among readable
+// ones, as a user whom permissions stop.
+TEST_F(ScanAsStrings, ReportsUnreadableFilesAsStringsDoes) {
+  const std::string why = test_support::WhyNotUnprivileged(dir(), {kStrings, TOLVERN_SCAN_PATH});
+  if (!why.empty()) GTEST_SKIP() << why;
+  WriteHostFile(dir() / "locked.bin", "locked away");
+  fs::permissions(dir() / "locked.bin", fs::perms::owner_read);
+  fs::create_directory(dir() / "closed");
+  WriteHostFile(dir() / "closed" / "inner.bin", "behind a closed door");
+  fs::permissions(dir() / "closed", fs::perms::owner_all);
+  const Args nobody = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+  for (const Args& args : {Args{"-f", "ascii.bin", "locked.bin", "closed/inner.bin", "utf8.bin"},
+                           Args{"-Ux", "locked.bin", "ascii.bin", "closed/inner.bin"}})
+    ExpectSame(args, args, false, "", Joined(args), nobody);
 }
 
 // -U highlight colours its escapes on a terminal, as strings does there.
