@@ -214,6 +214,14 @@ TEST_F(ScanAsStrings, RefusesWhatStringsRefuses) {
   for (const Args& args : accepted) ExpectSame(args, args, false, "", Joined(args));
 }
 
+// With POSIXLY_CORRECT the options end at the first file, for both.
+TEST_F(ScanAsStrings, PosixlyCorrectEndsTheOptionsAtTheFirstFile) {
+  const Args posix = {"/usr/bin/env", "POSIXLY_CORRECT=1"};
+  for (const Args& args :
+       {Args{"-f", "ascii.bin", "-n", "3", "wide.bin"}, Args{"-tx", "--", "utf8.bin", "-e", "l"}})
+    ExpectSame(args, args, false, "", Joined(args), posix);
+}
+
 // The tool's names for strings' encodings and classes are strings' own letters and -w.
 TEST_F(ScanAsStrings, TheToolsNamesAreStringsOwn) {
   struct Case {
