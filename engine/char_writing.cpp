@@ -73,7 +73,10 @@ CharWriting MakeUtf8(Encoding encoding) {
 }
 
 CharWriting MakeCp866(Encoding encoding) {
-  if (WritesBytesAsRead(encoding)) return Identity();
+  // Characters that are code page 866 bytes already (code page 866's, the decoded forms'), or
+  // written as they are read: each as it is.
+  if (WritesBytesAsRead(encoding) || encoding == Encoding::kCp866 || !ReadsBytesAsChars(encoding))
+    return Identity();
   CharWriting w;
   bool identity = true;
   for (unsigned b = 0; b < 256; ++b) {
@@ -106,36 +109,6 @@ const CharWriting& Utf8Writing(Encoding encoding) {
 
 const CharWriting& Cp866Writing(Encoding encoding) {
   return TableOf<MakeCp866>(encoding);
-}
-
-std::uint8_t* PutChars(std::uint8_t* out, const std::uint8_t* bytes, std::size_t count,
-                       const CharWriting& writing) {
-  if (writing.identity) {
-    if (count > 0) std::memcpy(out, bytes, count);
-    return out + count;
-  }
-  std::size_t i = 0;
-  while (i < count) {
-    // ASCII, the same in every writing, eight at a time.
-    if (i + 8 <= count) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes + i, 8);
-      if ((word & 0x8080808080808080u) == 0) {
-        std::memcpy(out, &word, 8);
-        out += 8;
-        i += 8;
-        continue;
-      }
-    }
-    // Three bytes written whatever the length, the cursor moved by it: no branch on it.
-    const std::uint8_t b = bytes[i++];
-    const std::uint32_t w = writing.bytes[b];
-    out[0] = static_cast<std::uint8_t>(w);
-    out[1] = static_cast<std::uint8_t>(w >> 8);
-    out[2] = static_cast<std::uint8_t>(w >> 16);
-    out += writing.length[b];
-  }
-  return out;
 }
 
 void WriteCharsInPlace(std::uint8_t* bytes, std::size_t count, const CharWriting& writing) {

@@ -1,5 +1,7 @@
 #include "engine/chunk.h"
 
+#include "engine/run_text.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -20,6 +22,7 @@ std::uint64_t ChunkMemory(const ScanContext& s, std::size_t size, bool own_outpu
     if (!ReadsBytesAsChars(lane.encoding)) bytes += size + 16 + kScanSlack;
     if (MarksWideChars(lane.encoding)) bytes += 12 * WideWords(size);
     if (own_output) bytes += lane.format->MaxOutput(size);
+    if (s.merged) bytes += sizeof(RunIndexEntry) * MostRuns(size, s.shape.min);
   }
   return bytes;
 }
@@ -30,6 +33,7 @@ Chunk::Chunk(std::size_t size, const ScanContext& s, bool own_output)
   ok = in != nullptr;
   for (std::size_t i = 0; i < s.lanes.size(); ++i) {
     LaneChunk& l = lanes[i];
+    if (s.lanes[i].same_as != ScanLane::kOwnScan) continue;  // it reads another lane's
     if (!ReadsBytesAsChars(s.lanes[i].encoding)) {
       l.own_chars = MakeAlignedBytes(size + 16 + kScanSlack);
       ok = ok && l.own_chars != nullptr;
@@ -42,6 +46,10 @@ Chunk::Chunk(std::size_t size, const ScanContext& s, bool own_output)
     if (own_output) {
       l.out = MakeAlignedBytes(s.lanes[i].format->MaxOutput(size));
       ok = ok && l.out != nullptr;
+    }
+    if (s.merged) {
+      l.index = NewArray<RunIndexEntry>(MostRuns(size, s.shape.min));
+      ok = ok && l.index != nullptr;
     }
   }
 }
@@ -118,7 +126,12 @@ void ReadChunkInOrder(ByteSource& source, Chunk& c, std::uint64_t offset, std::s
 void DecodeLanes(const ScanContext& s, Chunk& c) {
   for (std::size_t i = 0; i < s.lanes.size(); ++i) {
     LaneChunk& l = c.lanes[i];
-    if (ReadsBytesAsChars(s.lanes[i].encoding)) {
+    if (s.lanes[i].same_as != ScanLane::kOwnScan) {
+      const LaneChunk& from = c.lanes[s.lanes[i].same_as];
+      l.chars = from.chars;
+      l.count = from.count;
+      l.offsets = from.offsets;
+    } else if (ReadsBytesAsChars(s.lanes[i].encoding)) {
       l.chars = c.data();
       l.count = c.got;
       l.offsets = {c.offset, 1, nullptr, nullptr};
@@ -134,15 +147,33 @@ void DecodeLanes(const ScanContext& s, Chunk& c) {
 std::uint8_t* ScanOwnRuns(const ScanContext& s, const ScanLane& lane, LaneChunk& l,
                           std::uint8_t* out) {
   const RunFormat& format = *lane.format;
-  l.edges = format.ScanChunk(s.kernel, *lane.tables, s.shape, l.chars, l.count, l.offsets, out);
-  l.tail_opened = false;
+  l.runs_base = out;
+  l.index_count = 0;
+  l.runs = l.index.get();
+  if (s.merged) {
+    // Each run indexed, for the merge to take them in order of offset.
+    l.edges = format.ScanChunkIndexed(s.kernel, *lane.tables, s.shape, l.chars, l.count, l.offsets,
+                                      out, l.index.get(), l.index_count);
+  } else {
+    l.edges = format.ScanChunk(s.kernel, *lane.tables, s.shape, l.chars, l.count, l.offsets, out);
+  }
   const std::size_t trailing = l.count - l.edges.tail;
-  if (l.edges.head < l.count && trailing >= s.shape.min) {
+  l.tail_opened = l.edges.head < l.count && trailing >= s.shape.min;
+  // Merged, the lane's writer writes them (each lane its own, when the scan is shared).
+  if (l.tail_opened && !s.merged) {
     out = format.Open(out, l.offsets.At(l.edges.tail));
     out = format.Piece(out, l.chars + l.edges.tail, trailing);
-    l.tail_opened = true;
   }
   return out;
+}
+
+void TakeSharedScan(const LaneChunk& from, LaneChunk& to) {
+  to.edges = from.edges;
+  to.tail_opened = from.tail_opened;
+  to.runs = from.runs;
+  to.index_count = from.index_count;
+  to.runs_base = from.runs_base;
+  to.out_end = from.out_end;
 }
 
 }  // namespace tolvern

@@ -13,6 +13,7 @@
 #include "engine/aligned_bytes.h"
 #include "engine/byte_source.h"
 #include "engine/char_decoder.h"
+#include "engine/run_index.h"
 #include "engine/scan_lane.h"
 
 namespace tolvern {
@@ -31,6 +32,13 @@ struct LaneChunk {
   ChunkEdges edges;
   bool tail_opened = false;  // its trailing members reached the minimum and were written
   std::size_t out_end = 0;   // the end of its own output
+  // Merged lanes: the chunk's whole runs, where they were written from (runs_base) and where
+  // each ends (in `index`, or a lane's the scan is shared with); the trailing members, when
+  // opened, are written by the lane's writer.
+  std::unique_ptr<RunIndexEntry[]> index;
+  const RunIndexEntry* runs = nullptr;
+  std::size_t index_count = 0;
+  const std::uint8_t* runs_base = nullptr;
 
   std::uint64_t FirstOffset() const { return count > 0 ? offsets.At(0) : offsets.base; }
 };
@@ -85,6 +93,9 @@ void ReadChunkInOrder(ByteSource& source, Chunk& c, std::uint64_t offset, std::s
 
 // Each lane's characters of the chunk's bytes.
 void DecodeLanes(const ScanContext& s, Chunk& c);
+
+// A lane that shares another's scan takes its results.
+void TakeSharedScan(const LaneChunk& from, LaneChunk& to);
 
 // The lane's own runs of the chunk, written at `out`, and its trailing members when they
 // already reach the minimum: neither depends on the chunks before it.

@@ -10,7 +10,6 @@
 #include "engine/chunk_workers.h"
 #include "engine/ordered_writer.h"
 #include "engine/progress_steps.h"
-#include "engine/record_format.h"
 
 namespace tolvern {
 
@@ -60,6 +59,24 @@ PartEdge FindPartEdge(ByteSource& source, std::span<const ScanLane> lanes, std::
     edge.dropped[i] = LastCharIsMember(lanes[i].encoding, lanes[i].tables->table, near, back,
                                        start - back, after);
   return edge;
+}
+
+// Lanes that read their bytes as they are, with the same classes, into formats that leave the
+// runs as they are for the merge, find the same runs: the later ones take the first one's scan
+// (cp1251, koi8-r and koi8-u have their letters at the same bytes).
+void ShareScans(std::vector<ScanLane>& lanes) {
+  for (std::size_t j = 1; j < lanes.size(); ++j) {
+    const void* key = lanes[j].format->SharedRunsKey();
+    if (key == nullptr || !ReadsBytesAsChars(lanes[j].encoding)) continue;
+    for (std::size_t i = 0; i < j; ++i) {
+      if (lanes[i].same_as == ScanLane::kOwnScan && ReadsBytesAsChars(lanes[i].encoding) &&
+          lanes[i].format->SharedRunsKey() == key &&
+          lanes[i].tables->table.bits == lanes[j].tables->table.bits) {
+        lanes[j].same_as = i;
+        break;
+      }
+    }
+  }
 }
 
 // One scan of the plan's part: its chunk sizes, where it stands, and what went wrong.
@@ -195,8 +212,6 @@ ChunkScanResult ScanChunks(ByteSource& source, RunOutput& output, std::span<cons
                            std::int32_t class_flags, unsigned min_length, const ScanPlan& plan,
                            const ExtractionHooks& hooks) {
   const RunShape shape(min_length);
-  // Several lanes write records, merged in order of offset into the final formats.
-  const RecordFormat records(min_length);
   std::vector<ScanTables> tables;
   tables.reserve(lanes.size());
   std::vector<ScanLane> scanned(lanes.begin(), lanes.end());
@@ -204,10 +219,10 @@ ChunkScanResult ScanChunks(ByteSource& source, RunOutput& output, std::span<cons
   for (ScanLane& lane : scanned) {
     tables.emplace_back(EncodingClassTable(lane.encoding, class_flags));
     lane.tables = &tables.back();
-    if (lanes.size() > 1) lane.format = &records;
     context = std::max(context, ContextBytes(lane.encoding));
   }
-  const ScanContext s{scanned, KernelFor(ActiveVectorPath()), shape, context};
+  if (scanned.size() > 1) ShareScans(scanned);
+  const ScanContext s{scanned, KernelFor(ActiveVectorPath()), shape, context, lanes.size() > 1};
 
   const std::uint64_t size = source.SourceSize();
   const std::uint64_t start = plan.first_byte;
@@ -222,11 +237,7 @@ ChunkScanResult ScanChunks(ByteSource& source, RunOutput& output, std::span<cons
   PartScan scan(source, s, plan, sizes);
   const PartEdge edge = scan.Edge();
   const std::size_t largest = scan.LargestChunk();
-  // The final lanes: the formats the runs become, merged when there are several.
-  std::vector<ScanLane> final_lanes = scanned;
-  for (std::size_t i = 0; i < lanes.size(); ++i) final_lanes[i].format = lanes[i].format;
-  OrderedWriter writer(output, s, final_lanes, edge.dropped, progress, largest,
-                       std::min(kGather, 4 * largest));
+  OrderedWriter writer(output, s, edge.dropped, progress, largest, std::min(kGather, 4 * largest));
   ChunkScanResult& result = scan.result();
   if (!writer.ok()) {
     result.no_memory = true;

@@ -71,6 +71,10 @@ void ChunkWorkers::Scan(std::uint64_t k, Chunk& c) {
     LaneChunk& l = c.lanes[i];
     l.out_end = 0;
     if (c.got == 0) continue;
+    if (s_.lanes[i].same_as != ScanLane::kOwnScan) {
+      TakeSharedScan(c.lanes[s_.lanes[i].same_as], l);
+      continue;
+    }
     // A format that needs memory of its own and cannot have it ends the scan there.
     try {
       l.out_end =

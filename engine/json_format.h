@@ -28,14 +28,31 @@ class JsonFormat final : public RunFormat {
   std::uint8_t* Piece(std::uint8_t* out, const std::uint8_t* bytes,
                       std::size_t count) const override;
   std::uint8_t* Close(std::uint8_t* out) const override;
+  std::uint8_t* Whole(std::uint8_t* out, const std::uint8_t* bytes, std::size_t count,
+                      std::uint64_t offset) const override;
+
+  // A character as JSON text: up to eight bytes (\u00XX for a control character and a byte of
+  // strings' "8bit"; UTF-8 for code page 866's letters).
+  struct JsonChars {
+    std::uint64_t bytes[256];
+    std::uint8_t length[256];
+  };
 
  private:
-  std::string before_offset_;  // {"source":"...","offset":
-  std::string after_offset_;   // ,"encoding":"...","text":"
+  // A run's text before and after its offset, each padded with zeros to whole blocks of the
+  // copy that writes it.
+  struct Padded {
+    std::string bytes;
+    std::size_t size = 0;
+  };
+  static Padded PaddedOf(std::string text);
+  static std::uint8_t* PutBlocks(std::uint8_t* out, const Padded& text);
+
+  Padded before_offset_;  // {"source":"...","offset":
+  Padded after_offset_;   // ,"encoding":"...","text":"
   unsigned min_;
   std::uint64_t origin_;
-  bool as_read_;  // strings' encodings: their characters are bytes
-  const CharWriting& writing_;
+  const JsonChars& chars_;
 };
 
 }  // namespace tolvern

@@ -46,6 +46,24 @@ ChunkEdges LinesFormat::ScanChunk(const ScanKernel& kernel, const ScanTables& ta
   return edges;
 }
 
+ChunkEdges LinesFormat::ScanChunkIndexed(const ScanKernel& kernel, const ScanTables& tables,
+                                         const RunShape& shape, const std::uint8_t* bytes,
+                                         std::size_t count, const CharOffsets& offsets,
+                                         std::uint8_t*& out, RunIndexEntry* entries,
+                                         std::size_t& indexed) const {
+  if (!TextOnly())
+    return RunFormat::ScanChunkIndexed(kernel, tables, shape, bytes, count, offsets, out, entries,
+                                       indexed);
+  // Written as they are: the merge writes them as the lane's writing has them (IndexedWriting).
+  return kernel.indexed_lines(tables, shape, bytes, count, offsets, false, out, entries, indexed);
+}
+
+const void* LinesFormat::SharedRunsKey() const {
+  // The lines of a run's characters alone: the same for every text-only lines format.
+  static constexpr char kTextLines = 0;
+  return TextOnly() ? &kTextLines : nullptr;
+}
+
 std::uint8_t* LinesFormat::Open(std::uint8_t* out, std::uint64_t offset) const {
   out = PutBytes(out, prefix_.data(), prefix_.size());
   offset += origin_;

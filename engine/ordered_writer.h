@@ -1,29 +1,30 @@
 // The chunks of a scan taken in source order on the calling thread: each lane's runs joined at
-// the chunks' edges and written, gathered into large writes, to the output (or, with several
-// lanes, as records merged in order of offset into it), and the progress reported.
+// the chunks' edges and written, gathered into large writes, to the output, or, with several
+// lanes, handed to the merge (engine/lane_merger.h) that writes all lanes' runs in order of
+// offset; and the progress reported.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "engine/aligned_bytes.h"
 #include "engine/chunk.h"
+#include "engine/lane_merger.h"
 #include "engine/progress_steps.h"
 #include "engine/run_joiner.h"
-#include "engine/run_merger.h"
 #include "engine/run_output.h"
 
 namespace tolvern {
 
-// One lane's runs taken in source order: joined at the chunks' edges and written to the lane's
-// output, gathered into large writes.
+// One lane's runs taken in source order and joined at the chunks' edges: written to the output,
+// gathered into large writes; or, merged with others, handed to the merge chunk by chunk.
 class LaneWriter {
  public:
-  LaneWriter(RunOutput& target, const ScanContext& s, const ScanLane& lane, bool dropped,
-             std::size_t chunk, std::size_t gather);
+  // `merger` null: written to `target`; else the lane's runs go to the merge as lane `index`.
+  LaneWriter(RunOutput& target, LaneMerger* merger, std::size_t index, const ScanContext& s,
+             const ScanLane& lane, bool dropped, std::size_t chunk, std::size_t gather);
 
   bool ok() const { return out_ != nullptr && !no_memory_; }
 
@@ -40,6 +41,8 @@ class LaneWriter {
   std::uint64_t Frontier(std::uint64_t scanned_end) const {
     return joiner_.Holding() ? joiner_.held_offset() : scanned_end;
   }
+  // Writes out what is gathered; merged, the merge has kept what it needs of the lane's own
+  // buffer, which is taken afresh.
   void Flush();
   // Whether the output refused a write, or the memory ran out: nothing more is written.
   bool failed() const { return failed_; }
@@ -51,8 +54,14 @@ class LaneWriter {
   // Room for `count` more bytes at end_: what is gathered is written first, and the buffer grows
   // when that is not enough (the members held before a long minimum).
   void Reserve(std::size_t count);
+  // Merged: what the joiner wrote from `start` on, and the chunk's own runs written from
+  // `runs_base` on up to `end`.
+  void AddLead(const std::uint8_t* start);
+  void AddRuns(const LaneChunk& l);
 
   RunOutput& target_;
+  LaneMerger* const merger_;
+  const std::size_t index_;
   const ScanContext& s_;
   const ScanLane& lane_;
   const RunFormat& format_;
@@ -67,11 +76,9 @@ class LaneWriter {
 
 class OrderedWriter {
  public:
-  // `final_lanes`: what each lane's runs become in the output; `s.lanes` has the formats the
-  // lanes write (records to merge, when there are several).
-  OrderedWriter(RunOutput& output, const ScanContext& s, std::span<const ScanLane> final_lanes,
-                const std::vector<bool>& dropped, ProgressSteps& progress, std::size_t chunk,
-                std::size_t gather);
+  // The lanes' formats are those their runs become in the output.
+  OrderedWriter(RunOutput& output, const ScanContext& s, const std::vector<bool>& dropped,
+                ProgressSteps& progress, std::size_t chunk, std::size_t gather);
 
   // Whether its buffers could be had.
   bool ok() const { return ok_; }
@@ -104,17 +111,16 @@ class OrderedWriter {
 
   bool write_failed() const;
   bool no_memory() const;
-  bool merge_failed() const { return merger_ && merger_->failed(); }
+  bool merge_failed() const { return merger_ && merger_->scratch_failed(); }
 
  private:
   // Writes the runs no lane can still give one before. `going`: past the part, the lanes whose
   // run goes on (the others give no more).
   void Merge(std::uint64_t scanned_end, const std::vector<bool>* going);
 
-  RunOutput& output_;
   const ScanContext& s_;
   ProgressSteps& progress_;
-  std::unique_ptr<RunMerger> merger_;
+  std::unique_ptr<LaneMerger> merger_;
   std::vector<std::unique_ptr<LaneWriter>> lanes_;
   std::vector<std::uint64_t> frontiers_;
   bool ok_ = true;

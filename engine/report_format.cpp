@@ -16,6 +16,20 @@ ChunkEdges ReportFormat::ScanChunk(const ScanKernel& kernel, const ScanTables& t
   return edges;
 }
 
+ChunkEdges ReportFormat::ScanChunkIndexed(const ScanKernel& kernel, const ScanTables& tables,
+                                          const RunShape& shape, const std::uint8_t* bytes,
+                                          std::size_t count, const CharOffsets& offsets,
+                                          std::uint8_t*& out, RunIndexEntry* entries,
+                                          std::size_t& indexed) const {
+  // Written as they are: the merge writes them as the lane's writing has them (IndexedWriting).
+  return kernel.indexed_lines(tables, shape, bytes, count, offsets, true, out, entries, indexed);
+}
+
+const void* ReportFormat::SharedRunsKey() const {
+  static constexpr char kReportLines = 0;
+  return &kReportLines;
+}
+
 std::uint8_t* ReportFormat::Piece(std::uint8_t* out, const std::uint8_t* bytes,
                                   std::size_t count) const {
   return PutChars(out, bytes, count, writing_);

@@ -19,6 +19,14 @@ class ReportFormat final : public RunFormat {
   ChunkEdges ScanChunk(const ScanKernel& kernel, const ScanTables& tables, const RunShape& shape,
                        const std::uint8_t* bytes, std::size_t count, const CharOffsets&,
                        std::uint8_t*& out) const override;
+  ChunkEdges ScanChunkIndexed(const ScanKernel& kernel, const ScanTables& tables,
+                              const RunShape& shape, const std::uint8_t* bytes, std::size_t count,
+                              const CharOffsets& offsets, std::uint8_t*& out,
+                              RunIndexEntry* entries, std::size_t& indexed) const override;
+  const CharWriting* IndexedWriting() const override {
+    return writing_.identity ? nullptr : &writing_;
+  }
+  const void* SharedRunsKey() const override;
   std::uint8_t* Open(std::uint8_t* out, std::uint64_t) const override { return out; }
   std::uint8_t* Piece(std::uint8_t* out, const std::uint8_t* bytes,
                       std::size_t count) const override;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/char_writing.h"
 #include "engine/scan_kernel.h"
 
 namespace tolvern {
@@ -32,6 +33,21 @@ class RunFormat {
                                const CharOffsets& offsets, std::uint8_t*& out) const {
     return kernel.format_runs(tables, shape, bytes, count, offsets, *this, out);
   }
+
+  // The same, each whole run indexed at `entries` (room: MostRuns of the chunk) from `out`'s
+  // start, how many to `indexed`: for the merge of several lanes. Through Whole by default.
+  virtual ChunkEdges ScanChunkIndexed(const ScanKernel& kernel, const ScanTables& tables,
+                                      const RunShape& shape, const std::uint8_t* bytes,
+                                      std::size_t count, const CharOffsets& offsets,
+                                      std::uint8_t*& out, RunIndexEntry* entries,
+                                      std::size_t& indexed) const;
+  // What the indexed runs' bytes still need to be written as (the merge writes them so), or
+  // null when they are final.
+  virtual const CharWriting* IndexedWriting() const { return nullptr; }
+  // Formats whose indexed runs are the characters as they are, the same for every lane but
+  // for IndexedWriting, give one key for them all (else null): lanes that read the same bytes
+  // with the same classes in them share one scan.
+  virtual const void* SharedRunsKey() const { return nullptr; }
 
   virtual std::uint8_t* Open(std::uint8_t* out, std::uint64_t offset) const = 0;
   virtual std::uint8_t* Piece(std::uint8_t* out, const std::uint8_t* bytes,

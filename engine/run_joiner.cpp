@@ -9,11 +9,13 @@ RunJoiner::RunJoiner(const RunFormat& format, std::size_t min_length, bool dropp
 
 std::uint8_t* RunJoiner::Lead(std::uint8_t* out, const std::uint8_t* bytes, std::size_t head,
                               bool ends, std::uint64_t offset) {
+  written_ = {};
   if (dropped_) {
     dropped_ = !ends;
     return out;
   }
   if (open_) {
+    written_ = {true, false, ends, open_offset_};
     out = format_.Piece(out, bytes, head);
     if (ends) {
       out = format_.Close(out);
@@ -22,7 +24,9 @@ std::uint8_t* RunJoiner::Lead(std::uint8_t* out, const std::uint8_t* bytes, std:
     return out;
   }
   if (held_ + head >= min_) {
-    out = format_.Open(out, held_ > 0 ? held_offset_ : offset);
+    open_offset_ = held_ > 0 ? held_offset_ : offset;
+    written_ = {true, true, ends, open_offset_};
+    out = format_.Open(out, open_offset_);
     out = format_.Piece(out, held_bytes_.data(), held_);
     out = format_.Piece(out, bytes, head);
     held_ = 0;
@@ -47,6 +51,7 @@ std::uint8_t* RunJoiner::Lead(std::uint8_t* out, const std::uint8_t* bytes, std:
 void RunJoiner::Trail(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
                       bool opened) {
   open_ = opened;
+  if (opened) open_offset_ = offset;
   held_ = 0;
   if (opened || count == 0) return;
   if (held_bytes_.size() < count) held_bytes_.resize(count);  // count < min_
@@ -56,7 +61,11 @@ void RunJoiner::Trail(const std::uint8_t* bytes, std::size_t count, std::uint64_
 }
 
 std::uint8_t* RunJoiner::Finish(std::uint8_t* out) {
-  if (open_ && !dropped_) out = format_.Close(out);
+  written_ = {};
+  if (open_ && !dropped_) {
+    written_ = {true, false, true, open_offset_};
+    out = format_.Close(out);
+  }
   open_ = false;
   held_ = 0;
   return out;

@@ -14,6 +14,15 @@ namespace tolvern {
 
 class RunJoiner {
  public:
+  // What the last Lead or Finish wrote: nothing, or a piece of a run (the one at `offset`) that
+  // begins it or not and ends it or not.
+  struct Written {
+    bool any = false;
+    bool starts = false;
+    bool ends = false;
+    std::uint64_t offset = 0;
+  };
+
   // `dropped`: the run in progress began before the part of the source that is reported, and
   // is left out however long it is.
   RunJoiner(const RunFormat& format, std::size_t min_length, bool dropped);
@@ -36,6 +45,7 @@ class RunJoiner {
   std::uint64_t held_offset() const { return held_offset_; }
   // How many members are held.
   std::size_t held() const { return held_; }
+  const Written& written() const { return written_; }
 
  private:
   const RunFormat& format_;
@@ -45,6 +55,8 @@ class RunJoiner {
   std::vector<std::uint8_t> held_bytes_;  // fewer than `min_`, as many as have come
   std::size_t held_ = 0;
   std::uint64_t held_offset_ = 0;
+  std::uint64_t open_offset_ = 0;  // of the run that is open
+  Written written_;
 };
 
 }  // namespace tolvern

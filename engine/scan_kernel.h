@@ -21,6 +21,13 @@ class RunFormat;
 // behind the output's end that they may overwrite.
 inline constexpr std::size_t kScanSlack = 128;
 
+// A run a chunk's scan wrote whole, for the merge of several lanes: the offset of its first
+// character and where its bytes end, from the start of the chunk's output.
+struct RunIndexEntry {
+  std::uint64_t offset;
+  std::size_t end;
+};
+
 // Where a chunk's edge runs are.
 struct ChunkEdges {
   std::size_t head = 0;  // members before the first outsider; the chunk's size when it has none
@@ -42,6 +49,12 @@ struct ScanKernel {
                             const std::uint8_t* bytes, std::size_t count,
                             const CharOffsets& offsets, const RunFormat& format,
                             std::uint8_t*& out);
+  // The lines of report_runs (`crlf`) or line_runs, each run indexed at `entries` (room: MostRuns
+  // of the chunk) from `out`'s start; how many goes to `indexed`.
+  ChunkEdges (*indexed_lines)(const ScanTables& tables, const RunShape& shape,
+                              const std::uint8_t* bytes, std::size_t count,
+                              const CharOffsets& offsets, bool crlf, std::uint8_t*& out,
+                              RunIndexEntry* entries, std::size_t& indexed);
   // How many members the chunk begins with (its size when it has no outsider).
   std::size_t (*leading_members)(const ScanTables& tables, const std::uint8_t* bytes,
                                  std::size_t count);

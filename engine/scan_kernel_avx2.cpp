@@ -14,6 +14,7 @@
 namespace tolvern {
 
 #define TOLVERN_KERNEL_TARGET __attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt")))
+#define TOLVERN_KERNEL_INLINE TOLVERN_KERNEL_TARGET __attribute__((always_inline)) inline
 #define TOLVERN_DECODE_SSE2 1
 
 namespace {
@@ -32,7 +33,7 @@ class WordClasses {
         seven_(_mm256_set1_epi8(7)),
         flip_(_mm256_set1_epi8(static_cast<char>(0x80))) {}
 
-  TOLVERN_KERNEL_TARGET std::uint64_t Members(const std::uint8_t* word) const {
+  TOLVERN_KERNEL_INLINE std::uint64_t Members(const std::uint8_t* word) const {
     return Half(word) | (std::uint64_t{Half(word + 32)} << 32);
   }
 

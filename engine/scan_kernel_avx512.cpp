@@ -19,6 +19,7 @@ namespace tolvern {
   __attribute__((                                                               \
       target("avx2,bmi,bmi2,popcnt,lzcnt,avx512f,avx512bw,avx512vl,avx512vbmi," \
              "avx512vbmi2")))
+#define TOLVERN_KERNEL_INLINE TOLVERN_KERNEL_TARGET __attribute__((always_inline)) inline
 #define TOLVERN_KERNEL_WRITES_WORDS 1
 #define TOLVERN_DECODE_SSE2 1
 
@@ -32,7 +33,7 @@ class WordClasses {
         t2_(_mm512_load_si512(tables.flags.data() + 128)),
         t3_(_mm512_load_si512(tables.flags.data() + 192)) {}
 
-  TOLVERN_KERNEL_TARGET std::uint64_t Members(const std::uint8_t* word) const {
+  TOLVERN_KERNEL_INLINE std::uint64_t Members(const std::uint8_t* word) const {
     const __m512i x = _mm512_loadu_si512(word);
     const __m512i low = _mm512_permutex2var_epi8(t0_, x, t1_);
     const __m512i high = _mm512_permutex2var_epi8(t2_, x, t3_);

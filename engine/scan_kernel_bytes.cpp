@@ -9,6 +9,7 @@
 namespace tolvern {
 
 #define TOLVERN_KERNEL_TARGET
+#define TOLVERN_KERNEL_INLINE TOLVERN_KERNEL_TARGET __attribute__((always_inline)) inline
 
 namespace {
 
@@ -16,7 +17,7 @@ class WordClasses {
  public:
   explicit WordClasses(const ScanTables& tables) : flags_(tables.flags.data()) {}
 
-  std::uint64_t Members(const std::uint8_t* word) const {
+  TOLVERN_KERNEL_INLINE std::uint64_t Members(const std::uint8_t* word) const {
     std::uint64_t mask = 0;
     for (int i = 0; i < 64; ++i) mask |= std::uint64_t{flags_[word[i]] != 0} << i;
     return mask;

@@ -15,6 +15,7 @@
 namespace tolvern {
 
 #define TOLVERN_KERNEL_TARGET
+#define TOLVERN_KERNEL_INLINE TOLVERN_KERNEL_TARGET __attribute__((always_inline)) inline
 #define TOLVERN_DECODE_SSE2 1
 
 namespace {
@@ -28,7 +29,7 @@ class WordClasses {
 
   // A byte x lies in [first, first + span] when (x - first) <= span unsigned; with 0x80 added
   // to both sides that is a signed compare, which SSE2 has.
-  std::uint64_t Members(const std::uint8_t* word) const {
+  TOLVERN_KERNEL_INLINE std::uint64_t Members(const std::uint8_t* word) const {
     if (tables_.ranges > kMaxVectorRanges) {
       std::uint64_t mask = 0;
       for (int i = 0; i < 64; ++i) mask |= std::uint64_t{tables_.flags[word[i]] != 0} << i;

@@ -16,9 +16,14 @@ namespace tolvern {
 // One encoding a source is scanned in, its classes as the kernels look them up, and what its
 // runs become.
 struct ScanLane {
+  static constexpr std::size_t kOwnScan = ~std::size_t{0};
+
   Encoding encoding = Encoding::kCp866;
   const RunFormat* format = nullptr;
   const ScanTables* tables = nullptr;
+  // Merged: an earlier lane whose chunks' scans are this one's too (the same bytes and classes,
+  // and runs its format leaves as they are for the merge to write in each lane's own way).
+  std::size_t same_as = kOwnScan;
 };
 
 struct ScanContext {
@@ -27,6 +32,8 @@ struct ScanContext {
   const RunShape& shape;
   // How many bytes around a chunk it is read with, which decoding needs (0 to 3).
   unsigned context;
+  // Whether the lanes' runs are merged (there are several): each chunk's scan indexes them.
+  bool merged = false;
 };
 
 }  // namespace tolvern

@@ -12,10 +12,12 @@
 #include "launcher/scan_options.h"
 #include "launcher/scan_run.h"
 #include "launcher/scan_stop.h"
+#include "launcher/standard_streams.h"
 #include "launcher/version.h"
 #include "platform/machine.h"
 
 int main(int argc, char** argv) {
+  launcher::OpenClosedStandardStreams();
   // A report past the file-size limit is a failed write with its reason, not the end.
   std::signal(SIGXFSZ, SIG_IGN);
   launcher::ScanOptions options;

@@ -155,6 +155,8 @@ class DosFileSystem {
     f.error = kDosReadFault;
     host_read_error_ = errno;
   }
+  // Whether `host` is a path no text file may be (MachineConfig::never_written).
+  bool NeverWritten(const std::string& host) const;
   // Opens the host file of a new or emptied text file; 0, or the DOS code of the failure with
   // the host's errno in `host_errno` (0 for the DOS side's own refusal).
   std::uint16_t OpenTextHost(const std::string& host, int& fd, int& host_errno) const;
@@ -187,6 +189,12 @@ class DosFileSystem {
   int host_error_ = 0;
   int host_read_error_ = 0;
   std::vector<HostId> never_written_;
+  // The never written files not there yet: a text file made in that directory with that name.
+  struct HostName {
+    HostId directory;
+    std::string name;
+  };
+  std::vector<HostName> never_made_;
   std::vector<CreatedTextFile> created_text_files_;
   bool wait_for_pipe_ends_ = false;
   int console_input_ = -1;

@@ -125,7 +125,7 @@ class ScanAsStrings : public ::testing::Test {
   void ExpectSame(const Args& theirs, const Args& ours, bool refused, const std::string& input,
                   const std::string& what, const Args& in_front = {}) {
     const Outcome strings = Exec(kStrings, theirs, input, in_front);
-    const Outcome scan = Exec(TOLVERN_SCAN_PATH, ours, input, in_front);
+    const Outcome scan = Exec(scan_, ours, input, in_front);
     ++runs_;
     EXPECT_TRUE(scan.out == strings.out) << what << ": " << Parting(scan.out, strings.out);
     if (refused) {
@@ -138,6 +138,7 @@ class ScanAsStrings : public ::testing::Test {
   }
 
   test_support::ScratchDir scratch_{"scan-as-strings"};
+  std::string scan_ = TOLVERN_SCAN_PATH;  // or a copy that another user may run
   Args programs_;
   int runs_ = 0;
 };
@@ -316,7 +317,9 @@ TEST_F(ScanAsStrings, JsonLinesHoldWhatStringsFinds) {
 // A file that may not be read, and one in a directory that may not be searched, among readable
 // ones, as a user whom permissions stop.
 TEST_F(ScanAsStrings, ReportsUnreadableFilesAsStringsDoes) {
-  const std::string why = test_support::WhyNotUnprivileged(dir(), {kStrings, TOLVERN_SCAN_PATH});
+  scan_ = test_support::ProgramForNobody(TOLVERN_SCAN_PATH, dir());
+  if (scan_.empty()) GTEST_SKIP() << "cannot run " << TOLVERN_SCAN_PATH << " as nobody here";
+  const std::string why = test_support::WhyNotUnprivileged(dir(), {kStrings, scan_});
   if (!why.empty()) GTEST_SKIP() << why;
   WriteHostFile(dir() / "locked.bin", "locked away");
   fs::permissions(dir() / "locked.bin", fs::perms::owner_read);

@@ -65,10 +65,11 @@ class ScanShellTest : public ::testing::Test {
   Outcome RunCase(const ShellCase& c) {
     const fs::path dir = scratch_.path() / c.name;
     fs::create_directories(dir);
-    const std::string script = "set -e; cd '" + dir.string() + "'; " + c.setup +
-                               "\nset +e; export SCAN='" TOLVERN_SCAN_PATH
-                               " --format report'; {\n" +
-                               c.command + "\n} >.out 2>.err </dev/null";
+    const std::string script =
+        "set -e; export FULL=" + test_support::Quoted(test_support::FullDevice()) + "; cd '" +
+        dir.string() + "'; " + c.setup +
+        "\nset +e; export SCAN='" TOLVERN_SCAN_PATH " --format report'; {\n" + c.command +
+        "\n} >.out 2>.err </dev/null";
     Outcome o;
     o.code = test_support::RunShellInOwnGroup(script);
     o.out = ReadHostFile(dir / ".out");
@@ -96,10 +97,10 @@ void Expect(const ShellCase& c, const Outcome& o) {
   }
 }
 
-// A case whose commands write to /dev/full runs only where that is the full device: the shell
-// would otherwise make a file there.
+// A case whose commands write to the full device ($FULL) runs only where that is the full
+// device: the shell would otherwise make a file there.
 bool AimsAtFullDevice(const ShellCase& c) {
-  const std::string device = test_support::kFullDevice;
+  const std::string device = "$FULL";
   return c.setup.find(device) != std::string::npos || c.command.find(device) != std::string::npos;
 }
 
@@ -365,7 +366,7 @@ TEST_F(ScanShellTest, HostPathsReachTheFileTheHostNames) {
 TEST_F(ScanShellTest, MessagesSayWhatHappened) {
   const ShellCase cases[] = {
       {"full_report",
-       "echo hello > in.txt; ln -s /dev/full full.rep",
+       "echo hello > in.txt; ln -s \"$FULL\" full.rep",
        "$SCAN --report full.rep in.txt",
        1,
        "tolvern-scan: cannot write the report (Ошибка записи в выходной файл): full.rep: No space "
@@ -373,7 +374,7 @@ TEST_F(ScanShellTest, MessagesSayWhatHappened) {
        {}},
       {"full_stdout",
        "echo hello > in.txt",
-       "$SCAN --report - in.txt >/dev/full",
+       "$SCAN --report - in.txt >\"$FULL\"",
        1,
        "tolvern-scan: cannot write the report (Ошибка записи в выходной файл): standard output: No "
        "space left on device\n",
@@ -428,7 +429,7 @@ TEST_F(ScanShellTest, MessagesSayWhatHappened) {
     }
     Expect(c, RunCase(c));
   }
-  if (skipped) GTEST_SKIP() << test_support::kNoFullDevice;
+  if (skipped) GTEST_SKIP() << test_support::NoFullDevice();
 }
 
 // A source that passes the checks and still cannot be opened (a socket; the terminal of a run
@@ -540,6 +541,46 @@ std::string OnTerminal(const fs::path& dir, const std::string& command) {
   const test_support::TerminalRun run = test_support::RunOnTerminal(
       {"/bin/sh", "-c", "export SCAN='" TOLVERN_SCAN_PATH " --format report'; " + command}, dir);
   return run.started ? run.seen : kNoTerminal;
+}
+
+// A standard stream the shell closed is no place for the report: the messages of a later source
+// would go into it. Closed standard input or output is still told as closed when it is used.
+TEST_F(ScanShellTest, AClosedStandardStreamIsNeverTheReport) {
+  const std::string a = "printf 'Hello world\\n' > a.txt";
+  const std::string report = Header("a.txt") + "Hello world\r\n" + Header("/proc/self/mem");
+  const ShellCase cases[] = {
+      {"errors_closed",
+       a,
+       "$SCAN --report out.rep a.txt /proc/self/mem 2>&-",
+       1,
+       "",
+       {{"out.rep", report}}},
+      {"input_and_errors_closed",
+       a,
+       "$SCAN --report out.rep a.txt /proc/self/mem 0<&- 2>&-",
+       1,
+       "",
+       {{"out.rep", report}}},
+      {"all_closed",
+       a,
+       "$SCAN --report out.rep a.txt /proc/self/mem 0<&- 1>&- 2>&-",
+       1,
+       "",
+       {{"out.rep", report}}},
+      {"output_closed_for_the_report",
+       a,
+       "$SCAN --report - a.txt 1>&-",
+       1,
+       "standard output: Bad file descriptor\n",
+       {}},
+      {"input_closed_for_the_source",
+       a,
+       "$SCAN --report out.rep - 0<&-",
+       1,
+       "tolvern-scan: no source to read (Неоткуда читать): -: Bad file descriptor\n",
+       {{"out.rep", kAbsent}}},
+  };
+  for (const ShellCase& c : cases) Expect(c, RunCase(c));
 }
 
 // Where the progress line of `seen` was erased: a carriage return, blanks, another; npos when

@@ -228,7 +228,7 @@ TEST_F(ScanTest, MemoryImageRanges) {
 TEST_F(ScanTest, FailuresAndBadOptionsGiveClearMessagesAndExitCodes) {
   WriteHostFile(dir_ / "data.bin", "hello there");
   const bool full_device = test_support::FullDeviceIsThere();
-  if (full_device) fs::create_symlink(test_support::kFullDevice, dir_ / "full.rep");
+  if (full_device) fs::create_symlink(test_support::FullDevice(), dir_ / "full.rep");
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -282,8 +282,8 @@ TEST_F(ScanTest, FailuresAndBadOptionsGiveClearMessagesAndExitCodes) {
   EXPECT_EQ(ReadHostFile(dir_ / "data.bin"), "hello there");
 
   // A report to standard output that cannot be written whole.
-  if (!full_device) GTEST_SKIP() << test_support::kNoFullDevice;
-  const Outcome full = RunReport({"--report", "-", "data.bin"}, test_support::kFullDevice);
+  if (!full_device) GTEST_SKIP() << test_support::NoFullDevice();
+  const Outcome full = RunReport({"--report", "-", "data.bin"}, test_support::FullDevice());
   EXPECT_EQ(full.code, 1);
   EXPECT_NE(full.err.find("cannot write the report (Ошибка записи в выходной файл)"),
             std::string::npos)

@@ -27,7 +27,9 @@ struct Outcome {
 class ScanBelowUnlistable : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string why = test_support::WhyNotUnprivileged(root(), {TOLVERN_SCAN_PATH});
+    program_ = test_support::ProgramForNobody(TOLVERN_SCAN_PATH, root());
+    if (program_.empty()) GTEST_SKIP() << "cannot run " << TOLVERN_SCAN_PATH << " as nobody here";
+    const std::string why = test_support::WhyNotUnprivileged(root(), {program_});
     if (!why.empty()) GTEST_SKIP() << why;
     fs::create_directories(locked() / "sub");
     WriteHostFile(locked() / "data.txt", "Hello from the locked directory\n");
@@ -44,7 +46,7 @@ class ScanBelowUnlistable : public ::testing::Test {
   Outcome ScanAsNobody(const fs::path& cwd, const std::string& args) {
     const fs::path out = root() / "out.txt", err = root() / "err.txt";
     const std::string script = "cd " + Quoted(cwd.string()) + " && " + test_support::kAsNobody +
-                               Quoted(TOLVERN_SCAN_PATH) + " --format report " + args + " >" +
+                               Quoted(program_) + " --format report " + args + " >" +
                                Quoted(out.string()) + " 2>" + Quoted(err.string()) + " </dev/null";
     Outcome o;
     o.code = test_support::RunShellInOwnGroup(script);
@@ -54,6 +56,7 @@ class ScanBelowUnlistable : public ::testing::Test {
   }
 
   test_support::ScratchDir scratch_{"scan-unlistable"};
+  std::string program_;  // tolvern-scan, or a copy nobody may run
 };
 
 std::string Report(const std::string& name, const std::string& line) {
