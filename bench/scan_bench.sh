@@ -6,7 +6,8 @@
 # 1. Builds a corpus of 256 MiB of real binaries (the machine's shared libraries and programs,
 #    concatenated) in a temporary directory, warms the page cache, and times in turns, ROUNDS
 #    rounds (default 7), each writing its output to a file beside the corpus:
-#      tolvern-scan --jobs 1 --classes all --min 5,   tolvern-scan --jobs 8 (the same),
+#      tolvern-scan --format report --jobs 1 --classes all --min 5,   tolvern-scan --jobs 8
+#      (the same),
 #      strings -a -n 5,   llvm-strings -a -n 5,   wc -l.
 #    Each ratio is taken round by round (the machine's speed drifts; other work shares it) and
 #    its median given, with the targets set for them. Twice: each run replacing the output the
@@ -118,11 +119,11 @@ else
 fi
 baseline=()
 [ -z "${BASELINE:-}" ] ||
-  baseline=(base1 "exec '$(readlink -f "$BASELINE")' --jobs 1 $scan_args --report base1.out corpus.bin")
+  baseline=(base1 "exec '$(readlink -f "$BASELINE")' --format report --jobs 1 $scan_args --report base1.out corpus.bin")
 timed_rounds \
-  jobs1 "exec '$scan' --jobs 1 $scan_args --report jobs1.out corpus.bin" \
+  jobs1 "exec '$scan' --format report --jobs 1 $scan_args --report jobs1.out corpus.bin" \
   "${baseline[@]}" \
-  jobs8 "exec '$scan' --jobs 8 $scan_args --report jobs8.out corpus.bin" \
+  jobs8 "exec '$scan' --format report --jobs 8 $scan_args --report jobs8.out corpus.bin" \
   strings "exec strings -a -n 5 corpus.bin >strings.out" \
   llvm-strings "exec llvm-strings -a -n 5 corpus.bin >llvm-strings.out" \
   wc "exec wc -l corpus.bin >wc.out" >"$work/times"
@@ -170,7 +171,7 @@ with open(sys.argv[1], 'wb') as f:
 " "$work/lines.bin"
 head -c $((1024 * mib)) /dev/zero | tr '\0' 'q' >"$work/letters.bin"
 peak() {  # jobs, source, what
-  /usr/bin/time -f %M -o "$work/maxrss" "$scan" --jobs "$1" --classes all --min 1 \
+  /usr/bin/time -f %M -o "$work/maxrss" "$scan" --format report --jobs "$1" --classes all --min 1 \
     --report "$work/peak.out" "$2"
   python3 -c "
 import sys
@@ -208,8 +209,8 @@ cat "$work/c64.bin" "$work/c1024.bin" >/dev/null
 for size in 64 256 1024; do
   f=$([ $size = 256 ] && echo corpus.bin || echo c$size.bin)
   rounds=3 timed_rounds \
-    jobs1 "exec '$scan' --jobs 1 $scan_args --report g1.out $f" \
-    jobs8 "exec '$scan' --jobs 8 $scan_args --report g8.out $f" |
+    jobs1 "exec '$scan' --format report --jobs 1 $scan_args --report g1.out $f" \
+    jobs8 "exec '$scan' --format report --jobs 8 $scan_args --report g8.out $f" |
     python3 -c "
 import sys
 mb = int(sys.argv[1]) * 1024 * 1024 / 1e6
@@ -225,7 +226,7 @@ if section scaling; then
 echo "== scaling on 256 MiB (medians of 5 in turns)"
 runs=()
 for j in 1 2 4 6 8 12 16; do
-  runs+=("jobs$j" "exec '$scan' --jobs $j $scan_args --report s$j.out corpus.bin")
+  runs+=("jobs$j" "exec '$scan' --format report --jobs $j $scan_args --report s$j.out corpus.bin")
 done
 rounds=5 timed_rounds "${runs[@]}" | python3 -c "
 import sys

@@ -53,7 +53,8 @@ const std::string kBoth = "printf 'old report\\n' > r.rep; printf '" + kWords + 
 // writing) and then waits for the word to go on: "$KILL" ends the run meanwhile.
 const std::string kHeldRun =
     "mkfifo p go; { head -c 3000000 /dev/zero | tr '\\0' a; echo; : > written; read x < go; } > p "
-    "& $SCAN --report r.rep p & run=$!; until [ -e written ]; do sleep 0.01; done; ";
+    "& $SCAN --format report --report r.rep p & run=$!; until [ -e written ]; do sleep 0.01; "
+    "done; ";
 
 bool IsSanitized() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -121,7 +122,7 @@ class ScanReplacementTest : public ::testing::Test {
 // The old report stays whole until the run succeeds; then the new one takes its place as the
 // old one stood.
 TEST_F(ScanReplacementTest, AReportIsReplacedWholeOrNotAtAll) {
-  const std::string report = "$SCAN --report r.rep in.txt";
+  const std::string report = "$SCAN --format report --report r.rep in.txt";
   const std::string big = "head -c 3000000 /dev/zero | tr '\\0' a > big.txt; ";
   const ReplacementCase cases[] = {
       {"killed",
@@ -150,7 +151,7 @@ TEST_F(ScanReplacementTest, AReportIsReplacedWholeOrNotAtAll) {
        "unshare -m sh -c 'd=$PWD; mount -t tmpfs -o size=256k tmpfs /mnt && cd /mnt &&\n"
        "  printf \"old report\\n\" > r.rep && head -c 3000000 /dev/zero | tr \"\\0\" a > "
        "/tmp/$$.txt\n"
-       "  \"$SCAN\" --report r.rep /tmp/$$.txt; code=$?; rm -f /tmp/$$.txt\n"
+       "  \"$SCAN\" --format report --report r.rep /tmp/$$.txt; code=$?; rm -f /tmp/$$.txt\n"
        "  cp r.rep \"$d/kept\"; ls -A > \"$d/left\"; exit $code'",
        1,
        "r.rep: No space left on device",
@@ -159,14 +160,14 @@ TEST_F(ScanReplacementTest, AReportIsReplacedWholeOrNotAtAll) {
        Needs::kMounts},
       {"file_size_limit",
        "printf 'old report\\n' > r.rep; " + big,
-       "ulimit -f 64; $SCAN --report r.rep big.txt",
+       "ulimit -f 64; $SCAN --format report --report r.rep big.txt",
        1,
        "r.rep: File too large",
        {{"r.rep", kOld}},
        {"big.txt", "r.rep"}},
       {"file_size_limit_new",
        big,
-       "ulimit -f 64; $SCAN --report r.rep big.txt",
+       "ulimit -f 64; $SCAN --format report --report r.rep big.txt",
        1,
        "r.rep: File too large",
        {},
@@ -176,11 +177,12 @@ TEST_F(ScanReplacementTest, AReportIsReplacedWholeOrNotAtAll) {
       // report kept; never by a signal.
       {"memory_limit",
        "head -c 33554432 /dev/urandom > r.bin",
-       "$SCAN --classes all -n 6 --report whole.rep r.bin || exit 2\n"
+       "$SCAN --format report --classes all -n 6 --report whole.rep r.bin || exit 2\n"
        "for v in $(seq 4000 2000 60000); do\n"
        "  (ulimit -v $v; exec $SCAN --version) >/dev/null 2>&1 || continue\n"
        "  echo KEEPME > keep.rep\n"
-       "  (ulimit -v $v; exec $SCAN --jobs 16 --classes all -n 6 --report keep.rep r.bin) 2>err\n"
+       "  (ulimit -v $v; exec $SCAN --format report --jobs 16 --classes all -n 6 --report keep.rep "
+       "r.bin) 2>err\n"
        "  code=$?\n"
        "  if [ $code = 0 ]; then cmp -s keep.rep whole.rep || { echo \"$v: not whole\" >&2; exit "
        "3; }\n"
@@ -196,14 +198,14 @@ TEST_F(ScanReplacementTest, AReportIsReplacedWholeOrNotAtAll) {
        Needs::kNoSanitizer},
       {"source_read_error",
        kBoth,
-       "$SCAN --report r.rep in.txt /proc/self/mem",
+       "$SCAN --format report --report r.rep in.txt /proc/self/mem",
        1,
        "cannot read the source (Ошибка чтения входного файла): /proc/self/mem",
        {{"r.rep", kOld}},
        {"in.txt", "r.rep"}},
       {"later_source_gone",
        kBoth + "printf 'gone soon' > gone.txt; mkfifo p",
-       "{ rm gone.txt; printf 'piped'; } > p & $SCAN --report r.rep p gone.txt",
+       "{ rm gone.txt; printf 'piped'; } > p & $SCAN --format report --report r.rep p gone.txt",
        1,
        "gone.txt",
        {{"r.rep", kOld}},
@@ -249,7 +251,7 @@ TEST_F(ScanReplacementTest, AReportIsReplacedWholeOrNotAtAll) {
        "mkdir ro; printf 'old report\\n' > ro/r.rep; chmod 666 ro/r.rep; chmod 555 ro; "
        "printf '" +
            kWords + "' > in.txt",
-       "$NOBODY $SCAN --report ro/r.rep in.txt",
+       "$NOBODY $SCAN --format report --report ro/r.rep in.txt",
        0,
        "",
        {{"ro/r.rep", kNew}},
@@ -260,7 +262,7 @@ TEST_F(ScanReplacementTest, AReportIsReplacedWholeOrNotAtAll) {
        "mkdir st; chmod 1777 st; printf 'old report\\n' > st/r.rep; chmod 666 st/r.rep; "
        "printf '" +
            kWords + "' > in.txt",
-       "$NOBODY $SCAN --report st/r.rep in.txt && stat -c %U st/r.rep > owner",
+       "$NOBODY $SCAN --format report --report st/r.rep in.txt && stat -c %U st/r.rep > owner",
        0,
        "",
        {{"st/r.rep", kNew}, {"owner", "root\n"}},

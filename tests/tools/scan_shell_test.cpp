@@ -1,7 +1,8 @@
 // tolvern-scan from a shell, as a new user tries it: each case sets up an empty scratch
 // directory, runs one command line there (under a time limit, so that a hang fails the case
 // instead of hanging the tests) and checks the exit code, the words on standard error and the
-// files left behind.
+// files left behind. The cases hold the report, whose files they are about: $SCAN asks for it
+// (a later --format wins).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -66,8 +67,9 @@ class ScanShellTest : public ::testing::Test {
     fs::create_directories(dir);
     const std::string script =
         "set -e; export FULL=" + test_support::Quoted(test_support::FullDevice()) + "; cd '" +
-        dir.string() + "'; " + c.setup + "\nset +e; export SCAN='" TOLVERN_SCAN_PATH "'; {\n" +
-        c.command + "\n} >.out 2>.err </dev/null";
+        dir.string() + "'; " + c.setup +
+        "\nset +e; export SCAN='" TOLVERN_SCAN_PATH " --format report'; {\n" + c.command +
+        "\n} >.out 2>.err </dev/null";
     Outcome o;
     o.code = test_support::RunShellInOwnGroup(script);
     o.out = ReadHostFile(dir / ".out");
@@ -193,20 +195,32 @@ TEST_F(ScanShellTest, ARunThatCannotStartLeavesTheReportAsItWas) {
        keep,
        "$SCAN --report r.rep nosuchfile",
        1,
-       "tolvern-scan: no source to read (Неоткуда читать): nosuchfile: No such file or directory\n",
+       "tolvern-scan: 'nosuchfile': No such file\n",
        {{"r.rep", "keep\n"}}},
       {"directory_source",
        keep + "mkdir d",
        "$SCAN --report r.rep d",
        1,
-       "tolvern-scan: no source to read (Неоткуда читать): d: Is a directory\n",
+       "tolvern-scan: Warning: 'd' is a directory\n",
        {{"r.rep", "keep\n"}}},
       {"missing_directory",
        keep,
        "$SCAN --report r.rep nodir/x.bin",
        1,
-       "tolvern-scan: no source to read (Неоткуда читать): nodir/x.bin: No such file or "
-       "directory\n",
+       "tolvern-scan: 'nodir/x.bin': No such file\n",
+       {{"r.rep", "keep\n"}}},
+      {"path_through_a_file",
+       keep + "echo text > f",
+       "$SCAN --report r.rep f/x.bin",
+       1,
+       "tolvern-scan: Warning: could not locate 'f/x.bin'.  reason: Not a directory\n",
+       {{"r.rep", "keep\n"}}},
+      {"none_readable",
+       keep + "mkdir d",
+       "$SCAN --report r.rep nosuchfile d; echo \"exit $?\" >&2",
+       0,
+       "tolvern-scan: 'nosuchfile': No such file\ntolvern-scan: Warning: 'd' is a directory\n"
+       "exit 1\n",
        {{"r.rep", "keep\n"}}},
       {"empty_range",
        keep,
@@ -336,16 +350,12 @@ TEST_F(ScanShellTest, HostPathsReachTheFileTheHostNames) {
        "",
        {},
        "host con file\r\n"},
-      {"missing_nul",
-       "",
-       "$SCAN --report - nul",
-       1,
-       "tolvern-scan: no source to read (Неоткуда читать): nul: No such file or directory\n",
-       {}},
+      {"missing_nul", "", "$SCAN --report - nul", 1, "tolvern-scan: 'nul': No such file\n", {}},
       // A name DOS cannot spell: '\' separates there.
       {"backslash_in_name",
        "printf 'back slash words' > 'a\\b.txt'; mkdir a; printf 'wrong file' > a/b.txt",
-       "$SCAN --report r.rep 'a\\b.txt' && $SCAN --format lines -f a/b.txt 'a\\b.txt'",
+       "$SCAN --format report --report r.rep 'a\\b.txt' && $SCAN --format lines -f a/b.txt "
+       "'a\\b.txt'",
        0,
        "",
        {{"r.rep", Header("a\\b.txt") + "back slash words\r\n"}},
@@ -395,7 +405,7 @@ TEST_F(ScanShellTest, MessagesSayWhatHappened) {
        "echo keep > r.rep",
        "$SCAN --report r.rep ''",
        1,
-       "tolvern-scan: no source to read (Неоткуда читать): : No such file or directory\n",
+       "tolvern-scan: '': No such file\n",
        {{"r.rep", "keep\n"}}},
       // Found at the start, gone when its turn comes.
       {"later_source_gone",
@@ -554,7 +564,7 @@ constexpr const char* kNoTerminal = "<no pseudo-terminal>";
 // Standard error as a terminal: what the run shows there, read through a pseudo-terminal.
 std::string OnTerminal(const fs::path& dir, const std::string& command) {
   const test_support::TerminalRun run = test_support::RunOnTerminal(
-      {"/bin/sh", "-c", "export SCAN='" TOLVERN_SCAN_PATH "'; " + command}, dir);
+      {"/bin/sh", "-c", "export SCAN='" TOLVERN_SCAN_PATH " --format report'; " + command}, dir);
   return run.started ? run.seen : kNoTerminal;
 }
 
@@ -602,23 +612,58 @@ TEST_F(ScanShellTest, AClosedStandardStreamIsNeverTheReport) {
   for (const ShellCase& c : cases) Expect(c, RunCase(c));
 }
 
-TEST_F(ScanShellTest, ProgressShowsABarOrTheBytesReadWhenTheSizeIsUnknown) {
+// Where the progress line of `seen` was erased: a carriage return, blanks, another; npos when
+// it never was.
+std::size_t ErasedAt(const std::string& seen, std::size_t from = 0) {
+  for (std::size_t at = seen.find('\r', from); at != std::string::npos;
+       at = seen.find('\r', at + 1)) {
+    const std::size_t end = seen.find_first_not_of(' ', at + 1);
+    if (end != std::string::npos && end > at + 1 && seen[end] == '\r') return end + 1;
+  }
+  return std::string::npos;
+}
+
+// Progress only where it helps: nothing for a run of less than a second; past that, a bar (or
+// the bytes read, when the size is unknown) that is erased when the source is done; and never
+// over the terminal standard input is typed into.
+TEST_F(ScanShellTest, ProgressShowsOnlyOnALongRunAndLeavesNothingBehind) {
   const fs::path dir = scratch_.path() / "terminal";
   fs::create_directories(dir);
   test_support::WriteHostFile(dir / "in.txt", std::string(5000, 'a'));
-  const std::string bar = OnTerminal(dir, "$SCAN --report r.rep in.txt");
-  if (bar == kNoTerminal) GTEST_SKIP() << bar;
-  EXPECT_NE(bar.find("] 100%"), std::string::npos) << bar;
-  // A memory range's size is known.
-  const std::string memory = OnTerminal(dir, "$SCAN --report m.rep --memory 0-FFF");
-  EXPECT_NE(memory.find("] 100%"), std::string::npos) << memory;
+  const std::string quick = OnTerminal(dir, "$SCAN --report r.rep in.txt");
+  if (quick == kNoTerminal) GTEST_SKIP() << quick;
+  EXPECT_EQ(quick, "");
+  EXPECT_EQ(OnTerminal(dir, "$SCAN --report m.rep --memory 0-FFF"), "");
 
+  // A pipe whose writer comes after a second and a half makes the run long: its bytes read are
+  // shown, then the bar of the file after it, each erased.
   ASSERT_EQ(mkfifo((dir / "p").c_str(), 0600), 0);
-  const std::string piped =
-      OnTerminal(dir, "head -c 5000 /dev/zero | tr '\\0' a > p & $SCAN --report r.rep p; wait");
-  EXPECT_NE(piped.find("5000 bytes read"), std::string::npos) << piped;
-  EXPECT_EQ(piped.find('%'), std::string::npos) << piped;
-  EXPECT_EQ(ReadHostFile(dir / "r.rep"), Header("p") + std::string(5000, 'a') + "\r\n");
+  const std::string slow = OnTerminal(
+      dir, "(sleep 1.5; head -c 5000 /dev/zero | tr '\\0' a > p) & $SCAN --report r.rep p in.txt");
+  EXPECT_NE(slow.find("bytes read"), std::string::npos) << slow;
+  const std::size_t pipe_erased = ErasedAt(slow);
+  ASSERT_NE(pipe_erased, std::string::npos) << slow;
+  const std::size_t bar = slow.find("] ", pipe_erased);
+  EXPECT_NE(bar, std::string::npos) << slow;
+  const std::size_t bar_erased = ErasedAt(slow, bar);
+  EXPECT_EQ(bar_erased, slow.size()) << slow;
+  EXPECT_TRUE(ReadHostFile(dir / "r.rep") == Header("p") + std::string(5000, 'a') + "\r\n" +
+                                                 Header("in.txt") + std::string(5000, 'a') +
+                                                 "\r\n");
+
+  // Standard input typed on that terminal after the run's first second: the text is as it was
+  // typed, with no progress after the pipe's.
+  const test_support::TerminalRun typed = test_support::RunOnTerminal(
+      {"/bin/sh", "-c",
+       "export SCAN='" TOLVERN_SCAN_PATH "'; (sleep 1.2; printf 'piped words' > p) & "
+       "$SCAN --format lines p - > out.txt"},
+      dir, 20, {"typed words\n\x04", std::chrono::milliseconds(2500)});
+  ASSERT_EQ(typed.exit_code, 0) << typed.seen;
+  const std::size_t typed_erased = ErasedAt(typed.seen);
+  ASSERT_NE(typed_erased, std::string::npos) << typed.seen;
+  EXPECT_EQ(typed.seen.find("bytes read", typed_erased), std::string::npos) << typed.seen;
+  EXPECT_NE(typed.seen.find("typed words", typed_erased), std::string::npos) << typed.seen;
+  EXPECT_EQ(ReadHostFile(dir / "out.txt"), "piped words\ntyped words\n");
 }
 
 }  // namespace
@@ -630,17 +675,18 @@ TEST_F(ScanShellTest, SeveralSourcesAndStandardInput) {
   const std::string two = "printf 'alpha beta' > a; printf 'gamma delta' > b; echo keep > r.rep";
   const std::string both = Header("a") + "alpha beta\r\n" + Header("b") + "gamma delta\r\n";
   const ShellCase cases[] = {
-      {"two_files", two, "$SCAN --report r.rep a b", 0, "", {{"r.rep", both}}},
+      {"two_files", two, "$SCAN --format report --report r.rep a b", 0, "", {{"r.rep", both}}},
       {"the_single_reports_together",
        two,
-       "$SCAN --report ra a && $SCAN --report rb b && $SCAN --report r.rep a b && cat ra rb | "
+       "$SCAN --format report --report ra a && $SCAN --format report --report rb b && $SCAN "
+       "--format report --report r.rep a b && cat ra rb | "
        "cmp - r.rep",
        0,
        "",
        {{"r.rep", both}}},
       {"no_source_is_standard_input",
        "",
-       "printf 'from the pipe' | $SCAN --report -",
+       "printf 'from the pipe' | $SCAN --format report --report -",
        0,
        "",
        {},
@@ -655,25 +701,25 @@ TEST_F(ScanShellTest, SeveralSourcesAndStandardInput) {
       {"standard_input_a_file", two, "$SCAN --format lines - < b", 0, "", {}, "gamma delta\n"},
       {"standard_input_closed",
        two,
-       "$SCAN --report r.rep <&-",
+       "$SCAN --format report --report r.rep <&-",
        1,
        "tolvern-scan: no source to read (Неоткуда читать): -: Bad file descriptor\n",
        {{"r.rep", "keep\n"}}},
       {"standard_input_a_directory",
        two,
-       "$SCAN --report r.rep < .",
+       "$SCAN --format report --report r.rep < .",
        1,
        "tolvern-scan: no source to read (Неоткуда читать): -: Is a directory\n",
        {{"r.rep", "keep\n"}}},
       {"report_is_the_second_source",
        two,
-       "$SCAN --report ./b a b",
+       "$SCAN --format report --report ./b a b",
        2,
        "the report ./b is the source file itself (b",
        {{"b", "gamma delta"}}},
       {"report_is_standard_input",
        two,
-       "$SCAN --report b a - < b",
+       "$SCAN --format report --report b a - < b",
        2,
        "the report b is the source file itself (-)",
        {{"b", "gamma delta"}}},
@@ -683,12 +729,29 @@ TEST_F(ScanShellTest, SeveralSourcesAndStandardInput) {
        2,
        "standard output is the source file itself (b)",
        {{"b", "gamma delta"}}},
-      {"a_missing_source_stops_before_anything",
-       two,
-       "$SCAN --report r.rep a nosuch b",
+      // As strings does: a source that cannot be found is told in its turn, the rest are read
+      // (into standard output as they come; a report file only replaces the old one when the
+      // run succeeds).
+      {"a_missing_source_is_told_and_the_rest_read",
+       two + "; mkdir d",
+       "$SCAN --format report --report r.rep nosuch a d b",
        1,
-       "tolvern-scan: no source to read (Неоткуда читать): nosuch: No such file or directory\n",
-       {{"r.rep", "keep\n"}}},
+       "tolvern-scan: 'nosuch': No such file\ntolvern-scan: Warning: 'd' is a directory\n",
+       {{"r.rep", "keep\n"}}},  // the run failed: the old report stays
+      {"missing_sources_in_lines",
+       two,
+       "$SCAN --format lines -f a nosuch b x/y",
+       1,
+       "tolvern-scan: 'nosuch': No such file\ntolvern-scan: 'x/y': No such file\n",
+       {},
+       "a: alpha beta\nb: gamma delta\n"},
+      // Not there when the run starts, so not read when the report takes its name.
+      {"a_missing_source_named_as_the_report",
+       two,
+       "$SCAN --format report --report new.rep a new.rep",
+       1,
+       "tolvern-scan: 'new.rep': No such file\n",
+       {{"new.rep", kAbsent}}},
   };
   for (const ShellCase& c : cases) Expect(c, RunCase(c));
 }
