@@ -140,6 +140,9 @@ void DecodeLanes(const ScanContext& s, Chunk& c) {
       l.count = DecodeChunk(s.kernel, s.lanes[i].encoding, s.lanes[i].tables->table, c.data(),
                             c.got, c.offset, c.context, l.own_chars.get(),
                             {l.wide_masks.get(), l.wide_before.get()}, l.offsets);
+      if (s.lanes[i].apart_from != nullptr)
+        SetUnitsApart(s.kernel, *s.lanes[i].apart_from, s.lanes[i].encoding == Encoding::kUtf16Be,
+                      c.data(), c.got, c.offset, c.context, l.own_chars.get(), l.count);
     }
   }
 }

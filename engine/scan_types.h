@@ -22,6 +22,8 @@ inline constexpr std::int32_t kAllClasses = 31;
 // adds (TAB, LF, VT, FF, CR and space).
 inline constexpr std::int32_t kClassPrintable = 32;
 inline constexpr std::int32_t kClassWhitespace = 64;
+// The Cyrillic letters beyond А-Я а-я: Ё ё Є є І і Ї ї Ґ ґ Ў ў and №, where an encoding has them.
+inline constexpr std::int32_t kClassExtended = 128;
 
 struct ScanSettings {
   base::Text SourceName;  // empty: the memory range is the source

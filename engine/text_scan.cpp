@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/auto_scan.h"
 #include "engine/chunk_scan.h"
 #include "engine/class_table.h"
-#include "engine/json_format.h"
-#include "engine/report_format.h"
 #include "engine/report_header.h"
+#include "engine/scan_formats.h"
 
 namespace tolvern {
 
@@ -18,23 +18,11 @@ namespace {
 class LaneFormats {
  public:
   LaneFormats(const TextScan& scan, unsigned min_length) {
-    // Offsets in memory are linear addresses.
-    const std::uint64_t origin =
-        scan.settings.SourceName.empty()
-            ? static_cast<std::uint64_t>(std::max(scan.settings.FirstSegment, 0)) * 16
-            : 0;
     std::vector<Encoding> encodings = scan.encodings;
     if (encodings.empty()) encodings.push_back(Encoding::kCp866);
     for (const Encoding e : encodings) {
-      std::unique_ptr<RunFormat> format;
-      if (scan.format == ScanFormat::kReport)
-        format = std::make_unique<ReportFormat>(e);
-      else if (scan.format == ScanFormat::kLines)
-        format = std::make_unique<LinesFormat>(scan.lines, scan.name, min_length, origin, e);
-      else
-        format = std::make_unique<JsonFormat>(scan.name, e, min_length, origin);
-      lanes_.push_back({e, format.get()});
-      formats_.push_back(std::move(format));
+      formats_.push_back(MakeRunFormat(scan, e, min_length));
+      lanes_.push_back({e, formats_.back().get()});
     }
   }
 
@@ -70,7 +58,11 @@ TextScanResult WriteSourceRuns(const TextScan& scan, ByteSource& source, RunOutp
     }
   }
   ChunkScanResult chunks;
-  if (scan.unicode == Utf8Display::kBytes) {
+  if (scan.auto_encoding && scan.unicode == Utf8Display::kBytes) {
+    const AutoLanes lanes(scan, min_length);
+    chunks = ScanChunks(source, output, lanes.lanes(), scan.settings.ClassFlags, min_length,
+                        scan.plan, hooks);
+  } else if (scan.unicode == Utf8Display::kBytes) {
     chunks = ScanChunks(source, output, formats.lanes(), scan.settings.ClassFlags, min_length,
                         scan.plan, hooks);
   } else {

@@ -38,6 +38,11 @@ struct TextScan {
   // Read in each, in this order: several give their runs in order of the offsets of their
   // first bytes, a tie in this order (a name given twice gives its runs twice). Empty: cp866.
   std::vector<Encoding> encodings = {Encoding::kCp866};
+  // --encoding auto, in place of `encodings`: every byte range once, as plain text, UTF-8,
+  // UTF-16 (at even offsets) or the Cyrillic code page a model of Russian and Ukrainian likes
+  // best (engine/auto_scan.h); JSON objects say how sure ("confidence") and name the code pages
+  // that read the same text ("also").
+  bool auto_encoding = false;
   // strings' -U: other than kBytes, the source is read as strings -U reads it
   // (engine/utf8_strings.h), whatever the encodings, its characters the ASCII of the classes
   // and UTF-8 sequences; `colours` for kHighlight.
