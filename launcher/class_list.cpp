@@ -16,10 +16,11 @@ namespace {
 constexpr NamedValue<std::int32_t> kClassNames[] = {
     {"latin", kClassLatin},           {"cyrillic", kClassCyrillic}, {"space", kClassSpace},
     {"digits", kClassDigits},         {"punct", kClassPunctuation}, {"printable", kClassPrintable},
-    {"whitespace", kClassWhitespace}, {"all", kAllClasses}};
+    {"whitespace", kClassWhitespace}, {"extended", kClassExtended}, {"all", kAllClasses}};
 
-// Every bit a word may hold: the program's five and the shell's two.
-constexpr std::int32_t kEveryClass = kAllClasses | kClassPrintable | kClassWhitespace;
+// Every bit a word may hold: the program's five and the shell's three.
+constexpr std::int32_t kEveryClass =
+    kAllClasses | kClassPrintable | kClassWhitespace | kClassExtended;
 
 }  // namespace
 

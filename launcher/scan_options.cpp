@@ -73,6 +73,19 @@ bool SetEncodings(ScanOptions& o, const std::string& v, std::string& why) {
   std::vector<Encoding> encodings;
   std::string unknown;
   o.given.encoding_error.clear();
+  o.auto_encoding = false;
+  if (v == "auto") {
+    o.auto_encoding = true;
+    o.encodings.clear();
+    o.given.encodings = true;
+    return true;
+  }
+  if (v.size() > 4 &&
+      (v.starts_with("auto,") || v.ends_with(",auto") || v.find(",auto,") != std::string::npos)) {
+    why = "auto chooses among all the encodings it reads by itself: give it alone, not in '" + v +
+          "'";
+    return false;
+  }
   if (!ParseEncodingList(v, encodings, unknown)) {
     const std::string nearest = NearestEncodingName(unknown);
     const std::string reason =
@@ -198,7 +211,10 @@ constexpr Row kRows[] = {
              "utf-16be, utf-32le, utf-32be, ascii, 8bit,\n"
              "ascii16le, ascii16be, ascii32le, ascii32be\n"
              "(iconv's names too: utf8, windows-1251, ibm866,\n"
-             "...); the report's default is cp866",
+             "...); or auto: each byte range once, as ASCII,\n"
+             "UTF-8, UTF-16 or the Cyrillic code page a model\n"
+             "of Russian and Ukrainian likes best; the\n"
+             "report's default is cp866",
      .group = kWhat,
      .set = SetEncodings,
      .claims_abbreviations = true},
@@ -206,12 +222,14 @@ constexpr Row kRows[] = {
      .value_name = "LIST",
      .help = "comma list of printable (strings' own: TAB,\n"
              "0x20-0x7E), whitespace (-w's), latin, cyrillic,\n"
-             "space, digits, punct, all (those five), or a\n"
-             "bit word 0..127 (1 latin, 2 cyrillic, 4 space,\n"
-             "8 digits, 16 punct, 32 printable, 64\n"
-             "whitespace); default printable,cyrillic (the\n"
-             "letters where the encoding has them), for the\n"
-             "report latin,space",
+             "space, digits, punct, all (those five),\n"
+             "extended (Ё ё Є є І і Ї ї Ґ ґ Ў ў\n"
+             "№), or a bit word 0..255 (1 latin, 2\n"
+             "cyrillic, 4 space, 8 digits, 16 punct, 32\n"
+             "printable, 64 whitespace, 128 extended);\n"
+             "default printable,cyrillic (the letters\n"
+             "where the encoding has them), for the report\n"
+             "latin,space",
      .group = kWhat,
      .set =
          [](ScanOptions& o, const std::string& v, std::string& why) {
@@ -277,6 +295,15 @@ constexpr Row kRows[] = {
      .set = [](ScanOptions& o, const std::string& v,
                std::string& why) { return TakeNamed<LinesRadix>(kRadixes, v, o.lines.radix, why); },
      .claims_abbreviations = true},
+    {.long_name = "--print-encoding",
+     .help = "lines: each run's encoding (the one auto\n"
+             "chose) and a space, after its offset",
+     .group = kOutput,
+     .set =
+         [](ScanOptions& o, const std::string&, std::string&) {
+           o.lines.print_encoding = true;
+           return true;
+         }},
     {.short_name = 'o',
      .help = "the same as -t o",
      .group = kOutput,
@@ -397,6 +424,7 @@ bool LinesOptionsAgree(const ScanOptions& o, std::string& error) {
   if (o.format == ScanFormat::kLines) return true;
   const char* given = o.lines.radix != LinesRadix::kNone ? "--radix"
                       : o.lines.print_name               ? "--print-file-name"
+                      : o.lines.print_encoding           ? "--print-encoding"
                       : o.given.separator                ? "--output-separator"
                       : o.given.output_encoding          ? "--output-encoding"
                                                          : nullptr;

@@ -40,6 +40,7 @@ struct ScanOptions {
   // its printable characters and the Cyrillic letters of the encodings that have them, at
   // least 4).
   std::vector<tolvern::Encoding> encodings;
+  bool auto_encoding = false;  // --encoding auto, in place of `encodings`
   std::uint32_t min_length = 0;
   tolvern::LinesOptions lines;
   tolvern::Utf8Display unicode = tolvern::Utf8Display::kBytes;  // -U

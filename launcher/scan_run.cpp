@@ -43,6 +43,7 @@ TextScan ScanOf(const ScanOptions& options, const FoundSource& source) {
   scan.settings.SourceName = source.dos_name;
   scan.min_length = options.min_length;
   scan.encodings = options.encodings;
+  scan.auto_encoding = options.auto_encoding;
   scan.unicode = options.unicode;
   // strings colours -U highlight's escapes on a terminal only.
   scan.colours =

@@ -92,6 +92,8 @@ TEST(ScanOptions, EveryOptionInEachOfItsForms) {
        [](const ScanOptions& o) { EXPECT_EQ(o.lines.radix, LinesRadix::kOctal); }},
       {"--print-file-name", "", source,
        [](const ScanOptions& o) { EXPECT_TRUE(o.lines.print_name); }},
+      {"--print-encoding", "", source,
+       [](const ScanOptions& o) { EXPECT_TRUE(o.lines.print_encoding); }},
       {"--output-separator", "|", source,
        [](const ScanOptions& o) { EXPECT_EQ(o.lines.separator, "|"); }},
       {"--range", "0x10:20", source,
@@ -146,6 +148,14 @@ TEST(ScanOptions, DefaultsAreStringsForLinesAndJsonAndTheProgramsForTheReport) {
             kClassLatin | kClassSpace | kClassWhitespace);
   EXPECT_EQ(Parse({"--classes=latin", "-w", "in.bin"}).options.settings.ClassFlags,
             kClassLatin | kClassWhitespace);
+  // auto stands alone for every encoding; a later -e takes its place.
+  const Parsed automatic = Parse({"-e", "auto", "--classes=printable,extended", "in.bin"});
+  ASSERT_TRUE(automatic.ok) << automatic.error;
+  EXPECT_TRUE(automatic.options.auto_encoding);
+  EXPECT_EQ(automatic.options.settings.ClassFlags, kClassPrintable | kClassExtended);
+  const Parsed later = Parse({"-e", "auto", "-e", "cp1251", "in.bin"});
+  EXPECT_FALSE(later.options.auto_encoding);
+  EXPECT_EQ(later.options.encodings, std::vector<Encoding>{Encoding::kCp1251});
   // Sources in order; "-" is standard input, and so is no source at all.
   EXPECT_EQ(Parse({"a", "-", "b"}).options.sources, (std::vector<std::string>{"a", "-", "b"}));
   EXPECT_EQ(Parse({}).options.sources, std::vector<std::string>{"-"});
@@ -201,15 +211,15 @@ TEST(ScanOptions, ReadsStringsOptionsAsStringsDoes) {
   EXPECT_EQ(Parse({"-e", "q", "-e", "l", "in.bin"}).options.encodings,
             std::vector<Encoding>{Encoding::kAscii16Le});
   // strings' letters, this tool's names and iconv's.
-  for (const auto& [name, encoding] : std::vector<std::pair<std::string, Encoding>>{
-           {"s", Encoding::kAscii},
-           {"S", Encoding::kEightBit},
-           {"b", Encoding::kAscii16Be},
-           {"L", Encoding::kAscii32Le},
-           {"utf8", Encoding::kUtf8},
-           {"windows-1251", Encoding::kCp1251},
-           {"IBM866", Encoding::kCp866},
-           {"koi8r", Encoding::kKoi8R}})
+  for (const auto& [name, encoding] :
+       std::vector<std::pair<std::string, Encoding>>{{"s", Encoding::kAscii},
+                                                     {"S", Encoding::kEightBit},
+                                                     {"b", Encoding::kAscii16Be},
+                                                     {"L", Encoding::kAscii32Le},
+                                                     {"utf8", Encoding::kUtf8},
+                                                     {"windows-1251", Encoding::kCp1251},
+                                                     {"IBM866", Encoding::kCp866},
+                                                     {"koi8r", Encoding::kKoi8R}})
     EXPECT_EQ(Parse({"-e" + name, "in.bin"}).options.encodings, std::vector<Encoding>{encoding})
         << name;
 }
@@ -221,7 +231,8 @@ TEST(ScanOptions, RefusesWithItsMessage) {
       "letters s S l b L B, or a comma list)";
   const std::string hex = "FIRST-LAST with 1 to 4 hex digits each (e.g. A000-AFFF), not '";
   const std::string classes =
-      "' (use latin, cyrillic, space, digits, punct, printable, whitespace, all or 0..127)";
+      "' (use latin, cyrillic, space, digits, punct, printable, whitespace, extended, all or "
+      "0..255)";
   const std::string offsets =
       "--range: START:END with byte offsets, decimal or 0x hex, END may be left out (e.g. "
       "0:1000000 or 0x100000:), not '";
@@ -267,7 +278,13 @@ TEST(ScanOptions, RefusesWithItsMessage) {
       {{"--classes", "latin,greek", "data.bin"}, "--classes: unknown class 'greek" + classes},
       {{"--classes", "", "data.bin"}, "--classes: unknown class '" + classes},
       {{"--classes=latin,", "data.bin"}, "--classes: unknown class '" + classes},
-      {{"--classes", "128", "data.bin"}, "--classes: a bit word is 0..127, not 128"},
+      {{"--classes", "256", "data.bin"}, "--classes: a bit word is 0..255, not 256"},
+      {{"-e", "auto,utf-8", "data.bin"},
+       "--encoding: auto chooses among all the encodings it reads by itself: give it alone, "
+       "not in 'auto,utf-8'"},
+      {{"--format=report", "--print-encoding", "a.bin"},
+       "--print-encoding is for --format lines (the report is code page 866 and names each "
+       "file in its header)"},
       {{"--report"}, "--report needs a value"},
       {{"--report", "", "data.bin"}, "--report: an empty file name"},
       {{"--report=", "data.bin"}, "--report: an empty file name"},
@@ -347,10 +364,9 @@ TEST(ScanOptions, HelpListsEveryRowOfTheTable) {
   const std::string help = launcher::ScanHelp();
   for (const auto& row : launcher::ScanOptionTable().rows) {
     if (row.listing == launcher::Listing::kUnlisted) continue;
-    const std::string names =
-        row.digits ? "-N"
-                   : launcher::ListedNames(row.short_name, row.long_name, row.value_name,
-                                           row.listing);
+    const std::string names = row.digits ? "-N"
+                                         : launcher::ListedNames(row.short_name, row.long_name,
+                                                                 row.value_name, row.listing);
     // At the start of its line, or beside the option before it; then its help or the next.
     const std::string listed =
         (row.listing == launcher::Listing::kBesidePrevious ? ", " : "\n  ") + names;
@@ -361,8 +377,7 @@ TEST(ScanOptions, HelpListsEveryRowOfTheTable) {
   }
   // Every canonical encoding name.
   for (const Encoding e : kEveryEncoding)
-    EXPECT_NE(help.find(std::string(" ") + EncodingName(e)), std::string::npos)
-        << EncodingName(e);
+    EXPECT_NE(help.find(std::string(" ") + EncodingName(e)), std::string::npos) << EncodingName(e);
   // It fits a terminal of 80 columns.
   std::size_t at = 0;
   while (at < help.size()) {

@@ -252,7 +252,7 @@ TEST_F(ScanTest, FailuresAndBadOptionsGiveClearMessagesAndExitCodes) {
       {{"--format", "xml", "data.bin"}, 2, "--format: report, lines or json, not 'xml'"},
       {{"--memory", "40-40", "data.bin"}, 2, "not both"},
       {{"--classes", "latin,greek", "data.bin"}, 2, "unknown class 'greek'"},
-      {{"--classes", "128", "data.bin"}, 2, "0..127"},
+      {{"--classes", "256", "data.bin"}, 2, "0..255"},
       {{"--classes", "", "data.bin"}, 2, "unknown class ''"},
       {{"--min", "0", "data.bin"}, 2, "a minimum of 0 ('0') finds nothing"},
       {{"--min", "5x", "data.bin"}, 2, "not a number: '5x'"},
