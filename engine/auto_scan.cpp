@@ -28,6 +28,12 @@ AutoLanes::AutoLanes(const TextScan& scan, unsigned min_length)
   bytes.encoding = Encoding::kEightBit;
   bytes.format = answers_.get();
   bytes.classes = &readings_.members;
+  // A byte alone is a run only with a minimum of 1: then a UTF-16 character's byte is its own.
+  if (min_length <= 1) {
+    units_first_ = {&members_, EncodingClassTable(Encoding::kUtf16Le, scan.settings.ClassFlags),
+                    EncodingClassTable(Encoding::kUtf16Be, scan.settings.ClassFlags)};
+    bytes.units_first = &units_first_;
+  }
   lanes_.push_back(bytes);
   for (const Encoding e : {Encoding::kUtf16Le, Encoding::kUtf16Be}) {
     formats_.push_back(MakeRunFormat(scan, e, min_length, true));

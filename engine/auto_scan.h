@@ -22,6 +22,7 @@ class AutoLanes {
  private:
   AutoReadings readings_;
   ScanTables members_;
+  UnitsFirst units_first_;
   std::vector<std::unique_ptr<RunFormat>> formats_;
   std::unique_ptr<AutoFormat> answers_;
   std::vector<ScanLane> lanes_;

@@ -221,9 +221,42 @@ void SetUnitsApart(const ScanKernel& kernel, const ScanTables& byte_members, boo
   }
 }
 
+void DecodeUnitsFirst(const ScanKernel& kernel, const UnitsFirst& units, const std::uint8_t* bytes,
+                      std::size_t count, std::uint64_t offset, const ChunkContext& context,
+                      std::uint8_t* chars) {
+  if (count > 0) std::memcpy(chars, bytes, count);
+  // A chunk at an odd offset begins with a unit's second byte: the units are read from the
+  // byte before it.
+  const std::size_t back = (offset & 1) != 0 && context.before > 0 ? 1 : 0;
+  const std::uint8_t* const from = bytes - back;
+  const std::size_t from_count = count + back;
+  const ChunkContext from_context{context.before - static_cast<unsigned>(back), context.after};
+  thread_local std::vector<std::uint8_t> unit_chars;
+  unit_chars.resize(from_count / 2 + 16);
+  for (const bool big_endian : {false, true}) {
+    CharOffsets offsets;
+    const std::size_t n = big_endian
+                              ? kernel.decode_utf16be(from, from_count, offset - back, from_context,
+                                                      unit_chars.data(), offsets)
+                              : kernel.decode_utf16le(from, from_count, offset - back, from_context,
+                                                      unit_chars.data(), offsets);
+    SetUnitsApart(kernel, *units.byte_members, big_endian, from, from_count, offset - back,
+                  from_context, unit_chars.data(), n);
+    const ClassTable& classes = big_endian ? units.big_endian : units.little_endian;
+    const std::size_t first = (offset - back) & 1;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (!classes.Contains(unit_chars[k])) continue;
+      // Its byte that the byte lane would read: no other byte of a character is one.
+      for (std::size_t i = first + 2 * k; i < first + 2 * k + 2; ++i)
+        if (i >= back && i - back < count && units.byte_members->table.Contains(from[i]))
+          chars[i - back] = 0;
+    }
+  }
+}
+
 bool LastCharIsMember(Encoding encoding, const ClassTable& classes, const std::uint8_t* bytes,
                       std::size_t count, std::uint64_t offset, unsigned after,
-                      const ScanTables* apart_from) {
+                      const ScanTables* apart_from, const UnitsFirst* units_first) {
   // The last few bytes are enough (a character has at most four); DecodeChunk's room is 16
   // more.
   constexpr std::size_t kNear = 8;
@@ -235,6 +268,13 @@ bool LastCharIsMember(Encoding encoding, const ClassTable& classes, const std::u
     offset += count - kNear;
     bytes += count - kNear;
     count = kNear;
+  }
+  if (units_first != nullptr) {
+    // The window's bytes with room behind them for the kernels, the part's first ones too.
+    std::uint8_t window[kNear + kMostContextBytes + kScanSlack] = {};
+    std::memcpy(window, bytes, count + after);
+    DecodeUnitsFirst(BytesKernel(), *units_first, window, count, offset, {0, after}, chars);
+    return count > 0 && classes.Contains(chars[count - 1]);
   }
   // The first byte's own neighbours before do not matter: only the last character is asked.
   const std::size_t n = DecodeChunk(BytesKernel(), encoding, classes, bytes, count, offset,

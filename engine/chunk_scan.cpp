@@ -56,8 +56,9 @@ PartEdge FindPartEdge(ByteSource& source, std::span<const ScanLane> lanes, std::
     carry.ended = after < context;
   }
   for (std::size_t i = 0; i < lanes.size() && edge.reachable; ++i)
-    edge.dropped[i] = LastCharIsMember(lanes[i].encoding, lanes[i].tables->table, near, back,
-                                       start - back, after, lanes[i].apart_from);
+    edge.dropped[i] =
+        LastCharIsMember(lanes[i].encoding, lanes[i].tables->table, near, back, start - back, after,
+                         lanes[i].apart_from, lanes[i].units_first);
   return edge;
 }
 
@@ -221,7 +222,8 @@ ChunkScanResult ScanChunks(ByteSource& source, RunOutput& output, std::span<cons
                                                 : EncodingClassTable(lane.encoding, class_flags));
     lane.tables = &tables.back();
     context = std::max(context, ContextBytes(lane.encoding));
-    if (lane.apart_from != nullptr) context = std::max(context, kUnitsApartContext);
+    if (lane.apart_from != nullptr || lane.units_first != nullptr)
+      context = std::max(context, kUnitsApartContext);
   }
   if (scanned.size() > 1) ShareScans(scanned);
   const ScanContext s{scanned, KernelFor(ActiveVectorPath()), shape, context, lanes.size() > 1};

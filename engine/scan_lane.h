@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <span>
 
+#include "engine/char_decoder.h"
 #include "engine/class_table.h"
 #include "engine/encoding.h"
 #include "engine/run_format.h"
@@ -30,6 +31,8 @@ struct ScanLane {
   const ClassTable* classes = nullptr;
   // UTF-16 kept apart from the byte lane's runs (SetUnitsApart): that lane's members.
   const ScanTables* apart_from = nullptr;
+  // The byte lane with a minimum of 1: UTF-16 characters take their bytes first.
+  const UnitsFirst* units_first = nullptr;
 };
 
 struct ScanContext {
