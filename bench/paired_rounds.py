@@ -3,8 +3,8 @@
 
   paired_rounds.py run TIMES DIR ROUNDS FRESH NAME COMMAND [NAME COMMAND...]
       Runs the shell commands in DIR in turns, one warm-up round and ROUNDS timed ones, and
-      keeps each one's seconds round by round in TIMES. FRESH=1 removes NAME.out, untimed,
-      before each run of NAME.
+      keeps each one's seconds round by round in TIMES. Every run starts after a sync, with
+      the outputs before it on the disk; FRESH=1 also removes NAME.out, untimed, first.
   paired_rounds.py show TIMES FIGURES LABEL BYTES SPEC...
       Prints the medians of TIMES, and for each SPEC A/B the median of the round-by-round
       ratios A/B, appending them to FIGURES under LABEL. A SPEC NAME=A+B+... first adds the
@@ -33,7 +33,9 @@ def run(times_path, work, rounds, fresh, named):
                     os.remove(os.path.join(work, name + ".out"))
                 except FileNotFoundError:
                     pass
-                os.sync()  # the removal's own work done before the clock starts
+            # The removal's own work, and the writing out of the outputs before, done before
+            # the clock starts: each command has the disk to itself.
+            os.sync()
             start = time.perf_counter()
             done = subprocess.run(["sh", "-c", command], cwd=work)
             seconds = time.perf_counter() - start

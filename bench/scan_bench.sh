@@ -10,7 +10,8 @@
 #
 # Every figure is paired: the commands of a part run in turns, ROUNDS rounds (default 7) after
 # one warm-up round, each ratio taken round by round (the machine's speed drifts; other work
-# shares it) and its median given. The floor is what reading the source and writing the
+# shares it) and its median given. Each command replaces its own output of the round before,
+# after a sync (untimed), so that no run pays for the writing out of another's. The floor is what reading the source and writing the
 # output once take: `dd` of the source to /dev/null plus `dd` of the output just written over
 # the old copy (or to a new file), the two times added up round by round.
 #
@@ -125,9 +126,9 @@ runs=()
 add() {  # name, shell line
   runs+=("$1" "$2")
 }
-# A scan writing NAME.out (or $out.out, when several share an output).
+# A scan writing NAME.out.
 add_scan() {  # name, jobs, format, source, options...
-  add "$1" "exec '$scan' --jobs $2 --format $3 $scan_args ${*:5} --report ${out:-$1}.out $4"
+  add "$1" "exec '$scan' --jobs $2 --format $3 $scan_args ${*:5} --report $1.out $4"
 }
 # The floor's two halves: the source read to a null device, an output copied to NAME.out.
 add_read() {  # source
@@ -271,20 +272,20 @@ fi
 if section scaling; then
 for corpus in $corpora; do
   source=$(sized "$corpus" 1024)
-  echo "== $corpus, 1 GiB, $rounds rounds: --jobs 1 to 16, one output replaced by each run"
+  echo "== $corpus, 1 GiB, $rounds rounds: --jobs 1 to 16"
   specs=(floor=read+write)
   for j in 1 2 4 6 8 12 16; do
-    out=scale add_scan jobs$j $j report "$source"
+    add_scan jobs$j $j report "$source"
     specs+=("jobs$j/floor")
     if [ $j = 1 ]; then
       add_read "$source"
-      add_write write scale.out
+      add_write write jobs1.out
     else
       specs+=("jobs$j/jobs1")
     fi
   done
   measure "$corpus 1 GiB" $((1024 * mib)) "${specs[@]}"
-  same scale.out write.out "--jobs 16 wrote another report than --jobs 1"
+  same jobs1.out jobs16.out "--jobs 16 wrote another report than --jobs 1"
   rm -f "$work"/*.out
 done
 fi
@@ -294,13 +295,13 @@ for corpus in $corpora; do
   for size in 64 256 1024; do
     source=$(sized "$corpus" $size)
     echo "== $corpus, growth: $size MiB, $rounds rounds"
-    out=growth add_scan jobs1 1 report "$source"
+    add_scan jobs1 1 report "$source"
     add_read "$source"
-    add_write write growth.out
-    out=growth add_scan jobs8 8 report "$source"
+    add_write write jobs1.out
+    add_scan jobs8 8 report "$source"
     measure "$corpus growth $size MiB" $((size * mib)) floor=read+write \
       jobs1/floor jobs8/floor jobs8/jobs1
-    same growth.out write.out "--jobs 8 wrote another report than --jobs 1"
+    same jobs1.out jobs8.out "--jobs 8 wrote another report than --jobs 1"
   done
   rm -f "$work"/*.out "$work/$corpus-64.bin"
 done
