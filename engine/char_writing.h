@@ -6,8 +6,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/encoding.h"
 
@@ -27,8 +29,40 @@ const CharWriting& Utf8Writing(Encoding encoding);
 const CharWriting& Cp866Writing(Encoding encoding);
 
 // The characters bytes[0, count) as `writing` has them, at `out` (room: 3 * count + 4).
-std::uint8_t* PutChars(std::uint8_t* out, const std::uint8_t* bytes, std::size_t count,
-                       const CharWriting& writing);
+// Inline: the merge calls it once a run, and most runs are short.
+inline std::uint8_t* PutChars(std::uint8_t* out, const std::uint8_t* bytes, std::size_t count,
+                              const CharWriting& writing) {
+  if (writing.identity) {
+    if (count > 0) std::memcpy(out, bytes, count);
+    return out + count;
+  }
+  // Its bytes written whatever their length, the cursor moved by it: no branch on it.
+  const auto put = [&](std::uint8_t b) {
+    const std::uint32_t w = writing.bytes[b];
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out, &w, 4);
+    } else {
+      out[0] = static_cast<std::uint8_t>(w);
+      out[1] = static_cast<std::uint8_t>(w >> 8);
+      out[2] = static_cast<std::uint8_t>(w >> 16);
+    }
+    out += writing.length[b];
+  };
+  std::size_t i = 0;
+  // Eight at a time: ASCII, the same in every writing, as it is; else each by its table.
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    if ((word & 0x8080808080808080u) == 0) {
+      std::memcpy(out, &word, 8);
+      out += 8;
+      continue;
+    }
+    for (std::size_t k = 0; k < 8; ++k) put(bytes[i + k]);
+  }
+  for (; i < count; ++i) put(bytes[i]);
+  return out;
+}
 // The same over bytes whose writing is a byte each, in place.
 void WriteCharsInPlace(std::uint8_t* bytes, std::size_t count, const CharWriting& writing);
 

@@ -11,6 +11,8 @@ namespace tolvern {
 
 namespace {
 
+constexpr std::size_t kJsonBlock = 32;
+
 // The length of the well-formed UTF-8 sequence at s[i], or 0.
 std::size_t Utf8SequenceAt(std::string_view s, std::size_t i) {
   const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
@@ -181,8 +183,9 @@ std::uint8_t* PutDecimal(std::uint8_t* out, std::uint64_t value) {
 
 JsonFormat::JsonFormat(std::string_view name, Encoding encoding, unsigned min_length,
                        std::uint64_t origin)
-    : before_offset_("{\"source\":\"" + JsonStringOf(name) + "\",\"offset\":"),
-      after_offset_(std::string(",\"encoding\":\"") + EncodingName(encoding) + "\",\"text\":\""),
+    : before_offset_(PaddedOf("{\"source\":\"" + JsonStringOf(name) + "\",\"offset\":")),
+      after_offset_(
+          PaddedOf(std::string(",\"encoding\":\"") + EncodingName(encoding) + "\",\"text\":\"")),
       min_(min_length),
       origin_(origin),
       chars_(JsonCharsOf(encoding)) {}
@@ -190,15 +193,30 @@ JsonFormat::JsonFormat(std::string_view name, Encoding encoding, unsigned min_le
 std::size_t JsonFormat::MaxOutput(std::size_t count) const {
   // A character is at most six bytes: a control character or a byte of "8bit" escaped.
   return 6 * count +
-         MostRuns(count, min_) *
-             (before_offset_.size() + kMostOffsetBytes + after_offset_.size() + 3) +
+         MostRuns(count, min_) * (before_offset_.size + kMostOffsetBytes + after_offset_.size + 3) +
          kScanSlack;
 }
 
+// Copied a block at a time, fixed-size copies the compiler makes moves of: the output's slack
+// takes the last block's bytes past the text.
+std::uint8_t* JsonFormat::PutBlocks(std::uint8_t* out, const Padded& text) {
+  for (std::size_t k = 0; k < text.size; k += kJsonBlock)
+    std::memcpy(out + k, text.bytes.data() + k, kJsonBlock);
+  return out + text.size;
+}
+
+JsonFormat::Padded JsonFormat::PaddedOf(std::string text) {
+  Padded p;
+  p.size = text.size();
+  text.resize((text.size() + kJsonBlock - 1) / kJsonBlock * kJsonBlock, '\0');
+  p.bytes = std::move(text);
+  return p;
+}
+
 std::uint8_t* JsonFormat::Open(std::uint8_t* out, std::uint64_t offset) const {
-  out = PutBytes(out, before_offset_.data(), before_offset_.size());
+  out = PutBlocks(out, before_offset_);
   out = PutDecimal(out, origin_ + offset);
-  return PutBytes(out, after_offset_.data(), after_offset_.size());
+  return PutBlocks(out, after_offset_);
 }
 
 std::uint8_t* JsonFormat::Piece(std::uint8_t* out, const std::uint8_t* bytes,

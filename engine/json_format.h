@@ -39,8 +39,17 @@ class JsonFormat final : public RunFormat {
   };
 
  private:
-  std::string before_offset_;  // {"source":"...","offset":
-  std::string after_offset_;   // ,"encoding":"...","text":"
+  // A run's text before and after its offset, each padded with zeros to whole blocks of the
+  // copy that writes it.
+  struct Padded {
+    std::string bytes;
+    std::size_t size = 0;
+  };
+  static Padded PaddedOf(std::string text);
+  static std::uint8_t* PutBlocks(std::uint8_t* out, const Padded& text);
+
+  Padded before_offset_;  // {"source":"...","offset":
+  Padded after_offset_;   // ,"encoding":"...","text":"
   unsigned min_;
   std::uint64_t origin_;
   const JsonChars& chars_;

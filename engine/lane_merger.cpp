@@ -163,6 +163,19 @@ void LaneMerger::Drain(const std::vector<std::uint64_t>& frontiers) {
         up_to = std::min(up_to, key);
     }
     Lane& lane = lanes_[best];
+    if (lane.kept->empty() && lane.fresh[lane.segment].entries != nullptr) {
+      // Lanes right after it that read its scan and stand at the same run write each run with
+      // it, each in its own characters: theirs come next at every offset.
+      std::size_t group = best + 1;
+      while (group < n && StandsWith(lanes_[group], lane.fresh[lane.segment])) ++group;
+      if (group > best + 1) {
+        up_to = kNoMore;
+        for (std::size_t i = group; i < n; ++i)
+          up_to = std::min(up_to, lanes_[i].waiting ? lanes_[i].offset : frontiers[i]);
+        WriteGroup(best, group, before, up_to);
+        continue;
+      }
+    }
     while (true) {
       if (!lane.ends) {
         WriteFirst(lane);
@@ -174,6 +187,34 @@ void LaneMerger::Drain(const std::vector<std::uint64_t>& frontiers) {
           scratch_failed_)
         break;
     }
+  }
+}
+
+bool LaneMerger::StandsWith(const Lane& other, const Segment& s) {
+  if (!other.waiting || !other.kept->empty() || other.segment >= other.fresh.size()) return false;
+  const Segment& o = other.fresh[other.segment];
+  return o.entries == s.entries && o.next == s.next;
+}
+
+void LaneMerger::WriteGroup(std::size_t first, std::size_t end, std::uint64_t before,
+                            std::uint64_t up_to) {
+  Segment& s = lanes_[first].fresh[lanes_[first].segment];
+  while (true) {
+    const std::size_t from = s.next == 0 ? 0 : s.entries[s.next - 1].end;
+    const std::size_t size = s.entries[s.next].end - from;
+    for (std::size_t i = first; i < end; ++i) {
+      Lane& lane = lanes_[i];
+      Segment& own = lane.fresh[lane.segment];
+      Put(s.base + from, size, own.writing);
+      ++own.next;
+    }
+    if (s.next == s.count) {
+      for (std::size_t i = first; i < end; ++i) Look(lanes_[i]);
+      return;
+    }
+    const std::uint64_t offset = s.entries[s.next].offset;
+    for (std::size_t i = first; i < end; ++i) lanes_[i].offset = offset;
+    if (offset >= before || offset > up_to || write_failed_) return;
   }
 }
 

@@ -86,6 +86,11 @@ class LaneMerger {
   void Look(Lane& lane);
   // Writes the lane's first waiting item and looks at the next.
   void WriteFirst(Lane& lane);
+  // Whether `other` waits at the same run of the same index as `s` holds.
+  static bool StandsWith(const Lane& other, const Segment& s);
+  // Writes lanes [first, end)'s runs together, each run once per lane, while they come before
+  // every other lane's: below `before` (lanes before them) and at most `up_to` (after them).
+  void WriteGroup(std::size_t first, std::size_t end, std::uint64_t before, std::uint64_t up_to);
   void Put(const std::uint8_t* bytes, std::size_t count);
   // The bytes, written as `writing` has them (as they are when null).
   void Put(const std::uint8_t* bytes, std::size_t count, const CharWriting* writing);

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "launcher/host_files.h"
 #include "launcher/scan_failures.h"
 #include "launcher/standard_output.h"
+#include "launcher/standard_streams.h"
 #include "launcher/terminal_text.h"
 #include "launcher/vector_path_choice.h"
 
@@ -28,6 +30,7 @@ std::optional<ScanStop> ConfigureScanMachine(const ScanOptions& options,
       options.sources.end()) {
     // Checked before the machine opens anything: a file it opens would take a closed
     // descriptor 0 and be read as the source.
+    if (WasClosedAtStart(STDIN_FILENO)) return NothingToRead(kStandardInput, std::strerror(EBADF));
     if (fcntl(STDIN_FILENO, F_GETFD) < 0)
       return NothingToRead(kStandardInput, std::strerror(errno));
     config.console_input = STDIN_FILENO;

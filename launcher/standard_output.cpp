@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "launcher/standard_streams.h"
 #include "platform/output_file.h"
 
 namespace launcher {
@@ -17,7 +18,8 @@ int first_error = 0;
 }  // namespace
 
 void WriteStandardOutput(std::string_view bytes) {
-  if (first_error == 0) first_error = platform::WriteAll(STDOUT_FILENO, bytes);
+  if (first_error != 0) return;
+  first_error = WasClosedAtStart(STDOUT_FILENO) ? EBADF : platform::WriteAll(STDOUT_FILENO, bytes);
 }
 
 int StandardOutputError() {

@@ -1,5 +1,6 @@
 #include "launcher/tolvern_machine.h"
 
+#include "launcher/end_outputs.h"
 #include "launcher/host_files.h"
 #include "launcher/terminal_text.h"
 #include "launcher/vector_path_choice.h"
@@ -16,9 +17,13 @@ bool ConfigureTolvernMachine(const TolvernOptions& options, bool headless,
   if (!UseVectorPathOfEnvironment(error)) return false;
   if (!options.memory_image.empty() && !UseMemoryImage(options.memory_image, config, error))
     return false;
+  KeepFromReports(options, config);
   // Nothing may wait where no key helps: a report pipe without a reader is refused, a source
   // pipe without a writer is empty.
   config.wait_for_pipe_ends = false;
+  // A report another run writes (the program's or tolvern-scan's) is refused as one that
+  // cannot be opened, and left whole; the program's own is locked while it is open.
+  config.lock_text_files = true;
   return true;
 }
 

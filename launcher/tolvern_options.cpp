@@ -152,6 +152,7 @@ constexpr Row kRows[] = {
      .set =
          [](TolvernOptions& o, const std::string& v, std::string& why) {
            KeyScriptSource source;
+           source.from_file = true;
            if (!TakeFileName(v, source.origin, why) || !ReadKeyFile(v, source.text, why))
              return false;
            o.key_scripts.push_back(std::move(source));

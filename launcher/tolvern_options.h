@@ -17,6 +17,7 @@ enum class FrontEndChoice { kDefault, kTerminal, kWindow, kHeadless };
 struct KeyScriptSource {
   std::string origin;  // "--keys" or the file's path
   std::string text;
+  bool from_file = false;  // --keys-file: origin is a host file the run reads
 };
 
 struct TolvernOptions {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "launcher/end_outputs.h"
 #include "launcher/final_text_screen.h"
-#include "launcher/host_files.h"
 #include "launcher/key_scripts.h"
 #include "launcher/program_messages.h"
 #include "launcher/session_files.h"
@@ -20,6 +20,7 @@ namespace launcher {
 namespace {
 
 constexpr int kExitBadOptions = 2;
+constexpr int kExitDisplayLost = 129;  // as a terminal's hang-up ends a terminal run
 constexpr const char* kProgram = "tolvern";
 
 int BadOptions(const std::string& message) {
@@ -30,6 +31,14 @@ int BadOptions(const std::string& message) {
 int CannotStart(const std::string& message) {
   ShowFailure(kProgram, message);
   return kExitBadOptions;
+}
+
+// Which of the two is not a terminal: a user who redirected only one must not be told both.
+std::string NotTerminals(const TolvernHost& host) {
+  if (!host.input_is_terminal && !host.output_is_terminal)
+    return "standard input and output are not terminals";
+  return host.input_is_terminal ? "standard output is not a terminal"
+                                : "standard input is not a terminal";
 }
 
 }  // namespace
@@ -51,18 +60,14 @@ std::optional<int> ReadTolvernRun(int argc, char** argv, const TolvernHost& host
   if (options.front_end == FrontEndChoice::kWindow && !host.has_window)
     return CannotStart(StartWindowProgram(argv));
 
-  for (const std::string* path : {&options.dump_path, &options.screenshot_path}) {
-    if (!path->empty() && !CanWriteAtEnd(*path, error)) return CannotStart("cannot write " + error);
-  }
+  if (!CheckEndOutputs(options, error)) return CannotStart(error);
   // The keys are checked whole before anything runs.
   if (!TypedKeys(options.key_scripts, run.keys, error)) return BadOptions(error);
 
   run.front_end = options.front_end;
   if (run.front_end == FrontEndChoice::kDefault) {
-    if (!host.on_terminals)
-      return CannotStart(
-          "standard input and output are not a terminal: run it in one, or give --window or "
-          "--headless");
+    if (!host.input_is_terminal || !host.output_is_terminal)
+      return CannotStart(NotTerminals(host) + ": run it in one, or give --window or --headless");
     run.front_end = FrontEndChoice::kTerminal;
   }
   return std::nullopt;
@@ -86,6 +91,15 @@ int NoTerminalForTolvern(const std::string& reason) {
 
 int NoWindowForTolvern(const std::string& reason) {
   return CannotStart("cannot open a window: " + reason + "; give --terminal or --headless");
+}
+
+int LostDisplayForTolvern(platform::Machine& machine, const std::string& display) {
+  machine.dos().CloseTextFiles();
+  ShowFailure(kProgram, "lost the display " + display +
+                            " (its X server ended or the connection to it broke); give "
+                            "--terminal or --headless to run without one");
+  ShowCreatedFiles(kProgram, machine.dos().created_text_files());
+  return kExitDisplayLost;
 }
 
 void TellNoSound(const TolvernRun& run, const std::string& reason) {

@@ -22,8 +22,9 @@ struct TolvernRun {
 
 // What the host offers the run.
 struct TolvernHost {
-  bool has_window = false;    // the window front end is built in (tolvern-window)
-  bool on_terminals = false;  // standard input and output are terminals
+  bool has_window = false;          // the window front end is built in (tolvern-window)
+  bool input_is_terminal = false;   // standard input is a terminal
+  bool output_is_terminal = false;  // standard output is a terminal
 };
 
 // Reads the command line into `run`, checks what the run will read and write, and picks the
@@ -43,6 +44,10 @@ std::optional<int> ConfigureTolvernRun(const TolvernRun& run, const std::uint8_t
 // the exit code.
 int NoTerminalForTolvern(const std::string& reason);
 int NoWindowForTolvern(const std::string& reason);
+// The window's display went away in the middle of the session: the reports the program left
+// open are written out, the reason said with what to give instead, the files the session
+// wrote named; the exit code, 129, as for a terminal that goes away.
+int LostDisplayForTolvern(platform::Machine& machine, const std::string& display);
 // With --verbose, that the window plays no sound, and why.
 void TellNoSound(const TolvernRun& run, const std::string& reason);
 

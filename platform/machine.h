@@ -66,17 +66,19 @@ struct MachineConfig {
   // shell), so it is never made non-blocking: a read waits for it with poll(). -1: CON is
   // opened as a file of that name, as any other.
   int console_input = -1;
-  // Host files no text file may be: the launcher's own inputs (the memory image). They are
-  // known by the host's identity as the machine is built, so that no name reaches them.
+  // Host files no text file may be: the launcher's own inputs (the memory image, key files) and
+  // what it writes at the end (the dump, the screenshot). They are known by the host's identity
+  // as the machine is built, so that no name reaches them; one not there yet, by its directory's
+  // identity and its name, so that no text file is made in its place.
   std::vector<std::filesystem::path> never_written;
   // Whether opening a pipe waits for its other end, as shell tools do: a text file for its
   // reader, a file read for its writer. Otherwise (the program, which must not hang where no
   // key helps) a text file that is a pipe without a reader, or a device without its partner,
   // cannot be created, and a pipe without a writer reads as empty.
   bool wait_for_pipe_ends = false;
-  // Whether a text file that is a regular file is locked (advisory, exclusive) while it is
-  // open, taken before the file is emptied: a file another holder has locked cannot be created
-  // and is left as it was.
+  // Whether a text file that is a regular file is locked while it is open (the report lock,
+  // platform/report_lock.h), taken before the file is emptied: a file another holder has
+  // locked cannot be created and is left as it was.
   bool lock_text_files = false;
   // Where HostErrorLine writes (UTF-8, one line per call, newline included); empty = stderr.
   std::function<void(std::string_view)> error_output;

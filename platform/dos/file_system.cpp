@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/dos/directory.h"
 #include "platform/dos/names.h"
 #include "platform/machine.h"
@@ -19,8 +21,34 @@ DosFileSystem::DosFileSystem(const MachineConfig& config)
       lock_text_files_(config.lock_text_files) {
   for (const std::filesystem::path& path : config.never_written) {
     struct stat st;
-    if (stat(path.c_str(), &st) == 0) never_written_.push_back({st.st_dev, st.st_ino});
+    if (stat(path.c_str(), &st) == 0) {
+      never_written_.push_back({st.st_dev, st.st_ino});
+      continue;
+    }
+    // Nothing there (a link to nothing is no text file's to make anyway): its place.
+    std::filesystem::path dir = path.parent_path();
+    if (dir.empty()) dir = ".";
+    if (lstat(path.c_str(), &st) != 0 && errno == ENOENT && stat(dir.c_str(), &st) == 0)
+      never_made_.push_back({{st.st_dev, st.st_ino}, path.filename().string()});
   }
+}
+
+bool DosFileSystem::NeverWritten(const std::string& host) const {
+  struct stat st;
+  if (stat(host.c_str(), &st) == 0) {
+    for (const HostId& id : never_written_)
+      if (id.device == st.st_dev && id.inode == st.st_ino) return true;
+    return false;
+  }
+  const std::size_t slash = host.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : host.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
+  if (stat(dir.c_str(), &st) != 0) return false;
+  for (const HostName& place : never_made_)
+    if (place.directory.device == st.st_dev && place.directory.inode == st.st_ino &&
+        place.name == name)
+      return true;
+  return false;
 }
 
 // Files still open when the machine goes away are closed; text still buffered is written out

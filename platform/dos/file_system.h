@@ -57,6 +57,9 @@ class DosFileSystem {
 
   // Binary files, read only (files.cpp).
   std::uint16_t FileOpen(DosFile& file, const base::Text& name);
+  // The host file at `host_path`, opened as FileOpen opens the one a DOS name reaches: for a
+  // launcher's host operand that no DOS name spells (a '\' in its name).
+  std::uint16_t FileOpenHost(DosFile& file, const std::string& host_path);
   std::uint8_t FileReadByte(DosFile& file);
   std::size_t FileReadBlock(DosFile& file, std::uint8_t* buffer, std::size_t count);
   std::uint64_t FileLength(DosFile& file);
@@ -148,6 +151,8 @@ class DosFileSystem {
     ino_t inode;
   };
 
+  // Takes the descriptor of a file opened for reading (-1 for NUL) under a new handle.
+  std::uint16_t AddReadFile(DosFile& file, int fd, bool console);
   // Refills the read buffer; false at the end or after a failed read.
   bool Refill(ReadFile& f);
   // A read of the file failed with errno: it reads as at its end from now on.
@@ -155,6 +160,8 @@ class DosFileSystem {
     f.error = kDosReadFault;
     host_read_error_ = errno;
   }
+  // Whether `host` is a path no text file may be (MachineConfig::never_written).
+  bool NeverWritten(const std::string& host) const;
   // Opens the host file of a new or emptied text file; 0, or the DOS code of the failure with
   // the host's errno in `host_errno` (0 for the DOS side's own refusal).
   std::uint16_t OpenTextHost(const std::string& host, int& fd, int& host_errno) const;
@@ -187,6 +194,12 @@ class DosFileSystem {
   int host_error_ = 0;
   int host_read_error_ = 0;
   std::vector<HostId> never_written_;
+  // The never written files not there yet: a text file made in that directory with that name.
+  struct HostName {
+    HostId directory;
+    std::string name;
+  };
+  std::vector<HostName> never_made_;
   std::vector<CreatedTextFile> created_text_files_;
   bool wait_for_pipe_ends_ = false;
   int console_input_ = -1;

@@ -1,6 +1,5 @@
 // Text files written through a buffer, and the DOS devices CON and NUL.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "platform/dos/file_system.h"
 #include "platform/dos/host_errors.h"
 #include "platform/dos/names.h"
+#include "platform/report_lock.h"
 
 using namespace base;
 
@@ -35,11 +35,30 @@ bool CanCreate(const std::string& name) {
 // The file is opened without emptying it: it is emptied only once it is known not to be a file
 // that must never be written, and once it is locked, so that a refused run leaves it whole.
 std::uint16_t DosFileSystem::OpenTextHost(const std::string& host, int& fd, int& host_errno) const {
-  const int mode =
-      O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (wait_for_pipe_ends_ ? 0 : O_NONBLOCK);
-  do {
-    fd = open(host.c_str(), mode, 0666);
-  } while (fd < 0 && errno == EINTR);
+  // Checked before anything is opened: a file not there yet is not made, a pipe is not opened.
+  if (NeverWritten(host)) {
+    host_errno = 0;
+    return kDosAccessDenied;
+  }
+  const int mode = O_WRONLY | O_CLOEXEC | O_NOCTTY | (wait_for_pipe_ends_ ? 0 : O_NONBLOCK);
+  const auto open_host = [&](int flags) {
+    do {
+      fd = open(host.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+  };
+  // Only a name that holds nothing is made: a link to nothing is not followed to make a file
+  // where it points (outside the drives, perhaps). O_EXCL refuses any link; a file made
+  // meanwhile at the name is opened on the second round.
+  for (int round = 0; round < 2; ++round) {
+    open_host(mode);
+    if (fd >= 0 || errno != ENOENT) break;
+    open_host(mode | O_CREAT | O_EXCL);
+    if (fd >= 0 || errno != EEXIST) break;
+  }
+  if (fd < 0 && errno == EEXIST) {
+    host_errno = ENOENT;
+    return kDosPathNotFound;
+  }
   if (fd < 0) {
     // ENXIO: a pipe without a reader, or a device without its partner (a socket, a terminal
     // that is not there).
@@ -54,11 +73,11 @@ std::uint16_t DosFileSystem::OpenTextHost(const std::string& host, int& fd, int&
   };
   struct stat st;
   if (fstat(fd, &st) != 0) return refuse(kDosAccessDenied, errno);
+  // Once more by what was opened: the name may have changed hands meanwhile.
   for (const HostId& id : never_written_)
     if (id.device == st.st_dev && id.inode == st.st_ino) return refuse(kDosAccessDenied, 0);
   if (S_ISREG(st.st_mode)) {
-    // A file system that keeps no locks leaves the file unlocked rather than unwritable.
-    if (lock_text_files_ && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    if (lock_text_files_ && LockReport(fd) == ReportLock::kHeldByAnother)
       return refuse(kDosSharingViolation, EWOULDBLOCK);
     if (ftruncate(fd, 0) != 0) return refuse(kDosAccessDenied, errno);
   }

@@ -10,6 +10,8 @@ void OnInterrupt(int) {
   detail::interrupt_pending = 1;
 }
 
+bool taken = false;
+
 }  // namespace
 
 bool BreakOnInterrupt() {
@@ -20,7 +22,14 @@ bool BreakOnInterrupt() {
   sigemptyset(&action.sa_mask);
   // A wait for a pipe (poll) still wakes at once; other calls go on as if nothing came.
   action.sa_flags = SA_RESTART;
-  return sigaction(SIGINT, &action, nullptr) == 0;
+  taken = sigaction(SIGINT, &action, nullptr) == 0;
+  return taken;
+}
+
+void EndBreakOnInterrupt() {
+  if (!taken) return;
+  std::signal(SIGINT, SIG_DFL);
+  taken = false;
 }
 
 }  // namespace platform

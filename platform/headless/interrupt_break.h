@@ -12,6 +12,10 @@ namespace platform {
 // a shell without job control); false then.
 bool BreakOnInterrupt();
 
+// Gives SIGINT back its default once the program has ended: what the launcher writes then (a
+// dump to a pipe nobody reads) is no program's to break off, and Ctrl+C must still end it.
+void EndBreakOnInterrupt();
+
 namespace detail {
 inline volatile std::sig_atomic_t interrupt_pending = 0;
 }  // namespace detail

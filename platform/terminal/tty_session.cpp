@@ -222,10 +222,6 @@ TtySession::~TtySession() {
   Leave();
 }
 
-bool TtySession::AreTerminals(int in_fd, int out_fd) {
-  return isatty(in_fd) == 1 && isatty(out_fd) == 1;
-}
-
 bool TtySession::Enter(std::string* error) {
   auto fail = [&](const char* reason) {
     if (error != nullptr) *error = reason;
@@ -233,7 +229,11 @@ bool TtySession::Enter(std::string* error) {
   };
   if (active_) return true;
   if (session_open) return fail("the terminal is already in use");
-  if (!AreTerminals(in_fd_, out_fd_)) return fail("standard input and output are not a terminal");
+  const bool input_is_terminal = isatty(in_fd_) == 1, output_is_terminal = isatty(out_fd_) == 1;
+  if (!input_is_terminal && !output_is_terminal)
+    return fail("standard input and output are not terminals");
+  if (!input_is_terminal) return fail("standard input is not a terminal");
+  if (!output_is_terminal) return fail("standard output is not a terminal");
   termios saved{};
   if (tcgetattr(in_fd_, &saved) != 0) return fail("the terminal's settings cannot be read");
   if (state.redraw_pipe[0] < 0 && !MakePipe(state.redraw_pipe))

@@ -27,9 +27,6 @@ class TtySession {
   TtySession(const TtySession&) = delete;
   TtySession& operator=(const TtySession&) = delete;
 
-  // Whether both descriptors are terminals.
-  static bool AreTerminals(int in_fd, int out_fd);
-
   // False, with the reason, when the descriptors are not a terminal or another session holds
   // the process's signal handlers.
   bool Enter(std::string* error);

@@ -234,7 +234,7 @@ TEST_F(RunCommandTest, IncompleteRunIsToldAfterTheWindowCloses) {
     Text message;
   };
   const Case cases[] = {
-      {"disk full", "FULL.REP", test_support::kFullDevice, true,
+      {"disk full", "FULL.REP", test_support::FullDevice(), true,
        ExtractionResultMessage(ExtractionResult::kReportWriteFailed)},
       {"source unreadable", "MEM.BIN", "/proc/self/mem", false,
        ExtractionResultMessage(ExtractionResult::kSourceReadFailed)},
@@ -242,7 +242,7 @@ TEST_F(RunCommandTest, IncompleteRunIsToldAfterTheWindowCloses) {
   std::string write_failure;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const bool full_device = c.link_target == std::string(test_support::kFullDevice);
+    const bool full_device = c.link_target == std::string(test_support::FullDevice());
     if (full_device ? !test_support::FullDeviceIsThere() : !fs::exists(c.link_target)) continue;
     DrawLog::events.clear();
     DrawLog::screens.clear();
@@ -268,7 +268,7 @@ TEST_F(RunCommandTest, IncompleteRunIsToldAfterTheWindowCloses) {
     EXPECT_EQ(Current().dump, before.dump);
     if (c.link_is_report) write_failure = box.dump;
   }
-  if (write_failure.empty()) GTEST_SKIP() << test_support::kNoFullDevice;
+  if (write_failure.empty()) GTEST_SKIP() << test_support::NoFullDevice();
   EXPECT_TRUE(MatchesGolden("app", "run_write_failure", write_failure));
 }
 

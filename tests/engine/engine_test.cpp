@@ -541,8 +541,8 @@ TEST_F(EngineTest, PendingErrorIsDiscardedBeforeTheReportIsCreated) {
 }
 
 TEST_F(EngineTest, ReportLostToAFullDiskIsToldToTheCaller) {
-  if (!test_support::FullDeviceIsThere()) GTEST_SKIP() << test_support::kNoFullDevice;
-  fs::create_symlink(test_support::kFullDevice, dir_ / "FULL.REP");
+  if (!test_support::FullDeviceIsThere()) GTEST_SKIP() << test_support::NoFullDevice();
+  fs::create_symlink(test_support::FullDevice(), dir_ / "FULL.REP");
   WriteHostFile(dir_ / "SRC.BIN", std::string(100000, 'a') + "\n" + std::string(10, 'b'));
   ScanSettings s;
   s.SourceName = "SRC.BIN"_cp866;

@@ -15,10 +15,14 @@
 
 #include "base/cp866.h"
 #include "engine/byte_source.h"
+#include "engine/chunk.h"
 #include "engine/chunk_scan.h"
 #include "engine/class_table.h"
 #include "engine/engine.h"
+#include "engine/report_format.h"
 #include "engine/run_format.h"
+#include "engine/scan_kernel.h"
+#include "engine/scan_tables.h"
 #include "engine/text_scan.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
@@ -378,6 +382,50 @@ TEST_F(ScanPlanTest, AnotherFormatGetsEveryRunWithItsOffset) {
       }
     }
   }
+}
+
+// The large copies of a scan run at full speed only between buffers that lie alike in a cache
+// line: every large write a scan hands its output (all but the header's) starts on a 64-byte
+// boundary, with one lane or several, on one thread or many, and a chunk's bytes lie on one too.
+TEST_F(ScanPlanTest, WritesComeFromBuffersOnACacheLine) {
+  class AlignmentOutput : public RunOutput {
+   public:
+    bool Write(const std::uint8_t* bytes, std::size_t count) override {
+      misaligned_ += count >= 4096 && reinterpret_cast<std::uintptr_t>(bytes) % 64 != 0;
+      bytes_ += count;
+      return true;
+    }
+    int misaligned_ = 0;
+    std::size_t bytes_ = 0;
+  };
+  WriteHostFile(dir_ / "SRC.BIN", MixedSource(3 << 20, 12));
+  for (const std::vector<Encoding>& encodings :
+       {std::vector<Encoding>{Encoding::kCp866}, {Encoding::kCp1251, Encoding::kUtf8}}) {
+    for (const ScanPlan& plan : {Plan(1, 0), Plan(4, 0)}) {
+      TextScan scan;
+      scan.settings = Settings(kAllClasses, 5);
+      scan.min_length = 5;
+      scan.encodings = encodings;
+      scan.plan = plan;
+      ByteSource source;
+      ASSERT_TRUE(source.OpenSource(scan.settings));
+      AlignmentOutput out;
+      EXPECT_TRUE(WriteSourceRuns(scan, source, out, {}).ok());
+      EXPECT_GT(out.bytes_, std::size_t{1} << 20);
+      EXPECT_EQ(out.misaligned_, 0) << encodings.size() << " lanes, jobs " << plan.jobs;
+    }
+  }
+  // A chunk's bytes, and the bytes before them that decoding reads.
+  const ReportFormat format;
+  const ScanTables tables(BuildClassTable(kAllClasses));
+  const RunShape shape(5);
+  const ScanLane lane{Encoding::kUtf8, &format, &tables};
+  const ScanContext context{{&lane, 1}, BytesKernel(), shape, 3};
+  Chunk chunk(4096, context, true);
+  ASSERT_TRUE(chunk.ok);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(chunk.data()) % 64, 0u);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(chunk.lanes[0].out.get()) % 64, 0u);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(chunk.lanes[0].own_chars.get()) % 64, 0u);
 }
 
 }  // namespace

@@ -210,11 +210,11 @@ TEST_F(StringsEncodingsTest, EveryUnicodeModeWritesWhatStringsWrites) {
 // strings found one byte apart.
 TEST_F(StringsEncodingsTest, UnitsAtTheEdges) {
   const std::string cases[] = {
-      std::string("w\0x\0y\0z", 7),              // the last unit cut short
-      std::string("xh\0i\0!\0", 8),              // found at an odd offset
-      std::string("ab\0cd\0", 6),                // one byte apart
-      std::string("\0\0\0a\0\0\0b\0\0\0c", 15),  // 32-bit, big-endian
-      std::string("a\0\0\0b\0\0\0c\0\0\0d\0\0", 18),
+      std::string("w\0x\0y\0z", 7),                   // the last unit cut short
+      std::string("xh\0i\0!\0", 8),                   // found at an odd offset
+      std::string("ab\0cd\0", 6),                     // one byte apart
+      std::string("\0\0\0a\0\0\0b\0\0\0c", 12),       // 32-bit, big-endian
+      std::string("a\0\0\0b\0\0\0c\0\0\0d\0\0", 15),  // 32-bit, the last unit cut short
   };
   for (const std::string& source : cases) {
     WriteHostFile(dir_ / "SRC.BIN", source);

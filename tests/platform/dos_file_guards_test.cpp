@@ -192,7 +192,7 @@ TEST_F(DosFileGuardsTest, WithoutWaitingAPipeWithNoWriterReadsAsEmpty) {
   FileClose(f);
 }
 
-// A locked text file is refused before it is emptied; the program's machine takes no lock.
+// A locked text file is refused before it is emptied; a machine not told to lock takes no lock.
 TEST_F(DosFileGuardsTest, ALockedTextFileIsRefusedAndLeftWhole) {
   platform::MachineConfig config;
   config.lock_text_files = true;
@@ -226,6 +226,39 @@ TEST_F(DosFileGuardsTest, ALockedTextFileIsRefusedAndLeftWhole) {
   EXPECT_EQ(TextFileCreate(second, T("R.REP")), 0);
   TextFileClose(second);
   TextFileClose(first);
+}
+
+// A text file whose name is a link to nothing is refused, and nothing is made where the link
+// points, inside the drive or outside it; a link to a file writes that file.
+TEST_F(DosFileGuardsTest, ALinkToNothingIsNoTextFileToMake) {
+  test_support::ScratchDir outside("dos-outside");
+  const fs::path away = outside.path() / "AWAY.REP";
+  ASSERT_EQ(symlink(away.c_str(), Host("away.rep").c_str()), 0);
+  ASSERT_EQ(symlink("MISSING.REP", Host("here.rep").c_str()), 0);
+  ASSERT_EQ(symlink("nodir/X.REP", Host("nodir.rep").c_str()), 0);
+  Put("REAL.REP", "old");
+  ASSERT_EQ(symlink("REAL.REP", Host("real.rep").c_str()), 0);
+  for (const bool lock : {false, true}) {
+    platform::MachineConfig config;
+    config.lock_text_files = lock;
+    Boot(config);
+    for (const char* name : {"AWAY.REP", "HERE.REP", "NODIR.REP"}) {
+      SCOPED_TRACE(name);
+      DosTextFile t;
+      EXPECT_EQ(TextFileCreate(t, T(name)), kDosPathNotFound);
+      EXPECT_EQ(dos().host_error(), ENOENT);
+      EXPECT_EQ(TakeIoError(), kDosPathNotFound);
+    }
+    EXPECT_FALSE(fs::exists(away));
+    EXPECT_FALSE(fs::exists(Host("MISSING.REP")));
+    DosTextFile t;
+    ASSERT_EQ(TextFileCreate(t, T("real.rep")), 0);
+    TextFileWrite(t, T("new"));
+    TextFileClose(t);
+    EXPECT_EQ(TakeIoError(), 0);
+    EXPECT_EQ(Get("REAL.REP"), "new");
+    EXPECT_TRUE(fs::is_symlink(Host("real.rep")));
+  }
 }
 
 TEST_F(DosFileGuardsTest, AFailedReadKeepsTheHostsReason) {

@@ -302,8 +302,8 @@ TEST_F(DosFilesTest, CreateFailures) {
 }
 
 TEST_F(DosFilesTest, DiskFullIsLearntAfterClose) {
-  if (!test_support::FullDeviceIsThere()) GTEST_SKIP() << test_support::kNoFullDevice;
-  ASSERT_EQ(symlink(test_support::kFullDevice, Host("full.rep").c_str()), 0);
+  if (!test_support::FullDeviceIsThere()) GTEST_SKIP() << test_support::NoFullDevice();
+  ASSERT_EQ(symlink(test_support::FullDevice(), Host("full.rep").c_str()), 0);
   Boot();
   DosTextFile t;
   ASSERT_EQ(TextFileCreate(t, T("FULL.REP")), 0);

@@ -124,5 +124,38 @@ TEST(HeadlessInterrupt, TheSummaryCountsAReportBrokenOffAsItIsLeft) {
   close(writer);
 }
 
+// Once the program has ended, the launcher writes the dump or the screenshot; a pipe there
+// without a reader waits for one, and Ctrl+C must end that wait as it would any other program's.
+TEST(HeadlessInterrupt, SigintEndsAWaitForTheReaderOfTheDumpOrScreenshot) {
+  for (const char* option : {"--dump", "--screenshot"}) {
+    SCOPED_TRACE(option);
+    test_support::ScratchDir dir("headless-int");
+    const fs::path pipe = dir.path() / "out";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    test_support::GroupRunSetup setup;
+    setup.errors = dir.path() / "errors.txt";
+    const pid_t pid = test_support::StartInOwnGroup(
+        {TOLVERN_PATH, "--headless", option, pipe.string(), "--keys", "<Left>"}, setup);
+    ASSERT_GT(pid, 0);
+    // The kernel names where the process sleeps: opening a pipe, for its reader.
+    const fs::path wchan = "/proc/" + std::to_string(pid) + "/wchan";
+    std::string where;
+    for (int i = 0; i < 2000 && where != "wait_for_partner"; ++i) {
+      std::this_thread::sleep_for(5ms);
+      where = test_support::ReadHostFile(wchan);
+    }
+    if (where != "wait_for_partner") {
+      test_support::WaitForGroup(pid, 0s);
+      GTEST_SKIP() << "the kernel does not show where the run waits (" << wchan << ": " << where
+                   << ")";
+    }
+    kill(pid, SIGINT);
+    const test_support::GroupEnd end = test_support::WaitForGroup(pid, 5s);
+    ASSERT_TRUE(end.in_time) << "still waiting for the pipe's reader 5 s after SIGINT";
+    EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGINT)
+        << "status " << end.status;
+  }
+}
+
 }  // namespace
 }  // namespace program_test

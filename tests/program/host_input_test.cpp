@@ -1,15 +1,13 @@
 // What tolvern reads for itself before the program starts (key files, memory images) and the
 // dump it writes at the end: failures name the host's reason, and every message shows the names
 // it was given with '?' for control characters, so that none can work the terminal.
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "tests/common/control_codes.h"
+#include "tests/common/full_device.h"
 #include "tests/common/host_files.h"
 #include "tests/common/shell_script.h"
 
@@ -69,12 +67,11 @@ TEST_F(HostInput, MemoryImagesAndDumpsNameTheHostsReason) {
                       "cannot read the memory image .: Is a directory"};
   ExpectRefused(Tolvern(image.args), image);
   // The full device only where it is what it says (character device 1,7).
-  struct stat st;
-  if (stat("/dev/full", &st) != 0 || !S_ISCHR(st.st_mode) || major(st.st_rdev) != 1 ||
-      minor(st.st_rdev) != 7)
-    GTEST_SKIP() << "/dev/full is not the full device here";
-  const Case dump = {"--headless --dump /dev/full",
-                     "cannot write the screen dump /dev/full: No space left on device"};
+  if (!test_support::FullDeviceIsThere()) GTEST_SKIP() << test_support::NoFullDevice();
+  const std::string device = test_support::FullDevice();
+  const std::string args = "--headless --dump " + Quoted(device);
+  const Case dump = {args.c_str(),
+                     "cannot write the screen dump " + device + ": No space left on device"};
   ExpectRefused(Tolvern(dump.args), dump);
 }
 

@@ -3,6 +3,7 @@
 // case, and with the host's limits a shell can set (the file-size limit).
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,10 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tests/common/group_run.h"
+#include "tests/common/shell_script.h"
 #include "tests/common/unix_socket.h"
 #include "tests/program/program_fixture.h"
 
@@ -132,6 +137,81 @@ TEST_F(ReportGuards, AReportPastTheFileSizeLimitIsAWriteFailure) {
       RunGuarded(kFromFile + "<Enter><Esc>" + kRun, {}, /*file_size_limit=*/256 * 1024);
   ExpectMessageBox(run, "Ошибка записи в выходной файл"_cp866);
   EXPECT_EQ(fs::file_size(c_ / "TOLVERN.REP"), 256u * 1024);
+}
+
+// Whether another holder has the report lock on the file: a lock of the test's own is refused.
+bool LockedElsewhere(const fs::path& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool refused = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return refused;
+}
+
+// A report another run holds the lock on is refused as one that cannot be opened, and left as
+// it was, under any name; once the lock is let go, the same keys write it.
+TEST_F(ReportGuards, AReportAnotherRunWritesIsRefusedAndKept) {
+  Put("data.txt", "words to report\n");
+  Put("OTHER.REP", "another run's report\r\n");
+  fs::create_symlink("OTHER.REP", c_ / "link.rep");
+  const int holder = open((c_ / "OTHER.REP").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+  const std::string pick = kFromFile + "<Enter><Esc>";  // C:\ lists data.txt first
+  for (const char* name : {"OTHER.REP", "other.rep", "LINK.REP"}) {
+    SCOPED_TRACE(name);
+    ExpectMessageBox(RunGuarded(pick + ReportNamed(name) + kRun), kCannotOpen);
+    EXPECT_EQ(Get("OTHER.REP"), "another run's report\r\n");
+  }
+  close(holder);
+  const TolvernRun run = RunGuarded(pick + ReportNamed("OTHER.REP") + kRun + kExit);
+  EXPECT_EQ(run.exit_code, kExitDone) << run.errors;
+  EXPECT_EQ(Get("OTHER.REP"),
+            ("Поиск по файлу C:\\DATA.TXT"_cp866).str() + "\r\n\r\nwords to report\r\n");
+}
+
+// The program holds the lock on its report from its creation to its close: a tolvern-scan run
+// meanwhile is refused and leaves the program's report whole. The run is held up on a source
+// pipe whose writer says nothing yet. It was started with descriptors 0-2 closed, which it has
+// opened on /dev/null first, so that the report took none of them.
+TEST_F(ReportGuards, AScanIsRefusedTheReportTheProgramWrites) {
+  ASSERT_EQ(mkfifo((c_ / "p").c_str(), 0600), 0);
+  const int writer = open((c_ / "p").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  test_support::ScratchDir out("guarded");
+  test_support::WriteHostFile(out.path() / "other.txt", "scanned words\n");
+  const fs::path report = c_ / "TOLVERN.REP";
+  const std::string program =
+      "exec " + test_support::Quoted(TOLVERN_PATH) + " --headless --mount " +
+      test_support::Quoted("C=" + c_.string()) + " --keys " +
+      test_support::Quoted(kFromFile + "<Enter><Esc>" + kRun + kExit) + " 0<&- 1>&- 2>&-";
+  test_support::GroupRunSetup setup;
+  setup.cwd = c_;
+  const pid_t pid = test_support::StartInOwnGroup({"/bin/sh", "-c", program}, setup);
+  ASSERT_GT(pid, 0);
+  for (int i = 0; i < 2000 && !LockedElsewhere(report); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(LockedElsewhere(report)) << "the program does not hold its report's lock";
+
+  const fs::path proc = "/proc/" + std::to_string(pid) + "/fd";
+  for (const char* fd : {"0", "1", "2"})
+    EXPECT_EQ(fs::read_symlink(proc / fd).string(), "/dev/null") << "descriptor " << fd;
+
+  const std::string scan = "cd " + test_support::Quoted(out.path().string()) + " && " +
+                           test_support::Quoted(TOLVERN_SCAN_PATH) + " --report " +
+                           test_support::Quoted(report.string()) +
+                           " other.txt 2>errors.txt >/dev/null";
+  EXPECT_EQ(test_support::RunShellInOwnGroup(scan), kExitBadOptions);
+  EXPECT_NE(test_support::ReadHostFile(out.path() / "errors.txt")
+                .find("is being written by another run (it is locked)"),
+            std::string::npos);
+
+  const std::string words = "piped words\n";
+  ASSERT_EQ(write(writer, words.data(), words.size()), static_cast<ssize_t>(words.size()));
+  close(writer);
+  const test_support::GroupEnd end = test_support::WaitForGroup(pid, std::chrono::seconds(30));
+  EXPECT_EQ(end.ExitCode(), kExitDone);
+  EXPECT_EQ(Get("TOLVERN.REP"), ("Поиск по файлу C:\\P"_cp866).str() + "\r\n\r\npiped words\r\n");
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST_F(MessageBox, ToldWhenARunCannotStartOrEndWell) {
   // Without the full device a plain file keeps the chooser's listing, and its case is left out.
   const bool full_device = test_support::FullDeviceIsThere();
   if (full_device)
-    fs::create_symlink(test_support::kFullDevice, c_ / "full");
+    fs::create_symlink(test_support::FullDevice(), c_ / "full");
   else
     Put("full", "");
   fs::create_symlink("/proc/self/mem", c_ / "mem.bin");  // opens, but fails to read
@@ -181,7 +181,7 @@ TEST_F(MessageBox, ToldWhenARunCannotStartOrEndWell) {
   Put("TOLVERN.REP", "old");
   Run(kRun);
   EXPECT_EQ(Get("TOLVERN.REP"), "");
-  if (!full_device) GTEST_SKIP() << test_support::kNoFullDevice;
+  if (!full_device) GTEST_SKIP() << test_support::NoFullDevice();
 }
 
 class ReportIsTheSource : public DriveTest {};

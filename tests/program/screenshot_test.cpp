@@ -18,6 +18,7 @@
 #include "tests/common/full_device.h"
 #include "tests/common/group_run.h"
 #include "tests/common/host_files.h"
+#include "tests/common/unprivileged.h"
 #include "tests/program/program_fixture.h"
 
 namespace program_test {
@@ -36,8 +37,10 @@ struct Outcome {
 
 // `tolvern --headless --screenshot SHOT` without keys, started in `dir` in a process group of
 // its own and ended after 30 s: it stops at the main screen (exit 3) and writes the picture.
+// `program` is tolvern, or the copy of it nobody may run for the unprivileged runs.
 Outcome TakeScreenshot(const fs::path& dir, const std::string& shot, const Limits& limits,
-                       std::string option = "--screenshot") {
+                       std::string option = "--screenshot",
+                       const std::string& program = TOLVERN_PATH) {
   test_support::ScratchDir out("shot-errors");
   const fs::path errors = out.path() / "errors.txt";
   const bool drop = limits.unprivileged && geteuid() == 0;
@@ -57,8 +60,7 @@ Outcome TakeScreenshot(const fs::path& dir, const std::string& shot, const Limit
       return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
     };
   Outcome outcome;
-  outcome.exit_code =
-      test_support::RunInOwnGroup({TOLVERN_PATH, "--headless", option, shot}, setup);
+  outcome.exit_code = test_support::RunInOwnGroup({program, "--headless", option, shot}, setup);
   outcome.errors = test_support::ReadHostFile(errors);
   return outcome;
 }
@@ -97,6 +99,7 @@ class ScreenshotTarget : public ::testing::Test {
 
   test_support::ScratchDir scratch_{"screenshot"};
   std::string reference_;  // the main screen's picture, written to a new file
+  test_support::ScratchDir nobody_dir_{"screenshot-nobody"};
 };
 
 // A full device made where the test may (its own node 1,7), true when it writes as one.
@@ -112,6 +115,10 @@ bool MakeFullDeviceNode(const fs::path& path) {
 TEST_F(ScreenshotTarget, AFailedScreenshotLeavesThePathAsItWas) {
   const bool full_device_at_start = test_support::FullDeviceIsThere();
   const std::string old_picture = "an older picture";
+  // As root only nobody is stopped by the mode: tolvern itself, or a copy nobody may run.
+  const std::string nobody_program =
+      geteuid() != 0 ? TOLVERN_PATH
+                     : test_support::ProgramForNobody(TOLVERN_PATH, nobody_dir_.path());
   struct Case {
     const char* name;                           // the path given, in the scratch directory
     std::function<bool(const fs::path&)> make;  // false when this host cannot make it
@@ -123,7 +130,7 @@ TEST_F(ScreenshotTarget, AFailedScreenshotLeavesThePathAsItWas) {
       {"full.png",
        [](const fs::path& p) {
          return test_support::FullDeviceIsThere() &&
-                symlink(test_support::kFullDevice, p.c_str()) == 0;
+                symlink(test_support::FullDevice(), p.c_str()) == 0;
        },
        {},
        "No space left on device"},
@@ -147,18 +154,24 @@ TEST_F(ScreenshotTarget, AFailedScreenshotLeavesThePathAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path path = dir() / c.name;
+    if (c.limits.unprivileged && nobody_program.empty()) {
+      skipped += std::string(" ") + c.name + " (tolvern cannot be run as nobody)";
+      continue;
+    }
     if (!c.make(path)) {
       skipped += std::string(" ") + c.name;
       continue;
     }
     const std::string before = Describe(path);
-    const Outcome run = TakeScreenshot(dir(), c.name, c.limits);
+    const Outcome run = TakeScreenshot(dir(), c.name, c.limits, "--screenshot",
+                                       c.limits.unprivileged ? nobody_program : TOLVERN_PATH);
     EXPECT_EQ(run.exit_code, kExitBadOptions) << run.errors;
     EXPECT_NE(run.errors.find(std::string(c.name) + ": " + c.reason + "\n"), std::string::npos)
         << run.errors;
     EXPECT_EQ(Describe(path), before);
   }
-  EXPECT_TRUE(!full_device_at_start || test_support::FullDeviceIsThere()) << "/dev/full is gone";
+  EXPECT_TRUE(!full_device_at_start || test_support::FullDeviceIsThere())
+      << test_support::FullDevice() << " is gone";
   if (!skipped.empty()) GTEST_SKIP() << "could not make here:" << skipped;
 }
 

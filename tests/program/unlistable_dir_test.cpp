@@ -21,7 +21,11 @@ class UnlistableDirectory : public DriveTest {
  protected:
   void SetUp() override {
     DriveTest::SetUp();
-    const std::string why = test_support::WhyNotUnprivileged(scratch_.path(), {TOLVERN_PATH});
+    // The copy is made before the directories are locked: a copy of the program, when nobody
+    // cannot reach the build tree.
+    program_ = test_support::ProgramForNobody(TOLVERN_PATH, scratch_.path());
+    if (program_.empty()) GTEST_SKIP() << "cannot run " << TOLVERN_PATH << " as nobody here";
+    const std::string why = test_support::WhyNotUnprivileged(scratch_.path(), {program_});
     if (!why.empty()) GTEST_SKIP() << why;
     Put("locked/sub/in.txt", "Further down below\n");
     fs::permissions(c_ / "locked" / "sub", fs::perms(0777));
@@ -35,7 +39,7 @@ class UnlistableDirectory : public DriveTest {
     const fs::path dump = out_ / "screen.txt", errors = out_ / "errors.txt";
     fs::remove(dump);
     const std::string script =
-        "cd " + Quoted(cwd.string()) + " && " + test_support::kAsNobody + Quoted(TOLVERN_PATH) +
+        "cd " + Quoted(cwd.string()) + " && " + test_support::kAsNobody + Quoted(program_) +
         " --headless --dump " + Quoted(dump.string()) + " --mount " + Quoted("C=" + c_.string()) +
         " --keys " + Quoted(keys) + " 2>" + Quoted(errors.string()) + " >/dev/null </dev/null";
     TolvernRun run;
@@ -47,6 +51,7 @@ class UnlistableDirectory : public DriveTest {
   }
 
   fs::path out_ = scratch_.path() / "out";
+  std::string program_;  // tolvern, or a copy nobody may run
 };
 
 TEST_F(UnlistableDirectory, ChooserOffersTheWayUp) {

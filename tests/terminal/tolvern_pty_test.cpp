@@ -338,4 +338,33 @@ TEST_F(TolvernOnPty, AnArrowInAnOpenPullDownSendsAtMostATwentiethOfAFullScreen) 
   EXPECT_EQ(Quit(*program), 0);
 }
 
+// Started from a terminal with one of its streams redirected, the program says which stream is
+// not a terminal, whether it picked the terminal itself or was told to.
+TEST_F(TolvernOnPty, SaysWhichStreamIsNotATerminal) {
+  struct Case {
+    const char* redirections;  // the shell's, before standard error goes to a file
+    const char* said;
+  };
+  const Case cases[] = {
+      {">out.txt", "standard output is not a terminal"},
+      {"<in.txt", "standard input is not a terminal"},
+      {"<in.txt >out.txt", "standard input and output are not terminals"},
+  };
+  test_support::WriteHostFile(dir_.path() / "in.txt", "");
+  for (const Case& c : cases) {
+    for (const char* front_end : {"", " --terminal"}) {
+      SCOPED_TRACE(std::string(c.redirections) + front_end);
+      const std::string errors = (dir_.path() / "errors.txt").string();
+      PtyProgram shell({"/bin/sh", "-c",
+                        "cd '" + dir_.path().string() + "' && exec '" TOLVERN_PATH "'" + front_end +
+                            " " + c.redirections + " 2>'" + errors + "'"},
+                       80, 30);
+      ASSERT_TRUE(shell.started());
+      EXPECT_EQ(shell.WaitExit(), 2);
+      const std::string said = test_support::ReadHostFile(errors);
+      EXPECT_EQ(said.rfind(std::string("tolvern: ") + c.said + ": ", 0), 0u) << said;
+    }
+  }
+}
+
 }  // namespace

@@ -27,7 +27,9 @@ struct Outcome {
 class ScanBelowUnlistable : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string why = test_support::WhyNotUnprivileged(root(), {TOLVERN_SCAN_PATH});
+    program_ = test_support::ProgramForNobody(TOLVERN_SCAN_PATH, root());
+    if (program_.empty()) GTEST_SKIP() << "cannot run " << TOLVERN_SCAN_PATH << " as nobody here";
+    const std::string why = test_support::WhyNotUnprivileged(root(), {program_});
     if (!why.empty()) GTEST_SKIP() << why;
     fs::create_directories(locked() / "sub");
     WriteHostFile(locked() / "data.txt", "Hello from the locked directory\n");
@@ -40,11 +42,11 @@ class ScanBelowUnlistable : public ::testing::Test {
   const fs::path& root() const { return scratch_.path(); }
   fs::path locked() const { return root() / "locked"; }
 
-  // `tolvern-scan ARGS` as nobody, started in `cwd`.
+  // `tolvern-scan --format report ARGS` as nobody, started in `cwd`.
   Outcome ScanAsNobody(const fs::path& cwd, const std::string& args) {
     const fs::path out = root() / "out.txt", err = root() / "err.txt";
     const std::string script = "cd " + Quoted(cwd.string()) + " && " + test_support::kAsNobody +
-                               Quoted(TOLVERN_SCAN_PATH) + " " + args + " >" +
+                               Quoted(program_) + " --format report " + args + " >" +
                                Quoted(out.string()) + " 2>" + Quoted(err.string()) + " </dev/null";
     Outcome o;
     o.code = test_support::RunShellInOwnGroup(script);
@@ -54,6 +56,7 @@ class ScanBelowUnlistable : public ::testing::Test {
   }
 
   test_support::ScratchDir scratch_{"scan-unlistable"};
+  std::string program_;  // tolvern-scan, or a copy nobody may run
 };
 
 std::string Report(const std::string& name, const std::string& line) {
@@ -86,7 +89,8 @@ TEST_F(ScanBelowUnlistable, ReadsASourceThere) {
   // What is not there is still told as missing.
   const Outcome missing = ScanAsNobody(root(), "--report - locked/nothing.txt");
   EXPECT_EQ(missing.code, 1);
-  EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("'locked/nothing.txt': No such file"), std::string::npos)
+      << missing.err;
 }
 
 // In the directory itself when it may be written, or in one below it; the report is the file

@@ -70,4 +70,25 @@ TEST_F(TolvernWindowBreak, ClosingTheWindowEndsARunWith255) {
   EXPECT_EQ(program_.Wait(10s), 255);
 }
 
+// The X server going away ends the run in the program's own words, with the report it had
+// begun written out and named, and 129 as a terminal's hang-up gives.
+TEST_F(TolvernWindowBreak, LosingTheDisplayEndsWith129InTheProgramsWords) {
+  const fs::path errors = scratch_.path() / "errors.txt";
+  const std::string command =
+      "exec '" TOLVERN_PATH "' --window --scale 1 --mount 'C=" + scratch_.path().string() +
+      "' --keys '<Right><Enter><Enter><Enter><Esc><End><Left><Enter>' 2>'" + errors.string() + "'";
+  ASSERT_TRUE(program_.Start({"/bin/sh", "-c", command},
+                             window_test::WindowEnvironment(x_.DisplayVariable()), false));
+  ASSERT_TRUE(x_.FindWindow("Tolvern", program_.pid(), 15s).has_value()) << "no window";
+  const fs::path report = scratch_.path() / "TOLVERN.REP";
+  for (int i = 0; i < 1000 && !fs::exists(report); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(fs::exists(report)) << "the run did not start";
+  const std::string display = x_.name();
+  x_.Stop();
+  EXPECT_EQ(program_.Wait(10s), 129);
+  const std::string said = test_support::ReadHostFile(errors);
+  EXPECT_EQ(said.rfind("tolvern: lost the display " + display + " (", 0), 0u) << said;
+  EXPECT_NE(said.find("tolvern: wrote " + report.string() + " ("), std::string::npos) << said;
+}
+
 }  // namespace

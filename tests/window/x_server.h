@@ -78,6 +78,14 @@ class XServer {
     return true;
   }
 
+  // Ends the server at once, as a crash would: every client's connection to it breaks (the
+  // test's own is closed first).
+  void Stop() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+    display_ = nullptr;
+    server_.Wait(std::chrono::milliseconds(0));
+  }
+
   const std::string& name() const { return name_; }
   std::string DisplayVariable() const { return "DISPLAY=" + name_; }
   Display* display() { return display_; }
