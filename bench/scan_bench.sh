@@ -6,14 +6,16 @@
 # Two corpora of 256 MiB in a temporary directory, each in the page cache: "binaries", the
 # machine's shared libraries and programs concatenated, and "text", its manual pages and info
 # manuals decompressed and /usr/share/doc as it lies, repeated to fill. Every scan runs with
-# --classes all --min 5 and names its format; its output goes to a file beside the corpus.
+# --classes all --min 5 and names its format and encoding (cp866 but where the part says); its
+# output goes to a file beside the corpus.
 #
 # Every figure is paired: the commands of a part run in turns, ROUNDS rounds (default 7) after
 # one warm-up round, each ratio taken round by round (the machine's speed drifts; other work
 # shares it) and its median given. Each command replaces its own output of the round before,
-# after a sync (untimed), so that no run pays for the writing out of another's. The floor is what reading the source and writing the
-# output once take: `dd` of the source to /dev/null plus `dd` of the output just written over
-# the old copy (or to a new file), the two times added up round by round.
+# after a sync (untimed), so that no run pays for the writing out of another's. The floor is
+# what reading the source and writing the output once take: `dd` of the source to /dev/null
+# plus `dd` of the output just written over the old copy (or to a new file), the two times
+# added up round by round.
 #
 # Parts (SECTIONS="throughput scaling" runs only those; all of them by default; CORPORA="text"
 # only that corpus):
@@ -23,7 +25,7 @@
 #                   untimed).
 #   encoding-list   --encoding cp1251,koi8-r,utf-8 against the three single runs added up
 #                   (and the cp866 run), --jobs 1 and --jobs 8.
-#   formats         --format json against --format lines, each against its own floor.
+#   formats         --format json against --format lines (cp866), each against its own floor.
 #   memory          peak resident memory (GNU time) of --jobs 1 and --jobs 8 on each corpus,
 #                   on the input that gives the most output (a letter after every other byte,
 #                   256 MiB) and on 1 GiB of letters (one run, written whole: checked).
@@ -31,7 +33,9 @@
 #   growth          --jobs 1 and --jobs 8 on 64 MiB, 256 MiB and 1 GiB of the corpus.
 #   encodings       each encoding (binaries) in --format lines and report against strings on
 #                   the same bytes: -e l for UTF-16LE, -e b for UTF-16BE, -e S for the others.
-# Then one table of the bars.
+# Then one table of the bars. BASELINE=PATH (another build of tolvern-scan, main's say) runs
+# each scan of the parts with it as well, right after this build's, and gives their ratio round
+# by round: the paired cost of a change.
 #
 # Needs binutils (strings), llvm (llvm-strings), time (GNU time), gzip and python3.
 set -euo pipefail
@@ -45,6 +49,8 @@ paired=$here/bench/paired_rounds.py
 
 [ -x "$scan" ] || { echo "no tolvern-scan at $scan (build it first)" >&2; exit 1; }
 scan=$(readlink -f "$scan")  # the commands run in the corpus' directory
+baseline=${BASELINE:+$(readlink -f "$BASELINE")}
+[ -z "$baseline" ] || [ -x "$baseline" ] || { echo "no tolvern-scan at $BASELINE" >&2; exit 1; }
 missing=()
 command -v strings >/dev/null || missing+=(binutils)
 command -v llvm-strings >/dev/null || missing+=(llvm)
@@ -126,9 +132,17 @@ runs=()
 add() {  # name, shell line
   runs+=("$1" "$2")
 }
-# A scan writing NAME.out.
-add_scan() {  # name, jobs, format, source, options...
-  add "$1" "exec '$scan' --jobs $2 --format $3 $scan_args ${*:5} --report $1.out $4"
+# A scan writing NAME.out, its format and encodings named (their defaults differ between
+# formats and change); with a baseline, the baseline's same run right after it, and their
+# ratio.
+base_specs=()
+add_scan() {  # name, jobs, format, encodings, source
+  local options="--jobs $2 --format $3 --encoding $4 $scan_args"
+  add "$1" "exec '$scan' $options --report $1.out $5"
+  if [ -n "$baseline" ]; then
+    add "base-$1" "exec '$baseline' $options --report base-$1.out $5"
+    base_specs+=("$1/base-$1")
+  fi
 }
 # The floor's two halves: the source read to a null device, an output copied to NAME.out.
 add_read() {  # source
@@ -141,8 +155,9 @@ add_write() {  # name, the output to copy (written earlier in the round)
 # fresh=1 has each command write a new file.
 measure() {  # label, source bytes, specs for paired_rounds.py show...
   python3 "$paired" run "$work/times" "$work" "$rounds" "${fresh:-0}" "${runs[@]}"
-  python3 "$paired" show "$work/times" "$figures" "$1" "$2" "${@:3}"
+  python3 "$paired" show "$work/times" "$figures" "$1" "$2" "${@:3}" "${base_specs[@]}"
   runs=()
+  base_specs=()
 }
 same() {  # output, output, what differs
   cmp -s "$work/$1" "$work/$2" || { echo "$3" >&2; exit 1; }
@@ -165,10 +180,10 @@ for corpus in $corpora; do
       label="$corpus 256 MiB new"
       new=1
     fi
-    add_scan jobs1 1 report "$corpus.bin"
+    add_scan jobs1 1 report cp866 "$corpus.bin"
     add_read "$corpus.bin"
     add_write write jobs1.out
-    add_scan jobs8 8 report "$corpus.bin"
+    add_scan jobs8 8 report cp866 "$corpus.bin"
     add strings "exec strings -a -n 5 $corpus.bin >strings.out"
     add llvm-strings "exec llvm-strings -a -n 5 $corpus.bin >llvm-strings.out"
     add wc "exec wc -l $corpus.bin >wc.out"
@@ -187,17 +202,17 @@ for corpus in $corpora; do
   echo "== $corpus, 256 MiB, $rounds rounds: --encoding cp1251,koi8-r,utf-8 against each alone"
   specs=(floor=read+write)
   for j in 1 8; do
-    add_scan list-j$j $j report "$corpus.bin" --encoding cp1251,koi8-r,utf-8
+    add_scan list-j$j $j report cp1251,koi8-r,utf-8 "$corpus.bin"
     if [ $j = 1 ]; then
       add_read "$corpus.bin"
       add_write write list-j1.out
     fi
     for e in cp1251 koi8-r utf-8; do
-      add_scan $e-j$j $j report "$corpus.bin" --encoding $e
+      add_scan $e-j$j $j report $e "$corpus.bin"
     done
     specs+=("singles-j$j=cp1251-j$j+koi8-r-j$j+utf-8-j$j" "list-j$j/singles-j$j" "list-j$j/floor")
   done
-  add_scan cp866-j1 1 report "$corpus.bin" --encoding cp866
+  add_scan cp866-j1 1 report cp866 "$corpus.bin"
   measure "$corpus encoding list" $((256 * mib)) "${specs[@]}" list-j1/cp866-j1
   same list-j1.out list-j8.out "--jobs 8 wrote another report of the three encodings"
   echo "  report of the three $(size_of list-j1.out $((256 * mib)))"
@@ -208,13 +223,13 @@ fi
 if section formats; then
 for corpus in $corpora; do
   echo "== $corpus, 256 MiB, $rounds rounds: --format json against --format lines"
-  add_scan lines-j1 1 lines "$corpus.bin"
+  add_scan lines-j1 1 lines cp866 "$corpus.bin"
   add_read "$corpus.bin"
   add_write write-lines lines-j1.out
-  add_scan json-j1 1 json "$corpus.bin"
+  add_scan json-j1 1 json cp866 "$corpus.bin"
   add_write write-json json-j1.out
-  add_scan lines-j8 8 lines "$corpus.bin"
-  add_scan json-j8 8 json "$corpus.bin"
+  add_scan lines-j8 8 lines cp866 "$corpus.bin"
+  add_scan json-j8 8 json cp866 "$corpus.bin"
   measure "$corpus formats" $((256 * mib)) floor-lines=read+write-lines floor-json=read+write-json \
     json-j1/lines-j1 json-j8/lines-j8 lines-j1/floor-lines json-j1/floor-json \
     lines-j8/floor-lines json-j8/floor-json
@@ -235,7 +250,7 @@ with open(sys.argv[1], 'wb') as f:
 head -c $((1024 * mib)) /dev/zero | tr '\0' 'q' >"$work/letters.bin"
 peak() {  # label, what, source, scan options...
   for j in 1 8; do
-    /usr/bin/time -f %M -o "$work/maxrss" "$scan" --jobs $j --format report "${@:4}" \
+    /usr/bin/time -f %M -o "$work/maxrss" "$scan" --jobs $j --format report --encoding cp866 "${@:4}" \
       --report "$work/peak.out" "$work/$3"
     python3 - "$work/maxrss" "$j" "$1" "$2" "$figures" <<'EOF'
 import sys
@@ -275,7 +290,7 @@ for corpus in $corpora; do
   echo "== $corpus, 1 GiB, $rounds rounds: --jobs 1 to 16"
   specs=(floor=read+write)
   for j in 1 2 4 6 8 12 16; do
-    add_scan jobs$j $j report "$source"
+    add_scan jobs$j $j report cp866 "$source"
     specs+=("jobs$j/floor")
     if [ $j = 1 ]; then
       add_read "$source"
@@ -295,10 +310,10 @@ for corpus in $corpora; do
   for size in 64 256 1024; do
     source=$(sized "$corpus" $size)
     echo "== $corpus, growth: $size MiB, $rounds rounds"
-    add_scan jobs1 1 report "$source"
+    add_scan jobs1 1 report cp866 "$source"
     add_read "$source"
     add_write write jobs1.out
-    add_scan jobs8 8 report "$source"
+    add_scan jobs8 8 report cp866 "$source"
     measure "$corpus growth $size MiB" $((size * mib)) floor=read+write \
       jobs1/floor jobs8/floor jobs8/jobs1
     same jobs1.out jobs8.out "--jobs 8 wrote another report than --jobs 1"
@@ -316,8 +331,8 @@ for e in cp866 cp1251 koi8-r iso-8859-5 utf-8 utf-16le utf-16be; do
     *) strings_e=S ;;
   esac
   echo "-- $e against strings -e $strings_e (bar: at least 5x, both formats)"
-  add_scan lines 1 lines binaries.bin --encoding $e
-  add_scan report 1 report binaries.bin --encoding $e
+  add_scan lines 1 lines $e binaries.bin
+  add_scan report 1 report $e binaries.bin
   add strings "exec strings -a -n 5 -e $strings_e binaries.bin >strings.out"
   measure "binaries encoding $e" $((256 * mib)) lines/strings report/strings
 done
