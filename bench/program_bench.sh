@@ -62,7 +62,7 @@ PY
 # of C:\; Right x3: " Сделать "; Enter: the run; Right: " Выход "; Enter.
 keys='<Right><Enter><Enter><Enter><Right><Right><Right><Enter><Right><Enter>'
 program=("$tolvern" --headless --mount "C=$work/drive" --keys "$keys")
-engine=("$scan" --jobs 1 --classes latin,space --min 5 --report "$work/scan.rep" "$work/drive/corpus.bin")
+engine=("$scan" --format report --jobs 1 --classes latin,space --min 5 --report "$work/scan.rep" "$work/drive/corpus.bin")
 
 : >"$work/times"
 for i in $(seq 0 "$runs"); do

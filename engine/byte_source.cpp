@@ -39,6 +39,13 @@ bool ByteSource::OpenSource(const ScanSettings& settings) {
   return open_;
 }
 
+void ByteSource::TakeFile(const platform::DosFile& file) {
+  Close();
+  is_file_ = true;
+  file_ = file;
+  open_ = file.handle != 0;
+}
+
 bool ByteSource::SourceAtEnd() {
   if (is_file_) return !open_ || platform::FileAtEnd(file_);
   return next_address_ > last_address_;

@@ -24,6 +24,9 @@ class ByteSource {
   // empty, the memory from FirstSegment * 16 through LastSegment * 16 + 15, which is a source
   // when FirstSegment + LastSegment is above 0. Closes the one before.
   bool OpenSource(const ScanSettings& settings);
+  // A file the caller opened (a launcher's host file that no DOS name reaches), read from here
+  // on as OpenSource's file is, and closed by this object. Closes the one before.
+  void TakeFile(const platform::DosFile& file);
   bool SourceAtEnd();
   std::uint8_t ReadSourceByte();
   // The file's size at the time of the call, or (Last - First + 1) * 16.

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "engine/decoded_chars.h"
 
@@ -160,8 +161,98 @@ std::size_t DecodeChunk(const ScanKernel& kernel, Encoding encoding, const Class
   return count;
 }
 
+namespace {
+
+// The bytes that can be a UTF-16 unit's high byte among the classes' characters: 0x00 (ASCII),
+// 0x04 (the Cyrillic letters) and 0x21 (№), a few more for a quick first look.
+const ScanTables& UnitHighBytes() {
+  static const ScanTables tables = [] {
+    ClassTable t;
+    t.Add(0x00, 0x00);
+    t.Add(0x04, 0x04);
+    t.Add(0x21, 0x21);
+    return ScanTables(t);
+  }();
+  return tables;
+}
+
+}  // namespace
+
+void SetUnitsApart(const ScanKernel& kernel, const ScanTables& byte_members, bool big_endian,
+                   const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
+                   const ChunkContext& context, std::uint8_t* chars, std::size_t units) {
+  const std::size_t readable = count + context.after;
+  const std::size_t words = (readable + 63) / 64;
+  thread_local std::vector<std::uint64_t> members, highs;
+  members.resize(words + 1);
+  highs.resize(words + 1);
+  kernel.classify(byte_members, bytes, words, members.data());
+  kernel.classify(UnitHighBytes(), bytes, words, highs.data());
+  // Nothing behind what can be read.
+  if (readable % 64 != 0) {
+    members[words - 1] &= (std::uint64_t{1} << (readable % 64)) - 1;
+    highs[words - 1] &= (std::uint64_t{1} << (readable % 64)) - 1;
+  }
+  members[words] = highs[words] = 0;
+  const bool member_before = context.before > 0 && byte_members.table.Contains(bytes[-1]);
+  // Units begin at the chunk's even offsets: bit i of a word stands for byte 64 k + i.
+  const std::size_t first = offset & 1;
+  const std::uint64_t starts = first == 0 ? 0x5555555555555555u : 0xAAAAAAAAAAAAAAAAu;
+  for (std::size_t k = 0; k < words; ++k) {
+    const std::uint64_t m = members[k], next = members[k + 1];
+    const std::uint64_t before = k == 0 ? (member_before ? 1 : 0) : members[k - 1] >> 63;
+    // A member with a member before it; a member with a member after it.
+    const std::uint64_t with_before = m & (m << 1 | before);
+    const std::uint64_t with_after = m & (m >> 1 | next << 63);
+    // The unit at i: its first byte touches the byte before, or its second the one after.
+    const std::uint64_t touching = with_before | with_after >> 1 | (next & (next >> 1) & 1) << 63;
+    // Its high byte may make it a character: the second byte little-endian, the first big.
+    const std::uint64_t high = big_endian ? highs[k] : highs[k] >> 1 | highs[k + 1] << 63;
+    for (std::uint64_t hits = touching & high & starts; hits != 0; hits &= hits - 1) {
+      const std::size_t i = 64 * k + static_cast<std::size_t>(std::countr_zero(hits));
+      const std::size_t unit = (i - first) / 2;
+      if (unit < units) chars[unit] = kNoClassChar;
+    }
+  }
+}
+
+void DecodeUnitsFirst(const ScanKernel& kernel, const UnitsFirst& units, const std::uint8_t* bytes,
+                      std::size_t count, std::uint64_t offset, const ChunkContext& context,
+                      std::uint8_t* chars) {
+  if (count > 0) std::memcpy(chars, bytes, count);
+  // A chunk at an odd offset begins with a unit's second byte: the units are read from the
+  // byte before it.
+  const std::size_t back = (offset & 1) != 0 && context.before > 0 ? 1 : 0;
+  const std::uint8_t* const from = bytes - back;
+  const std::size_t from_count = count + back;
+  const ChunkContext from_context{context.before - static_cast<unsigned>(back), context.after};
+  thread_local std::vector<std::uint8_t> unit_chars;
+  unit_chars.resize(from_count / 2 + 16);
+  for (const bool big_endian : {false, true}) {
+    const ClassTable& classes = big_endian ? units.big_endian : units.little_endian;
+    const bool extended = HoldsExtendedLetters(classes);
+    CharOffsets offsets;
+    const std::size_t n = big_endian
+                              ? kernel.decode_utf16be(from, from_count, offset - back, from_context,
+                                                      extended, unit_chars.data(), offsets)
+                              : kernel.decode_utf16le(from, from_count, offset - back, from_context,
+                                                      extended, unit_chars.data(), offsets);
+    SetUnitsApart(kernel, *units.byte_members, big_endian, from, from_count, offset - back,
+                  from_context, unit_chars.data(), n);
+    const std::size_t first = (offset - back) & 1;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (!classes.Contains(unit_chars[k])) continue;
+      // Its byte that the byte lane would read: no other byte of a character is one.
+      for (std::size_t i = first + 2 * k; i < first + 2 * k + 2; ++i)
+        if (i >= back && i - back < count && units.byte_members->table.Contains(from[i]))
+          chars[i - back] = 0;
+    }
+  }
+}
+
 bool LastCharIsMember(Encoding encoding, const ClassTable& classes, const std::uint8_t* bytes,
-                      std::size_t count, std::uint64_t offset, unsigned after) {
+                      std::size_t count, std::uint64_t offset, unsigned after,
+                      const ScanTables* apart_from, const UnitsFirst* units_first) {
   // The last few bytes are enough (a character has at most four); DecodeChunk's room is 16
   // more.
   constexpr std::size_t kNear = 8;
@@ -174,10 +265,24 @@ bool LastCharIsMember(Encoding encoding, const ClassTable& classes, const std::u
     bytes += count - kNear;
     count = kNear;
   }
+  if (units_first != nullptr) {
+    // The window's bytes with room behind them for the kernels, the part's first ones too.
+    std::uint8_t window[kNear + kMostContextBytes + kScanSlack] = {};
+    std::memcpy(window, bytes, count + after);
+    DecodeUnitsFirst(BytesKernel(), *units_first, window, count, offset, {0, after}, chars);
+    return count > 0 && classes.Contains(chars[count - 1]);
+  }
   // The first byte's own neighbours before do not matter: only the last character is asked.
   const std::size_t n =
       DecodeChunk(BytesKernel(), encoding, classes, bytes, count, offset, {0, after}, chars,
                   {masks, before, wider, wider_before}, offsets);
+  if (apart_from != nullptr) {
+    // The window's bytes with room behind them for the kernel's words.
+    std::uint8_t window[kNear + kMostContextBytes + kScanSlack] = {};
+    std::memcpy(window, bytes, count + after);
+    SetUnitsApart(BytesKernel(), *apart_from, encoding == Encoding::kUtf16Be, window, count, offset,
+                  {0, after}, chars, n);
+  }
   return n > 0 && classes.Contains(chars[n - 1]);
 }
 

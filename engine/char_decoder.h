@@ -13,6 +13,7 @@
 #include "engine/decode_types.h"
 #include "engine/encoding.h"
 #include "engine/scan_kernel.h"
+#include "engine/scan_tables.h"
 
 namespace tolvern {
 
@@ -44,10 +45,39 @@ std::size_t DecodeChunk(const ScanKernel& kernel, Encoding encoding, const Class
                         const ChunkContext& context, std::uint8_t* chars, const WideChars& wide,
                         CharOffsets& offsets);
 
+// --encoding auto's UTF-16 (units at even offsets): a unit whose byte of `byte_members` (the
+// byte lane's members) touches another such byte outside the unit is made no character, so that
+// the byte belongs to the run of bytes it touches and no byte stands in two runs. `chars` are
+// the `units` characters DecodeChunk gave the chunk (bytes[0, count), at `offset`, `context`
+// around it: one byte before and two after are looked at; kScanSlack readable behind them).
+void SetUnitsApart(const ScanKernel& kernel, const ScanTables& byte_members, bool big_endian,
+                   const std::uint8_t* bytes, std::size_t count, std::uint64_t offset,
+                   const ChunkContext& context, std::uint8_t* chars, std::size_t units);
+// The context that needs.
+inline constexpr unsigned kUnitsApartContext = 2;
+
+// --encoding auto's byte lane with a minimum of 1, where a byte alone is a run: a byte that is a
+// UTF-16 character's, of the UTF-16 lanes (each byte order with its classes, kept apart as
+// SetUnitsApart keeps them), is that character's and no character of the byte lane.
+struct UnitsFirst {
+  const ScanTables* byte_members = nullptr;
+  ClassTable little_endian;
+  ClassTable big_endian;
+};
+// The byte lane's characters of bytes[0, count) (at `offset`, `context` around them), written
+// to `chars` (room: count).
+void DecodeUnitsFirst(const ScanKernel& kernel, const UnitsFirst& units, const std::uint8_t* bytes,
+                      std::size_t count, std::uint64_t offset, const ChunkContext& context,
+                      std::uint8_t* chars);
+
 // Whether the last character whose first byte lies in bytes[0, count) (at `offset`, the bytes
 // just before a part of the source begins) is a member of the classes; `bytes` holds
 // `after` bytes of the part's start behind them. False when no character begins there.
+// `apart_from`, when not null, is SetUnitsApart's byte members; `units_first`, when not null,
+// DecodeUnitsFirst's units.
 bool LastCharIsMember(Encoding encoding, const ClassTable& classes, const std::uint8_t* bytes,
-                      std::size_t count, std::uint64_t offset, unsigned after);
+                      std::size_t count, std::uint64_t offset, unsigned after,
+                      const ScanTables* apart_from = nullptr,
+                      const UnitsFirst* units_first = nullptr);
 
 }  // namespace tolvern

@@ -19,7 +19,8 @@ std::unique_ptr<T[]> NewArray(std::size_t count) {
 std::uint64_t ChunkMemory(const ScanContext& s, std::size_t size, bool own_output) {
   std::uint64_t bytes = kBufferAlignment + size + kMostContextBytes + kScanSlack;
   for (const ScanLane& lane : s.lanes) {
-    if (!ReadsBytesAsChars(lane.encoding)) bytes += size + 16 + kScanSlack;
+    if (!ReadsBytesAsChars(lane.encoding) || lane.units_first != nullptr)
+      bytes += size + 16 + kScanSlack;
     if (MarksWideChars(lane.encoding)) bytes += 12 * WideWords(size);
     if (MarksWiderChars(lane.encoding)) bytes += 12 * WideWords(size);
     if (own_output) bytes += lane.format->MaxOutput(size);
@@ -35,7 +36,7 @@ Chunk::Chunk(std::size_t size, const ScanContext& s, bool own_output)
   for (std::size_t i = 0; i < s.lanes.size(); ++i) {
     LaneChunk& l = lanes[i];
     if (s.lanes[i].same_as != ScanLane::kOwnScan) continue;  // it reads another lane's
-    if (!ReadsBytesAsChars(s.lanes[i].encoding)) {
+    if (!ReadsBytesAsChars(s.lanes[i].encoding) || s.lanes[i].units_first != nullptr) {
       l.own_chars = MakeAlignedBytes(size + 16 + kScanSlack);
       ok = ok && l.own_chars != nullptr;
     }
@@ -137,6 +138,12 @@ void DecodeLanes(const ScanContext& s, Chunk& c) {
       l.chars = from.chars;
       l.count = from.count;
       l.offsets = from.offsets;
+    } else if (s.lanes[i].units_first != nullptr) {
+      l.chars = l.own_chars.get();
+      l.count = c.got;
+      l.offsets = {c.offset, 1, nullptr, nullptr};
+      DecodeUnitsFirst(s.kernel, *s.lanes[i].units_first, c.data(), c.got, c.offset, c.context,
+                       l.own_chars.get());
     } else if (ReadsBytesAsChars(s.lanes[i].encoding)) {
       l.chars = c.data();
       l.count = c.got;
@@ -148,6 +155,9 @@ void DecodeLanes(const ScanContext& s, Chunk& c) {
           c.context, l.own_chars.get(),
           {l.wide_masks.get(), l.wide_before.get(), l.wider_masks.get(), l.wider_before.get()},
           l.offsets);
+      if (s.lanes[i].apart_from != nullptr)
+        SetUnitsApart(s.kernel, *s.lanes[i].apart_from, s.lanes[i].encoding == Encoding::kUtf16Be,
+                      c.data(), c.got, c.offset, c.context, l.own_chars.get(), l.count);
     }
   }
 }

@@ -56,8 +56,9 @@ PartEdge FindPartEdge(ByteSource& source, std::span<const ScanLane> lanes, std::
     carry.ended = after < context;
   }
   for (std::size_t i = 0; i < lanes.size() && edge.reachable; ++i)
-    edge.dropped[i] = LastCharIsMember(lanes[i].encoding, lanes[i].tables->table, near, back,
-                                       start - back, after);
+    edge.dropped[i] =
+        LastCharIsMember(lanes[i].encoding, lanes[i].tables->table, near, back, start - back, after,
+                         lanes[i].apart_from, lanes[i].units_first);
   return edge;
 }
 
@@ -217,9 +218,12 @@ ChunkScanResult ScanChunks(ByteSource& source, RunOutput& output, std::span<cons
   std::vector<ScanLane> scanned(lanes.begin(), lanes.end());
   unsigned context = 0;
   for (ScanLane& lane : scanned) {
-    tables.emplace_back(EncodingClassTable(lane.encoding, class_flags));
+    tables.emplace_back(lane.classes != nullptr ? *lane.classes
+                                                : EncodingClassTable(lane.encoding, class_flags));
     lane.tables = &tables.back();
     context = std::max(context, ContextBytes(lane.encoding));
+    if (lane.apart_from != nullptr || lane.units_first != nullptr)
+      context = std::max(context, kUnitsApartContext);
   }
   if (scanned.size() > 1) ShareScans(scanned);
   const ScanContext s{scanned, KernelFor(ActiveVectorPath()), shape, context, lanes.size() > 1};

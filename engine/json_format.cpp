@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/cyrillic_code_pages.h"
 #include "engine/run_text.h"
 #include "engine/scan_kernel.h"
 
@@ -182,12 +183,13 @@ std::uint8_t* PutDecimal(std::uint8_t* out, std::uint64_t value) {
 }  // namespace
 
 JsonFormat::JsonFormat(std::string_view name, Encoding encoding, unsigned min_length,
-                       std::uint64_t origin)
+                       std::uint64_t origin, bool with_confidence)
     : before_offset_(PaddedOf("{\"source\":\"" + JsonStringOf(name) + "\",\"offset\":")),
       after_offset_(
           PaddedOf(std::string(",\"encoding\":\"") + EncodingName(encoding) + "\",\"text\":\"")),
       min_(min_length),
       origin_(origin),
+      with_confidence_(with_confidence),
       chars_(JsonCharsOf(encoding)) {}
 
 std::size_t JsonFormat::MaxOutput(std::size_t count) const {
@@ -225,7 +227,39 @@ std::uint8_t* JsonFormat::Piece(std::uint8_t* out, const std::uint8_t* bytes,
 }
 
 std::uint8_t* JsonFormat::Close(std::uint8_t* out) const {
+  if (with_confidence_) return CloseWithReading(out, 1, 0);
   return PutBytes(out, "\"}\n", 3);
+}
+
+std::uint8_t* JsonFormat::CloseWithReading(std::uint8_t* out, float confidence,
+                                           unsigned also) const {
+  static constexpr char kConfidence[] = "\",\"confidence\":";
+  out = PutBytes(out, kConfidence, sizeof kConfidence - 1);
+  const auto thousandths = static_cast<unsigned>(confidence * 1000);
+  if (thousandths >= 1000) {
+    *out++ = '1';
+  } else {
+    const char digits[] = {'0', '.', static_cast<char>('0' + thousandths / 100),
+                           static_cast<char>('0' + thousandths / 10 % 10),
+                           static_cast<char>('0' + thousandths % 10)};
+    out = PutBytes(out, digits, sizeof digits);
+  }
+  if (also != 0) {
+    static constexpr char kAlso[] = ",\"also\":[";
+    out = PutBytes(out, kAlso, sizeof kAlso - 1);
+    bool first = true;
+    for (const CyrillicCodePage page : kEveryCyrillicCodePage) {
+      if ((also & CodePageBit(page)) == 0) continue;
+      if (!first) *out++ = ',';
+      first = false;
+      const std::string_view name = CyrillicCodePageName(page);
+      *out++ = '"';
+      out = PutBytes(out, name.data(), name.size());
+      *out++ = '"';
+    }
+    *out++ = ']';
+  }
+  return PutBytes(out, "}\n", 2);
 }
 
 std::uint8_t* JsonFormat::Whole(std::uint8_t* out, const std::uint8_t* bytes, std::size_t count,

@@ -20,8 +20,17 @@ class JsonFormat final : public RunFormat {
  public:
   // `name`: the source's, as given (any bytes); `encoding`: the one the runs were found in;
   // `origin`: added to the offsets (the linear address of a memory range's first byte).
+  // `with_confidence`: every object also says "confidence":1 (the sure answers of --encoding
+  // auto, beside those CloseWithReading closes).
   JsonFormat(std::string_view name, Encoding encoding, unsigned min_length,
-             std::uint64_t origin = 0);
+             std::uint64_t origin = 0, bool with_confidence = false);
+
+  // Closes an object of --encoding auto with the reading's confidence (its first three
+  // decimals, so 0.99 is never shown for less) and, when other code pages read the same text,
+  // "also" with their names.
+  std::uint8_t* CloseWithReading(std::uint8_t* out, float confidence, unsigned also) const;
+  // The most bytes CloseWithReading adds to Close.
+  static constexpr std::size_t kMostReadingBytes = 128;
 
   std::size_t MaxOutput(std::size_t count) const override;
   std::uint8_t* Open(std::uint8_t* out, std::uint64_t offset) const override;
@@ -52,6 +61,7 @@ class JsonFormat final : public RunFormat {
   Padded after_offset_;   // ,"encoding":"...","text":"
   unsigned min_;
   std::uint64_t origin_;
+  bool with_confidence_;
   const JsonChars& chars_;
 };
 

@@ -15,12 +15,14 @@ LinesFormat::LinesFormat(const LinesOptions& options, std::string_view name, uns
       writing_(options.encoding == LinesEncoding::kCp866 ? Cp866Writing(encoding, extended_letters)
                                                          : Utf8Writing(encoding)) {
   if (options.print_name) prefix_ = std::string(name) + ": ";
+  if (options.print_encoding) encoding_name_ = std::string(EncodingName(encoding)) + " ";
 }
 
 std::size_t LinesFormat::MaxOutput(std::size_t count) const {
   // A character is at most three bytes; each run has its prefix, offset and separator.
   return 3 * count +
-         MostRuns(count, min_) * (prefix_.size() + kMostOffsetBytes + options_.separator.size()) +
+         MostRuns(count, min_) * (prefix_.size() + kMostOffsetBytes + encoding_name_.size() +
+                                  options_.separator.size()) +
          kScanSlack;
 }
 
@@ -70,7 +72,7 @@ std::uint8_t* LinesFormat::Open(std::uint8_t* out, std::uint64_t offset) const {
   // strings prints the offset in 7 places and a space.
   switch (options_.radix) {
     case LinesRadix::kNone:
-      return out;
+      return PutBytes(out, encoding_name_.data(), encoding_name_.size());
     case LinesRadix::kDecimal:
       out = PutNumber(out, offset, 10, 7);
       break;
@@ -82,7 +84,7 @@ std::uint8_t* LinesFormat::Open(std::uint8_t* out, std::uint64_t offset) const {
       break;
   }
   *out++ = ' ';
-  return out;
+  return PutBytes(out, encoding_name_.data(), encoding_name_.size());
 }
 
 std::uint8_t* LinesFormat::Piece(std::uint8_t* out, const std::uint8_t* bytes,

@@ -20,6 +20,8 @@ struct LinesOptions {
   LinesEncoding encoding = LinesEncoding::kUtf8;
   LinesRadix radix = LinesRadix::kNone;
   bool print_name = false;
+  // The run's encoding's name (the reading --encoding auto chose) and a space, after the offset.
+  bool print_encoding = false;
   std::string separator = "\n";  // written after each run (strings -s)
 };
 
@@ -56,10 +58,12 @@ class LinesFormat final : public RunFormat {
  private:
   // Whether the lines hold the runs' text alone, ending in LF, which the kernels write.
   bool TextOnly() const {
-    return prefix_.empty() && options_.radix == LinesRadix::kNone && options_.separator == "\n";
+    return prefix_.empty() && encoding_name_.empty() && options_.radix == LinesRadix::kNone &&
+           options_.separator == "\n";
   }
   LinesOptions options_;
-  std::string prefix_;  // the name and ": "
+  std::string prefix_;         // the name and ": "
+  std::string encoding_name_;  // the encoding's name and a space
   unsigned min_;
   std::uint64_t origin_;
   const CharWriting& writing_;

@@ -68,7 +68,8 @@ void LaneWriter::AddRuns(const LaneChunk& l) {
 void LaneWriter::ScanAndEmit(LaneChunk& l) {
   const std::size_t head = s_.kernel.leading_members(*lane_.tables, l.chars, l.count);
   const bool ends = head < l.count;
-  Reserve(format_.MaxOutput(head + joiner_.held()) + format_.MaxOutput(l.count));
+  Reserve(format_.MaxOutput(head + joiner_.held()) + format_.MaxOutput(l.count) +
+          format_.HeldOutput());
   if (failed_) return;
   const std::uint8_t* const lead = end_;
   end_ = joiner_.Lead(end_, l.chars, head, ends, l.FirstOffset());
@@ -85,7 +86,8 @@ void LaneWriter::ScanAndEmit(LaneChunk& l) {
 void LaneWriter::Emit(LaneChunk& l) {
   const bool ends = l.edges.head < l.count;
   Reserve(format_.MaxOutput(l.edges.head + joiner_.held()) +
-          (merger_ != nullptr ? format_.MaxOutput(l.count - l.edges.tail) : 0));
+          (merger_ != nullptr ? format_.MaxOutput(l.count - l.edges.tail) : 0) +
+          format_.HeldOutput());
   if (failed_) return;
   const std::uint8_t* const lead = end_;
   end_ = joiner_.Lead(end_, l.chars, l.edges.head, ends, l.FirstOffset());
@@ -110,7 +112,7 @@ bool LaneWriter::Continue(LaneChunk& l) {
   if (!joiner_.Pending()) return false;
   const std::size_t head = s_.kernel.leading_members(*lane_.tables, l.chars, l.count);
   const bool ends = head < l.count;
-  Reserve(format_.MaxOutput(head + joiner_.held()));
+  Reserve(format_.MaxOutput(head + joiner_.held()) + format_.HeldOutput());
   if (failed_) return false;
   const std::uint8_t* const lead = end_;
   end_ = joiner_.Lead(end_, l.chars, head, ends, l.FirstOffset());
@@ -120,7 +122,7 @@ bool LaneWriter::Continue(LaneChunk& l) {
 }
 
 void LaneWriter::Finish() {
-  Reserve(format_.MaxOutput(0));
+  Reserve(format_.MaxOutput(0) + format_.HeldOutput());
   if (failed_) return;
   const std::uint8_t* const lead = end_;
   end_ = joiner_.Finish(end_);

@@ -5,8 +5,9 @@
 // A scan hands a format the runs that begin and end inside one chunk whole, possibly on a
 // worker thread, and a run that crosses a chunk's edge in pieces, in order, on one thread:
 // Open with the offset of its first byte, Piece for its bytes, Close at its end. Every call
-// writes at `out`, which has room for MaxOutput of the source bytes involved, and returns the
-// end of what it wrote. The calls must not depend on anything but their arguments.
+// writes at `out`, which has room for MaxOutput of the source bytes involved (and HeldOutput),
+// and returns the end of what it wrote. Whole and the scans must not depend on anything but
+// their arguments; a format may hold bytes of a run given in pieces.
 #pragma once
 
 #include <cstddef>
@@ -48,6 +49,10 @@ class RunFormat {
   // for IndexedWriting, give one key for them all (else null): lanes that read the same bytes
   // with the same classes in them share one scan.
   virtual const void* SharedRunsKey() const { return nullptr; }
+
+  // The most bytes what a format holds back of the pieces it was given (a run across chunks)
+  // may still become: room every later call's output needs beside its own.
+  virtual std::size_t HeldOutput() const { return 0; }
 
   virtual std::uint8_t* Open(std::uint8_t* out, std::uint64_t offset) const = 0;
   virtual std::uint8_t* Piece(std::uint8_t* out, const std::uint8_t* bytes,

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <span>
 
+#include "engine/char_decoder.h"
+#include "engine/class_table.h"
 #include "engine/encoding.h"
 #include "engine/run_format.h"
 #include "engine/scan_kernel.h"
@@ -24,6 +26,13 @@ struct ScanLane {
   // Merged: an earlier lane whose chunks' scans are this one's too (the same bytes and classes,
   // and runs its format leaves as they are for the merge to write in each lane's own way).
   std::size_t same_as = kOwnScan;
+  // The lane's classes when not its encoding's (EncodingClassTable): --encoding auto's byte
+  // lane reads every byte that has some reading.
+  const ClassTable* classes = nullptr;
+  // UTF-16 kept apart from the byte lane's runs (SetUnitsApart): that lane's members.
+  const ScanTables* apart_from = nullptr;
+  // The byte lane with a minimum of 1: UTF-16 characters take their bytes first.
+  const UnitsFirst* units_first = nullptr;
 };
 
 struct ScanContext {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/auto_scan.h"
 #include "engine/chunk_scan.h"
 #include "engine/class_table.h"
-#include "engine/json_format.h"
-#include "engine/report_format.h"
 #include "engine/report_header.h"
+#include "engine/scan_formats.h"
 
 namespace tolvern {
 
@@ -17,26 +17,12 @@ namespace {
 // encodings' characters as they are read.
 class LaneFormats {
  public:
-  LaneFormats(const TextScan& scan, unsigned min_length) {
-    // Offsets in memory are linear addresses.
-    const std::uint64_t origin =
-        scan.settings.SourceName.empty()
-            ? static_cast<std::uint64_t>(std::max(scan.settings.FirstSegment, 0)) * 16
-            : 0;
-    const bool extended = (scan.settings.ClassFlags & kClassExtended) != 0;
+  LaneFormats(const TextScan& scan, const FormatChoice& choice, unsigned min_length) {
     std::vector<Encoding> encodings = scan.encodings;
     if (encodings.empty()) encodings.push_back(Encoding::kCp866);
     for (const Encoding e : encodings) {
-      std::unique_ptr<RunFormat> format;
-      if (scan.format == ScanFormat::kReport)
-        format = std::make_unique<ReportFormat>(e, extended);
-      else if (scan.format == ScanFormat::kLines)
-        format =
-            std::make_unique<LinesFormat>(scan.lines, scan.name, min_length, origin, e, extended);
-      else
-        format = std::make_unique<JsonFormat>(scan.name, e, min_length, origin);
-      lanes_.push_back({e, format.get()});
-      formats_.push_back(std::move(format));
+      formats_.push_back(MakeRunFormat(choice, e, min_length));
+      lanes_.push_back({e, formats_.back().get()});
     }
   }
 
@@ -46,6 +32,16 @@ class LaneFormats {
   std::vector<std::unique_ptr<RunFormat>> formats_;
   std::vector<ScanLane> lanes_;
 };
+
+// Offsets in memory are linear addresses.
+FormatChoice FormatChoiceOf(const TextScan& scan) {
+  const std::uint64_t origin =
+      scan.settings.SourceName.empty()
+          ? static_cast<std::uint64_t>(std::max(scan.settings.FirstSegment, 0)) * 16
+          : 0;
+  return {scan.format, scan.lines, scan.name, origin,
+          (scan.settings.ClassFlags & kClassExtended) != 0};
+}
 
 }  // namespace
 
@@ -60,7 +56,8 @@ TextScanResult WriteSourceRuns(const TextScan& scan, ByteSource& source, RunOutp
   const unsigned min_length = std::max<std::uint32_t>(scan.min_length, 1);
   TextScan own = scan;
   if (scan.unicode != Utf8Display::kBytes) own.encodings = {Encoding::kEightBit};
-  const LaneFormats formats(own, min_length);
+  const FormatChoice choice = FormatChoiceOf(scan);
+  const LaneFormats formats(own, choice, min_length);
 
   if (hooks.OnBegin) hooks.OnBegin(hooks.context);
   if (scan.format == ScanFormat::kReport && scan.plan.BeginsSource()) {
@@ -72,7 +69,11 @@ TextScanResult WriteSourceRuns(const TextScan& scan, ByteSource& source, RunOutp
     }
   }
   ChunkScanResult chunks;
-  if (scan.unicode == Utf8Display::kBytes) {
+  if (scan.auto_encoding && scan.unicode == Utf8Display::kBytes) {
+    const AutoLanes lanes(choice, scan.settings.ClassFlags, min_length);
+    chunks = ScanChunks(source, output, lanes.lanes(), scan.settings.ClassFlags, min_length,
+                        scan.plan, hooks);
+  } else if (scan.unicode == Utf8Display::kBytes) {
     chunks = ScanChunks(source, output, formats.lanes(), scan.settings.ClassFlags, min_length,
                         scan.plan, hooks);
   } else {

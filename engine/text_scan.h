@@ -11,23 +11,12 @@
 #include "engine/encoding.h"
 #include "engine/lines_format.h"
 #include "engine/run_output.h"
+#include "engine/scan_formats.h"
 #include "engine/scan_plan.h"
 #include "engine/scan_types.h"
 #include "engine/utf8_strings.h"
 
 namespace tolvern {
-
-enum class ScanFormat {
-  // The program's report, code page 866 and CR LF: the header block "Поиск по файлу NAME"
-  // (SourceName as stored, control characters as '?') or "Поиск по сегментам FIRST - LAST" and
-  // an empty line, written by the part that begins the source, then a line per run.
-  kReport,
-  // A run per line ending in LF (engine/lines_format.h: UTF-8 or code page 866, the name and
-  // the offset first as `strings -a -f -t` prints them).
-  kLines,
-  // JSON Lines: {"source":NAME,"offset":N,"encoding":ENC,"text":TEXT} per run.
-  kJson,
-};
 
 struct TextScan {
   // The source's settings (SourceName, or FirstSegment and LastSegment: the report's header
@@ -38,6 +27,11 @@ struct TextScan {
   // Read in each, in this order: several give their runs in order of the offsets of their
   // first bytes, a tie in this order (a name given twice gives its runs twice). Empty: cp866.
   std::vector<Encoding> encodings = {Encoding::kCp866};
+  // --encoding auto, in place of `encodings`: every byte range once, as plain text, UTF-8,
+  // UTF-16 (at even offsets) or the Cyrillic code page a model of Russian and Ukrainian likes
+  // best (engine/auto_scan.h); JSON objects say how sure ("confidence") and name the code pages
+  // that read the same text ("also").
+  bool auto_encoding = false;
   // strings' -U: other than kBytes, the source is read as strings -U reads it
   // (engine/utf8_strings.h), whatever the encodings, its characters the ASCII of the classes
   // and UTF-8 sequences; `colours` for kHighlight.

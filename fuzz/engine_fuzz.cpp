@@ -250,6 +250,7 @@ std::vector<ScanPlan> PartPlans(const PlanChoice& choice, std::uint32_t bits, st
 // ChoosePlan takes (bit 10 asks for it).
 struct TextChoice {
   bool wanted = false;
+  bool automatic = false;  // --encoding auto: no reference, the whole on one thread instead
   std::vector<Encoding> encodings;
   ScanFormat format = ScanFormat::kReport;
   LinesOptions lines;
@@ -261,6 +262,7 @@ TextChoice ChooseText(std::uint32_t bits, std::uint32_t encoding_bits) {
   const unsigned count = 1 + ((bits >> 11) & 3) % 3;
   for (unsigned i = 0; i < count; ++i)
     t.encodings.push_back(kEveryEncoding[((encoding_bits >> (8 * i)) & 0xFF) % kEncodingCount]);
+  t.automatic = (encoding_bits >> 24) % 5 == 0;
   switch ((bits >> 22) & 7) {
     case 0:
     case 1:
@@ -289,6 +291,7 @@ Bytes RunTextScan(const ScanSettings& s, const TextChoice& t, const ScanPlan& pl
   scan.settings = s;
   scan.min_length = s.MinLength;
   scan.encodings = t.encodings;
+  scan.auto_encoding = t.automatic;
   scan.format = t.format;
   scan.lines = t.lines;
   scan.name = kTextName;
@@ -316,10 +319,23 @@ void CheckTextScan(const ScanSettings& s, const Bytes& header, const Bytes& sour
   const std::uint64_t origin =
       s.SourceName.empty() ? static_cast<std::uint64_t>(s.FirstSegment) * 16 : 0;
   const Bytes json_name = JsonStringOf(kTextName);
+  std::vector<int> calls;
+  if (t.automatic) {
+    // The whole, read on one thread in one chunk, against every other way of reading it.
+    ScanPlan whole;
+    whole.jobs = 1;
+    whole.chunk_bytes = source.size() + 1;
+    const Bytes want = RunTextScan(s, t, whole, calls);
+    Check(RunTextScan(s, t, choice.plan, calls) == want, "auto's scan, any jobs and chunks");
+    Bytes joined;
+    for (const ScanPlan& part : PartPlans(choice, plan_bits, source.size()))
+      joined += RunTextScan(s, t, part, calls);
+    Check(choice.parts < 2 || joined == want, "auto's parts put together");
+    return;
+  }
   const Bytes want = ref::ReferenceOutput(
       t.format, t.lines, kTextName, json_name,
       ref::ReferenceRuns(source, t.encodings, s.ClassFlags, min), header + "\r\n\r\n", origin);
-  std::vector<int> calls;
   Check(RunTextScan(s, t, choice.plan, calls) == want, "the shell's scan");
   // The hooks are the program's run's, whatever the encodings.
   Check(calls == ReferenceRun(header, source, source.size(), s.ClassFlags, min).hooks,

@@ -14,16 +14,21 @@ namespace launcher {
 namespace {
 
 constexpr NamedValue<std::int32_t> kClassNames[] = {
-    {"latin", kClassLatin},   {"cyrillic", kClassCyrillic}, {"space", kClassSpace},
-    {"digits", kClassDigits}, {"punct", kClassPunctuation}, {"all", kAllClasses}};
+    {"latin", kClassLatin},           {"cyrillic", kClassCyrillic}, {"space", kClassSpace},
+    {"digits", kClassDigits},         {"punct", kClassPunctuation}, {"printable", kClassPrintable},
+    {"whitespace", kClassWhitespace}, {"extended", kClassExtended}, {"all", kAllClasses}};
+
+// Every bit a word may hold: the program's five and the shell's three.
+constexpr std::int32_t kEveryClass =
+    kAllClasses | kClassPrintable | kClassWhitespace | kClassExtended;
 
 }  // namespace
 
 bool ParseClassList(const std::string& list, std::int32_t& flags, std::string& why) {
   long word;
   if (ParseDecimal(list, word)) {
-    if (word > kAllClasses) {
-      why = "a bit word is 0..31, not " + list;
+    if (word > kEveryClass) {
+      why = "a bit word is 0.." + std::to_string(kEveryClass) + ", not " + list;
       return false;
     }
     flags = static_cast<std::int32_t>(word);
@@ -44,7 +49,8 @@ bool ParseClassList(const std::string& list, std::int32_t& flags, std::string& w
     if (!known) {
       std::vector<std::string_view> names;
       for (const NamedValue<std::int32_t>& named : kClassNames) names.push_back(named.name);
-      names.push_back("0..31");
+      const std::string word_range = "0.." + std::to_string(kEveryClass);
+      names.push_back(word_range);
       why = "unknown class '" + item + "' (use " + JoinedNames(names) + ")";
       return false;
     }

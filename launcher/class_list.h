@@ -7,7 +7,8 @@
 
 namespace launcher {
 
-// "latin,space", "all", or a bit word 0..31; false with the reason (the first unknown name).
+// "latin,space", "printable,cyrillic", "all" (the program's five), or a bit word 0..127; false
+// with the reason (the first unknown name).
 bool ParseClassList(const std::string& list, std::int32_t& flags, std::string& why);
 
 }  // namespace launcher

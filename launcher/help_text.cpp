@@ -7,10 +7,10 @@ namespace launcher {
 std::string ListedNames(char short_name, std::string_view long_name, std::string_view value_name,
                         Listing listing) {
   std::string names;
-  if (short_name != 0 && listing != Listing::kLongNameOnly) {
+  if (short_name != 0 && (listing != Listing::kLongNameOnly || long_name.empty())) {
     names += '-';
     names += short_name;
-    names += ", ";
+    if (!long_name.empty()) names += ", ";
   }
   names += long_name;
   if (!value_name.empty()) {

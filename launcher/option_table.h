@@ -4,7 +4,8 @@
 //
 // "--name value" and "--name=value" are the same; a short name takes its value as "-j 4" or
 // "-j4", and a short flag stands alone ("-h", never "-hx"). "--" ends the options and "-" is an
-// operand (launcher/command_line.h).
+// operand (launcher/command_line.h). A table may be read as getopt_long reads a command line
+// instead, grouped letters, abbreviations and all (launcher/gnu_command_line.h).
 #pragma once
 
 #include <span>
@@ -19,7 +20,7 @@ namespace launcher {
 
 template <typename Options>
 struct OptionRow {
-  std::string_view long_name = {};   // "--min"
+  std::string_view long_name = {};   // "--min"; empty for an option with a short name only
   char short_name = 0;               // 'j' for "-j N" and "-jN"; 0 for none
   std::string_view value_name = {};  // "N" as --help shows it; empty for a flag, which takes none
   std::string_view help = {};        // what it does, with its default; '\n' between its lines
@@ -30,6 +31,14 @@ struct OptionRow {
   Listing listing = Listing::kNames;
   // The rest of the command line is left unread (a --help that answers at once).
   bool ends_reading = false;
+  // Read as getopt_long reads: an abbreviation this row shares only with rows that lack the
+  // mark names this row, so that the abbreviations of another program's options keep working
+  // beside options of one's own.
+  bool claims_abbreviations = false;
+  // Read as getopt_long reads: the options "-0" to "-9", as one ("-N", "-12"); `set` gets the
+  // digits of an argument that is "-" and digits alone and stands before every operand, and
+  // the argument as given otherwise ("-3f", or after an operand), once per argument.
+  bool digits = false;
 };
 
 template <typename Options>
@@ -109,8 +118,11 @@ std::vector<HelpLine> HelpLines(const HelpPage& page, const OptionTable<Options>
     lines.push_back({std::string(operand.name), operand.help, operand.group});
   for (const OptionRow<Options>& row : table.rows) {
     if (row.listing == Listing::kUnlisted) continue;
-    const std::string names =
-        ListedNames(row.short_name, row.long_name, row.value_name, row.listing);
+    std::string names = "-";
+    if (row.digits)
+      names += row.value_name;
+    else
+      names = ListedNames(row.short_name, row.long_name, row.value_name, row.listing);
     if (row.listing == Listing::kBesidePrevious && !lines.empty())
       lines.back().names += ", " + names;
     else

@@ -1,5 +1,7 @@
 #include "launcher/scan_failures.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -47,29 +49,17 @@ ScanStop CannotOpenReport(const std::string& report, const std::string& why) {
   return ScanFailed(Glossed(kCannotOpenReportText) + ": " + report + ": " + why);
 }
 
-std::string NamesAnother(const DosNameChoice& choice) {
-  return choice.reached_instead.empty() ? "not reachable from the emulated drives"
-                                        : "its name in code page 866 names " +
-                                              choice.reached_instead + " on the emulated drives";
-}
-
 ScanStop SourceNotOpened(const platform::DosFileSystem& dos, const FoundSource& source) {
-  return ScanFailed(Glossed(kNothingToReadText) + ": " + source.given + Reason(dos.host_error()));
+  int error = dos.host_error();
+  // The DOS side found no file by the name (one gone since it was found): the host says why.
+  struct stat st;
+  if (error == 0 && !source.host.empty() && stat(source.host.c_str(), &st) != 0) error = errno;
+  return ScanFailed(Glossed(kNothingToReadText) + ": " + source.given + Reason(error));
 }
 
-ScanStop ReportNotMade(const platform::DosFileSystem& dos, const ScanOptions& options,
-                       const std::vector<FoundSource>& sources) {
-  for (const FoundSource& source : sources)
-    if (!source.dos_name.empty() &&
-        platform::SameDosFile(options.settings.ReportName, source.dos_name))
-      return BadScanOptions("the report " + options.report_path + " is the source file itself (" +
-                            source.given + " by its DOS name)");
-  if (dos.host_error() == EWOULDBLOCK)
-    return BadScanOptions("the report " + options.report_path +
-                          " is being written by another run (it is locked); it is left as it "
-                          "was");
-  return ScanFailed(Glossed(kCannotOpenReportText) + ": " + options.report_path +
-                    Reason(dos.host_error()));
+ScanStop ReportLocked(const ScanOptions& options) {
+  return BadScanOptions("the report " + options.report_path +
+                        " is being written by another run (it is locked); it is left as it was");
 }
 
 ScanStop SourceReadFailed(const platform::DosFileSystem& dos, const FoundSource& source) {
@@ -77,19 +67,22 @@ ScanStop SourceReadFailed(const platform::DosFileSystem& dos, const FoundSource&
                     source.given + Reason(dos.host_read_error()));
 }
 
-ScanStop ReportWriteFailed(const platform::DosFileSystem& dos, const ScanOptions& options,
-                           int stdout_error) {
-  const std::string where = options.to_stdout ? "standard output" + Reason(stdout_error)
-                                              : options.report_path + Reason(dos.host_error());
+ScanStop ReportWriteFailed(const ScanOptions& options, int error) {
+  const std::string where = options.to_stdout ? "standard output" : options.report_path;
   return ScanFailed(Glossed(ExtractionResultMessage(ExtractionResult::kReportWriteFailed)) + ": " +
-                    where);
+                    where + Reason(error));
+}
+
+ScanStop OutOfMemory(const std::string& source) {
+  return ScanFailed(source.empty() ? "not enough memory to run"
+                                   : "not enough memory to scan " + source);
 }
 
 ScanStop ScratchFailed(const FoundSource& source) {
   return ScanFailed(
       "cannot keep the runs waiting behind a long run of another encoding: the scratch file "
-      "in $TMPDIR or /tmp could not be made or written, so runs of " +
-      source.given + " are missing");
+      "in $TMPDIR or /tmp could not be made or written" +
+      Reason(platform::ScratchFileError()) + "; runs of " + source.given + " are missing");
 }
 
 }  // namespace launcher

@@ -9,7 +9,6 @@
 
 #include "base/text.h"
 #include "engine/engine.h"
-#include "launcher/host_paths.h"
 #include "launcher/scan_options.h"
 #include "launcher/scan_source.h"
 #include "launcher/scan_stop.h"
@@ -28,21 +27,18 @@ std::string Glossed(const base::Text& message);
 ScanStop NothingToRead(const std::string& source, const std::string& why);
 // "cannot open the report (Не могу открыть выходной файл): REPORT: why".
 ScanStop CannotOpenReport(const std::string& report, const std::string& why);
-// Why a host file's DOS name does not reach it (launcher/host_paths.h).
-std::string NamesAnother(const DosNameChoice& choice);
 
 // A source that was found but could not be opened, with the host's reason.
 ScanStop SourceNotOpened(const platform::DosFileSystem& dos, const FoundSource& source);
-// A report that could not be made: one that is a source by its DOS name, or one another run
-// holds locked, is a bad option.
-ScanStop ReportNotMade(const platform::DosFileSystem& dos, const ScanOptions& options,
-                       const std::vector<FoundSource>& sources);
+// A report another run is writing (it holds the report's lock): left as it was.
+ScanStop ReportLocked(const ScanOptions& options);
 // A source that failed to read before its end.
 ScanStop SourceReadFailed(const platform::DosFileSystem& dos, const FoundSource& source);
-// A report (or standard output) that could not be written whole: `stdout_error` the host's
-// reason for standard output, else the file system's.
-ScanStop ReportWriteFailed(const platform::DosFileSystem& dos, const ScanOptions& options,
-                           int stdout_error);
+// A report (or standard output) that could not be written whole, or put in its place, with
+// the host's errno.
+ScanStop ReportWriteFailed(const ScanOptions& options, int error);
+// Memory that could not be had while `source` was read (empty: before any).
+ScanStop OutOfMemory(const std::string& source);
 // Runs whose scratch file could not be made or written: they are missing from the output.
 ScanStop ScratchFailed(const FoundSource& source);
 

@@ -1,6 +1,5 @@
 #include "launcher/scan_report.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +10,6 @@
 #include "launcher/host_files.h"
 #include "launcher/host_paths.h"
 #include "launcher/scan_failures.h"
-#include "platform/dos/file_system.h"
 #include "platform/services.h"
 
 using namespace base;
@@ -42,7 +40,8 @@ std::optional<ScanStop> CheckReport(const ScanOptions& options,
   // reach it once it exists.
   const Text as_given = Text::FromBytes(cp866::FromUtf8(options.report_path, '?'));
   for (const FoundSource& source : sources)
-    if (!source.dos_name.empty() && platform::SameDosFile(as_given, source.dos_name))
+    if (!source.by_host_path && !source.dos_name.empty() &&
+        platform::SameDosFile(as_given, source.dos_name))
       return BadScanOptions(what + " is the source file itself (" + source.given +
                             " by its DOS name)");
 
@@ -63,46 +62,6 @@ std::optional<ScanStop> CheckReport(const ScanOptions& options,
   if (error != ENOENT) return CannotOpenReport(options.report_path, std::strerror(error));
   if (lstat(place.host.c_str(), &st) == 0)
     return CannotOpenReport(options.report_path, "a link to nothing");
-  return std::nullopt;
-}
-
-std::optional<ScanStop> PrepareReport(const platform::DosFileSystem& dos, ScanOptions& options,
-                                      const std::vector<FoundSource>& sources, ReportPlace& place) {
-  if (options.to_stdout) {
-    options.settings.ReportName = "CON"_cp866;
-    return std::nullopt;
-  }
-  bool created = false;
-  if (!place.exists) {
-    const int fd =
-        open(place.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd >= 0) {
-      close(fd);
-      created = true;
-    } else if (errno == EEXIST) {
-      // Made meanwhile (another run's report, while this one waited for its source): checked
-      // as any existing report is, and the run's lock then tells whether it is still written.
-      if (auto refused = CheckReport(options, sources, place)) return refused;
-      if (!place.exists) return CannotOpenReport(options.report_path, std::strerror(EEXIST));
-    } else {
-      return CannotOpenReport(options.report_path, std::strerror(errno));
-    }
-  }
-  const std::string& resolved = place.host;
-  DosNameChoice choice;
-  const bool reached = DosNameReaching(dos, options.report_path, resolved, choice);
-  // The new file must not have taken a source's name from it.
-  const FoundSource* moved = nullptr;
-  for (const FoundSource& source : sources)
-    if (!source.standard_input && !source.dos_name.empty() &&
-        !SameHostFile(dos.HostPathOf(source.dos_name), source.host))
-      moved = &source;
-  if (!reached || moved != nullptr) {
-    if (created) unlink(resolved.c_str());
-    if (!reached) return CannotOpenReport(options.report_path, NamesAnother(choice));
-    return NothingToRead(moved->given, "its DOS name would name the new report");
-  }
-  options.settings.ReportName = choice.name;
   return std::nullopt;
 }
 

@@ -10,10 +10,6 @@
 #include "launcher/scan_source.h"
 #include "launcher/scan_stop.h"
 
-namespace platform {
-class DosFileSystem;
-}
-
 namespace launcher {
 
 // The report's host path, and whether a file is there yet.
@@ -27,12 +23,5 @@ struct ReportPlace {
 // Standard output is held to the same: it must not be a source.
 std::optional<ScanStop> CheckReport(const ScanOptions& options,
                                     const std::vector<FoundSource>& sources, ReportPlace& place);
-
-// Chooses the report's DOS name (into the settings); a new report is made at its host path
-// first, so that it keeps the name's case. Nothing that exists is opened here: the run opens
-// the report once (a pipe there sees one writer). For after the first source is open, so that
-// a source that cannot be read leaves no new report.
-std::optional<ScanStop> PrepareReport(const platform::DosFileSystem& dos, ScanOptions& options,
-                                      const std::vector<FoundSource>& sources, ReportPlace& place);
 
 }  // namespace launcher

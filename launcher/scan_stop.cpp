@@ -1,5 +1,7 @@
 #include "launcher/scan_stop.h"
 
+#include <unistd.h>
+
 #include <utility>
 
 #include "launcher/program_messages.h"
@@ -19,6 +21,12 @@ void ShowStop(const ScanStop& stop) {
     ShowBadOptions("tolvern-scan", stop.message);
   else
     ShowFailure("tolvern-scan", stop.message);
+}
+
+int EndScanWithoutMemory() {
+  static constexpr char kMessage[] = "tolvern-scan: not enough memory to run\n";
+  [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  return kScanFailed;
 }
 
 int EndScan(const ScanStop& stop) {

@@ -21,5 +21,8 @@ ScanStop ScanFailed(std::string message);
 void ShowStop(const ScanStop& stop);
 // Shows it and gives the exit code.
 int EndScan(const ScanStop& stop);
+// The end of a run that memory failed before it could be told otherwise: a fixed message,
+// written without taking memory, and kScanFailed.
+int EndScanWithoutMemory();
 
 }  // namespace launcher

@@ -6,6 +6,7 @@
 // start touches nothing.
 #include <csignal>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "launcher/scan_machine.h"
@@ -16,8 +17,9 @@
 #include "launcher/version.h"
 #include "platform/machine.h"
 
-int main(int argc, char** argv) {
-  launcher::OpenClosedStandardStreams();
+namespace {
+
+int ScanMain(int argc, char** argv) {
   // A report past the file-size limit is a failed write with its reason, not the end.
   std::signal(SIGXFSZ, SIG_IGN);
   launcher::ScanOptions options;
@@ -38,4 +40,15 @@ int main(int argc, char** argv) {
   platform::Machine machine(config);
   platform::MachineScope scope(machine);
   return launcher::RunScan(machine.dos(), options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  launcher::OpenClosedStandardStreams();
+  try {
+    return ScanMain(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return launcher::EndScanWithoutMemory();
+  }
 }

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,13 @@
 namespace platform {
 
 namespace {
+
+std::atomic<int> last_error{0};
+
+bool Failed(int error) {
+  last_error.store(error, std::memory_order_relaxed);
+  return false;
+}
 
 std::string TemporaryDirectory() {
   const char* dir = std::getenv("TMPDIR");
@@ -27,7 +35,7 @@ bool ScratchFileOpen(ScratchFile& file) {
     // A file system without O_TMPFILE: a named file, unlinked at once.
     std::string pattern = dir + "/tolvern-scratch-XXXXXX";
     fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return Failed(errno);
     unlink(pattern.c_str());
   }
   file.descriptor = fd;
@@ -36,11 +44,11 @@ bool ScratchFileOpen(ScratchFile& file) {
 }
 
 bool ScratchFileAppend(ScratchFile& file, const std::uint8_t* bytes, std::size_t count) {
-  if (file.descriptor < 0) return false;
+  if (file.descriptor < 0) return Failed(EBADF);
   while (count > 0) {
     const ssize_t n = pwrite(file.descriptor, bytes, count, static_cast<off_t>(file.size));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) return Failed(n < 0 ? errno : ENOSPC);
     bytes += n;
     count -= static_cast<std::size_t>(n);
     file.size += static_cast<std::uint64_t>(n);
@@ -63,6 +71,10 @@ std::size_t ScratchFileReadAt(const ScratchFile& file, std::uint64_t offset, std
 
 void ScratchFileEmpty(ScratchFile& file) {
   if (file.descriptor >= 0 && ftruncate(file.descriptor, 0) == 0) file.size = 0;
+}
+
+int ScratchFileError() {
+  return last_error.load(std::memory_order_relaxed);
 }
 
 void ScratchFileClose(ScratchFile& file) {

@@ -101,6 +101,9 @@ std::size_t ScratchFileReadAt(const ScratchFile& file, std::uint64_t offset, std
 // Empties the file, which stays open.
 void ScratchFileEmpty(ScratchFile& file);
 void ScratchFileClose(ScratchFile& file);
+// The host's errno of the last scratch file that could not be made or written, 0 while none
+// failed (what a launcher tells of runs lost for want of one).
+int ScratchFileError();
 
 // Attribute bits of directory entries.
 inline constexpr std::uint8_t kAttrReadOnly = 0x01;

@@ -57,6 +57,9 @@ class DosFileSystem {
 
   // Binary files, read only (files.cpp).
   std::uint16_t FileOpen(DosFile& file, const base::Text& name);
+  // The host file at `host_path`, opened as FileOpen opens the one a DOS name reaches: for a
+  // launcher's host operand that no DOS name spells (a '\' in its name).
+  std::uint16_t FileOpenHost(DosFile& file, const std::string& host_path);
   std::uint8_t FileReadByte(DosFile& file);
   std::size_t FileReadBlock(DosFile& file, std::uint8_t* buffer, std::size_t count);
   std::uint64_t FileLength(DosFile& file);
@@ -148,6 +151,8 @@ class DosFileSystem {
     ino_t inode;
   };
 
+  // Takes the descriptor of a file opened for reading (-1 for NUL) under a new handle.
+  std::uint16_t AddReadFile(DosFile& file, int fd, bool console);
   // Refills the read buffer; false at the end or after a failed read.
   bool Refill(ReadFile& f);
   // A read of the file failed with errno: it reads as at its end from now on.

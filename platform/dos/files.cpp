@@ -31,15 +31,8 @@ bool NotADirectory(int& fd, int& host_errno) {
 
 // Opens the host file a DOS name resolves to, for reading; 0, or the DOS code of the failure.
 // A pipe without a writer is waited for only when `wait_for_writer` says so.
-std::uint16_t OpenHostFile(const dos::Drives& drives, const Text& name, bool wait_for_writer,
-                           int& fd, int& host_errno) {
-  if (name.empty()) return kDosFileNotFound;
-  dos::Location dir;
-  std::string leaf;
-  if (const std::uint16_t code = drives.ResolveParent(name.view(), dir, leaf)) return code;
-  if (leaf.empty()) return kDosAccessDenied;  // a directory
-  const std::string host = drives.FindHost(dir, leaf);
-  if (host.empty()) return kDosFileNotFound;
+std::uint16_t OpenHostPath(const std::string& host, bool wait_for_writer, int& fd,
+                           int& host_errno) {
   // Otherwise non-blocking for the open itself, so that a pipe without a writer cannot hang it;
   // FileOpen then sets the mode its reads need.
   const int mode = O_RDONLY | O_CLOEXEC | O_NOCTTY | (wait_for_writer ? 0 : O_NONBLOCK);
@@ -52,6 +45,18 @@ std::uint16_t OpenHostFile(const dos::Drives& drives, const Text& name, bool wai
   }
   if (!NotADirectory(fd, host_errno)) return kDosAccessDenied;
   return 0;
+}
+
+std::uint16_t OpenHostFile(const dos::Drives& drives, const Text& name, bool wait_for_writer,
+                           int& fd, int& host_errno) {
+  if (name.empty()) return kDosFileNotFound;
+  dos::Location dir;
+  std::string leaf;
+  if (const std::uint16_t code = drives.ResolveParent(name.view(), dir, leaf)) return code;
+  if (leaf.empty()) return kDosAccessDenied;  // a directory
+  const std::string host = drives.FindHost(dir, leaf);
+  if (host.empty()) return kDosFileNotFound;
+  return OpenHostPath(host, wait_for_writer, fd, host_errno);
 }
 
 // A descriptor of our own: a pipe or a device is read without blocking for good, so that a
@@ -103,6 +108,21 @@ std::uint16_t DosFileSystem::FileOpen(DosFile& file, const Text& name) {
       return code;
     }
   }
+  return AddReadFile(file, fd, console);
+}
+
+std::uint16_t DosFileSystem::FileOpenHost(DosFile& file, const std::string& host_path) {
+  file.handle = 0;
+  int fd = -1;
+  int host_errno = 0;
+  if (const std::uint16_t code = OpenHostPath(host_path, wait_for_pipe_ends_, fd, host_errno)) {
+    FailHost(code, host_errno);
+    return code;
+  }
+  return AddReadFile(file, fd, false);
+}
+
+std::uint16_t DosFileSystem::AddReadFile(DosFile& file, int fd, bool console) {
   ReadFile* f = read_files_.Add(file.handle);
   if (f == nullptr) {
     if (fd >= 0) close(fd);

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "launcher/scan_plan_options.h"
@@ -36,7 +38,9 @@ using FormCase = test_support::FormCase<ScanOptions>;
 
 TEST(ScanOptions, EveryOptionInEachOfItsForms) {
   const std::vector<std::string> source = {"in.bin"};
+  const std::vector<std::string> report = {"--format=report", "in.bin"};
   const std::vector<FormCase> cases = {
+      {"--all", "", source, [](const ScanOptions& o) { EXPECT_EQ(o.sources.size(), 1u); }},
       {"--memory",
        "a000-AFFF",
        {},
@@ -52,12 +56,18 @@ TEST(ScanOptions, EveryOptionInEachOfItsForms) {
          EXPECT_TRUE(o.have_image);
          EXPECT_EQ(o.image_path, "m.bin");
        }},
-      {"--min", "3", source, [](const ScanOptions& o) { EXPECT_EQ(o.settings.MinLength, 3); }},
+      {"--bytes", "3", source, [](const ScanOptions& o) { EXPECT_EQ(o.min_length, 3u); }},
+      {"--min", "0x10", source, [](const ScanOptions& o) { EXPECT_EQ(o.min_length, 16u); }},
+      {"-N", "12", source, [](const ScanOptions& o) { EXPECT_EQ(o.min_length, 12u); }},
       {"--classes", "digits,punct", source,
        [](const ScanOptions& o) {
          EXPECT_EQ(o.settings.ClassFlags, kClassDigits | kClassPunctuation);
        }},
-      {"--report", "-", source,
+      {"--include-all-whitespace", "", source,
+       [](const ScanOptions& o) {
+         EXPECT_EQ(o.settings.ClassFlags, kClassPrintable | kClassCyrillic | kClassWhitespace);
+       }},
+      {"--report", "-", report,
        [](const ScanOptions& o) {
          EXPECT_TRUE(o.to_stdout);
          EXPECT_EQ(o.report_path, "-");
@@ -67,23 +77,25 @@ TEST(ScanOptions, EveryOptionInEachOfItsForms) {
        [](const ScanOptions& o) {
          EXPECT_EQ(o.encodings, (std::vector<Encoding>{Encoding::kUtf16Le, Encoding::kCp1251}));
        }},
+      {"--unicode", "hex", source,
+       [](const ScanOptions& o) { EXPECT_EQ(o.unicode, Utf8Display::kHex); }},
       {"--format", "json", source,
        [](const ScanOptions& o) {
          EXPECT_EQ(o.format, ScanFormat::kJson);
          EXPECT_TRUE(o.to_stdout);  // the shell's formats go to standard output
        }},
-      {"--output-encoding",
-       "cp866",
-       {"--format=lines", "in.bin"},
+      {"--output-encoding", "cp866", source,
        [](const ScanOptions& o) { EXPECT_EQ(o.lines.encoding, LinesEncoding::kCp866); }},
-      {"--radix",
-       "o",
-       {"--format=lines", "in.bin"},
+      {"--radix", "o", source,
        [](const ScanOptions& o) { EXPECT_EQ(o.lines.radix, LinesRadix::kOctal); }},
-      {"--print-file-name",
-       "",
-       {"--format=lines", "in.bin"},
+      {"-o", "", source,
+       [](const ScanOptions& o) { EXPECT_EQ(o.lines.radix, LinesRadix::kOctal); }},
+      {"--print-file-name", "", source,
        [](const ScanOptions& o) { EXPECT_TRUE(o.lines.print_name); }},
+      {"--print-encoding", "", source,
+       [](const ScanOptions& o) { EXPECT_TRUE(o.lines.print_encoding); }},
+      {"--output-separator", "|", source,
+       [](const ScanOptions& o) { EXPECT_EQ(o.lines.separator, "|"); }},
       {"--range", "0x10:20", source,
        [](const ScanOptions& o) {
          EXPECT_EQ(o.plan.first_byte, 16u);
@@ -91,84 +103,188 @@ TEST(ScanOptions, EveryOptionInEachOfItsForms) {
        }},
       {"--help", "", {}, [](const ScanOptions& o) { EXPECT_TRUE(o.help); }},
       {"--version", "", {}, [](const ScanOptions& o) { EXPECT_TRUE(o.version); }},
+      {"-V", "", {}, [](const ScanOptions& o) { EXPECT_TRUE(o.version); }},
+      // strings' -d and -T are refused in every form, with a sentence that says why.
+      {"--data", "", source, nullptr, "whole files are always read"},
+      {"--target", "elf64-x86-64", source, nullptr, "whole files are always read"},
   };
   test_support::ExpectEveryForm<ScanOptions>(launcher::ScanOptionTable(),
-                                             launcher::ParseScanOptions, cases);
+                                             launcher::ParseScanOptions, cases, true);
 }
 
-TEST(ScanOptions, DefaultsWithASourceOnly) {
+TEST(ScanOptions, DefaultsAreStringsForLinesAndJsonAndTheProgramsForTheReport) {
   const Parsed p = Parse({"in.bin"});
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_EQ(p.options.sources, std::vector<std::string>{"in.bin"});
-  EXPECT_EQ(p.options.format, ScanFormat::kReport);
-  EXPECT_EQ(p.options.encodings, std::vector<Encoding>{Encoding::kCp866});
+  EXPECT_EQ(p.options.format, ScanFormat::kLines);
+  EXPECT_TRUE(p.options.to_stdout);
+  EXPECT_EQ(p.options.encodings, std::vector<Encoding>{Encoding::kAscii});
+  EXPECT_EQ(p.options.min_length, 4u);
+  EXPECT_EQ(p.options.settings.ClassFlags, kClassPrintable | kClassCyrillic);
+  EXPECT_EQ(p.options.unicode, Utf8Display::kBytes);
   EXPECT_EQ(p.options.lines.encoding, LinesEncoding::kUtf8);
   EXPECT_EQ(p.options.lines.radix, LinesRadix::kNone);
+  EXPECT_EQ(p.options.lines.separator, "\n");
   EXPECT_FALSE(p.options.lines.print_name);
-  EXPECT_EQ(p.options.settings.MinLength, 5);
-  EXPECT_EQ(p.options.settings.ClassFlags, kClassLatin | kClassSpace);
-  EXPECT_EQ(p.options.report_path, "TOLVERN.REP");
-  EXPECT_FALSE(p.options.to_stdout);
   EXPECT_FALSE(p.options.have_image);
   EXPECT_EQ(p.options.plan.jobs, launcher::AvailableProcessors());
   EXPECT_EQ(p.options.plan.first_byte, 0u);
   EXPECT_EQ(p.options.plan.end_byte, ScanPlan::kToTheEnd);
-  EXPECT_TRUE(Parse({"--report", Cyrillic(255), "in.bin"}).ok);
-  // The last of an option given twice counts; "-" and what follows "--" are sources.
-  EXPECT_EQ(Parse({"--min", "3", "--min=4", "in.bin"}).options.settings.MinLength, 4);
+  const Parsed json = Parse({"--format", "json", "-e", "cp1251", "in.bin"});
+  ASSERT_TRUE(json.ok) << json.error;
+  EXPECT_EQ(json.options.min_length, 4u);
+  EXPECT_EQ(json.options.settings.ClassFlags, kClassPrintable | kClassCyrillic);
+  EXPECT_EQ(json.options.encodings, std::vector<Encoding>{Encoding::kCp1251});
+  const Parsed report = Parse({"--format", "report", "in.bin"});
+  ASSERT_TRUE(report.ok) << report.error;
+  EXPECT_EQ(report.options.encodings, std::vector<Encoding>{Encoding::kCp866});
+  EXPECT_EQ(report.options.min_length, 5u);
+  EXPECT_EQ(report.options.settings.ClassFlags, kClassLatin | kClassSpace);
+  EXPECT_EQ(report.options.report_path, "TOLVERN.REP");
+  EXPECT_FALSE(report.options.to_stdout);
+  EXPECT_TRUE(Parse({"--format=report", "--report", Cyrillic(255), "in.bin"}).ok);
+  // -w adds its whitespace to any classes.
+  EXPECT_EQ(Parse({"--format=report", "-w", "in.bin"}).options.settings.ClassFlags,
+            kClassLatin | kClassSpace | kClassWhitespace);
+  EXPECT_EQ(Parse({"--classes=latin", "-w", "in.bin"}).options.settings.ClassFlags,
+            kClassLatin | kClassWhitespace);
+  // auto stands alone for every encoding; a later -e takes its place.
+  const Parsed automatic = Parse({"-e", "auto", "--classes=printable,extended", "in.bin"});
+  ASSERT_TRUE(automatic.ok) << automatic.error;
+  EXPECT_TRUE(automatic.options.auto_encoding);
+  EXPECT_EQ(automatic.options.settings.ClassFlags, kClassPrintable | kClassExtended);
+  const Parsed later = Parse({"-e", "auto", "-e", "cp1251", "in.bin"});
+  EXPECT_FALSE(later.options.auto_encoding);
+  EXPECT_EQ(later.options.encodings, std::vector<Encoding>{Encoding::kCp1251});
   // Sources in order; "-" is standard input, and so is no source at all.
   EXPECT_EQ(Parse({"a", "-", "b"}).options.sources, (std::vector<std::string>{"a", "-", "b"}));
   EXPECT_EQ(Parse({}).options.sources, std::vector<std::string>{"-"});
   EXPECT_EQ(Parse({"--", "--min"}).options.sources, std::vector<std::string>{"--min"});
   // lines and JSON go to standard output unless --report names a file.
-  EXPECT_FALSE(Parse({"--format=lines", "--report", "out.txt"}).options.to_stdout);
-  EXPECT_TRUE(Parse({"--format=lines", "--report", "-"}).options.to_stdout);
-  // As strings takes them: -n for --min, -t x, -f.
-  const Parsed strings_like = Parse({"--format=lines", "-n", "8", "-tx", "-f", "in.bin"});
-  ASSERT_TRUE(strings_like.ok) << strings_like.error;
-  EXPECT_EQ(strings_like.options.settings.MinLength, 8);
-  EXPECT_EQ(strings_like.options.lines.radix, LinesRadix::kHex);
-  EXPECT_TRUE(strings_like.options.lines.print_name);
+  EXPECT_FALSE(Parse({"--report", "out.txt"}).options.to_stdout);
+  EXPECT_TRUE(Parse({"--report", "-"}).options.to_stdout);
   // --help and --version answer before anything else is read or checked.
   EXPECT_TRUE(Parse({"--help", "--bogus", "--min", "0"}).options.help);
-  EXPECT_TRUE(Parse({"--version", "--help"}).options.version);
+  EXPECT_TRUE(Parse({"-v", "--bogus"}).options.version);
   EXPECT_FALSE(Parse({"--version", "--help"}).options.help);
+}
+
+// strings' own readings: the last of an option counts, -N beats every -n, -o is -t o, -n's
+// numbers as strtoul reads them, and any -U but default passes over a bad -e.
+TEST(ScanOptions, ReadsStringsOptionsAsStringsDoes) {
+  struct Case {
+    std::vector<std::string> args;
+    std::uint32_t min;
+    LinesRadix radix = LinesRadix::kNone;
+    Utf8Display unicode = Utf8Display::kBytes;
+  };
+  const Case cases[] = {
+      {{"-n", "5", "-n", "2"}, 2},
+      {{"-3", "-n", "8"}, 3},
+      {{"-n", "8", "-3"}, 3},
+      {{"-n", "0", "-3"}, 3},
+      {{"-1", "-23"}, 23},
+      {{"-99999999999999999999"}, UINT32_MAX},
+      {{"-n", " +5"}, 5},
+      {{"-n", "010"}, 8},
+      {{"-n", "0X1f"}, 31},
+      {{"-n", "-4294967295"}, 1},
+      {{"-n", "4294967297"}, 1},
+      {{"-n", "18446744073709551617"}, UINT32_MAX},
+      {{"--bytes=1000000"}, 1000000},
+      {{"-tx", "-o"}, 4, LinesRadix::kOctal},
+      {{"-o", "-t", "d"}, 4, LinesRadix::kDecimal},
+      {{"-e", "q", "-U", "e"}, 4, LinesRadix::kNone, Utf8Display::kEscape},
+      {{"-e", "q", "-e", "l"}, 4},
+      {{"-Ux", "--unicode=default"}, 4},
+      {{"--u=h", "--r=x", "--b=6"}, 6, LinesRadix::kHex, Utf8Display::kHighlight},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("in.bin");
+    const Parsed p = Parse(args);
+    ASSERT_TRUE(p.ok) << c.args[0] << ": " << p.error;
+    EXPECT_EQ(p.options.min_length, c.min) << c.args[0];
+    EXPECT_EQ(p.options.lines.radix, c.radix) << c.args[0];
+    EXPECT_EQ(p.options.unicode, c.unicode) << c.args[0];
+  }
+  EXPECT_EQ(Parse({"-e", "q", "-e", "l", "in.bin"}).options.encodings,
+            std::vector<Encoding>{Encoding::kAscii16Le});
+  // strings' letters, this tool's names and iconv's.
+  for (const auto& [name, encoding] :
+       std::vector<std::pair<std::string, Encoding>>{{"s", Encoding::kAscii},
+                                                     {"S", Encoding::kEightBit},
+                                                     {"b", Encoding::kAscii16Be},
+                                                     {"L", Encoding::kAscii32Le},
+                                                     {"utf8", Encoding::kUtf8},
+                                                     {"windows-1251", Encoding::kCp1251},
+                                                     {"IBM866", Encoding::kCp866},
+                                                     {"koi8r", Encoding::kKoi8R}})
+    EXPECT_EQ(Parse({"-e" + name, "in.bin"}).options.encodings, std::vector<Encoding>{encoding})
+        << name;
 }
 
 TEST(ScanOptions, RefusesWithItsMessage) {
   const std::string encodings =
-      "cp866, cp1251, koi8-r, koi8-u, iso-8859-5, mac-cyrillic, utf-8, utf-16le, utf-16be, "
-      "utf-32le, utf-32be, ascii, 8bit, ascii16le, ascii16be, ascii32le, ascii32be";
+      " (use cp866, cp1251, koi8-r, koi8-u, iso-8859-5, mac-cyrillic, utf-8, utf-16le, utf-16be, "
+      "utf-32le, utf-32be, ascii, 8bit, ascii16le, ascii16be, ascii32le, ascii32be, strings' "
+      "letters s S l b L B, or a comma list)";
   const std::string hex = "FIRST-LAST with 1 to 4 hex digits each (e.g. A000-AFFF), not '";
-  const std::string classes = "' (use latin, cyrillic, space, digits, punct, all or 0..31)";
+  const std::string classes =
+      "' (use latin, cyrillic, space, digits, punct, printable, whitespace, extended, all or "
+      "0..255)";
   const std::string offsets =
       "--range: START:END with byte offsets, decimal or 0x hex, END may be left out (e.g. "
       "0:1000000 or 0x100000:), not '";
+  const std::string digits =
+      ": a minimum given as -N is an argument of its own, before the files (-n N may stand "
+      "anywhere)";
   struct Case {
     std::vector<std::string> args;
     std::string error;
   };
   const Case cases[] = {
       {{"a.bin", "b.bin", "--bogus"}, "unknown option --bogus"},
-      {{"-", "--memory", "1-1"}, "give either SOURCE or --memory, not both"},
-      {{"--memory", "40-40", "data.bin"}, "give either SOURCE or --memory, not both"},
-      {{"data.bin", "--memory=1-1"}, "give either SOURCE or --memory, not both"},
-      {{"--bogus", "a.bin", "b.bin"}, "unknown option --bogus"},
+      {{"-", "--memory", "1-1"}, "give either FILE or --memory, not both"},
+      {{"--memory", "40-40", "data.bin"}, "give either FILE or --memory, not both"},
+      {{"data.bin", "--memory=1-1"}, "give either FILE or --memory, not both"},
       {{"--frobnicate=1", "data.bin"}, "unknown option --frobnicate"},
       {{"-x", "data.bin"}, "unknown option -x"},
-      {{"-hx"}, "unknown option -hx"},
-      {{"--j", "data.bin"}, "unknown option --j"},
+      {{"-fx"}, "unknown option -x"},
+      {{"--m", "data.bin"}, "ambiguous option --m (--memory, --memory-image or --min)"},
+      {{"--=x", "data.bin"}, "an option without a name: --"},
       {{"--help=x"}, "--help takes no value"},
       {{"--version=2"}, "--version takes no value"},
-      {{"--min"}, "--min needs a value"},
-      {{"--min", "0", "data.bin"}, "--min: a length 1..254, not '0'"},
-      {{"--min=255", "data.bin"}, "--min: a length 1..254, not '255'"},
-      {{"--min", "5x", "data.bin"}, "--min: a length 1..254, not '5x'"},
-      {{"--min=", "data.bin"}, "--min: a length 1..254, not ''"},
+      {{"--all=yes", "data.bin"}, "--all takes no value"},
+      {{"-d", "data.bin"},
+       "--data is refused: whole files are always read (strings -d reads only the data "
+       "sections of object files, which this tool does not tell apart)"},
+      {{"-Telf64-x86-64", "data.bin"},
+       "--target: refused: there are no object file formats here, whole files are always read"},
+      {{"data.bin", "-n"}, "-n needs a value"},
+      {{"--bytes"}, "--bytes needs a value"},
+      {{"-n", "0", "data.bin"}, "--bytes: a minimum of 0 ('0') finds nothing: give 1 or more"},
+      {{"--min", "4294967296", "data.bin"},
+       "--bytes: a minimum of 0 ('4294967296') finds nothing: give 1 or more"},
+      {{"-n", "", "data.bin"}, "--bytes: a minimum of 0 ('') finds nothing: give 1 or more"},
+      {{"-0", "data.bin"}, "-0: a minimum of 0 finds nothing: give 1 or more"},
+      {{"-n", "5x", "data.bin"}, "--bytes: not a number: '5x' (decimal, 0x hex or 0 octal)"},
+      {{"-n", "4 ", "data.bin"}, "--bytes: not a number: '4 ' (decimal, 0x hex or 0 octal)"},
+      {{"--min=08", "data.bin"}, "--min: not a number: '08' (decimal, 0x hex or 0 octal)"},
+      {{"-n", "0x", "data.bin"}, "--bytes: not a number: '0x' (decimal, 0x hex or 0 octal)"},
+      {{"-3f", "data.bin"}, "-3f" + digits},
+      {{"-f3", "data.bin"}, "-f3" + digits},
+      {{"data.bin", "-3"}, "-3" + digits},
       {{"--classes", "latin,greek", "data.bin"}, "--classes: unknown class 'greek" + classes},
       {{"--classes", "", "data.bin"}, "--classes: unknown class '" + classes},
       {{"--classes=latin,", "data.bin"}, "--classes: unknown class '" + classes},
-      {{"--classes", "32", "data.bin"}, "--classes: a bit word is 0..31, not 32"},
+      {{"--classes", "256", "data.bin"}, "--classes: a bit word is 0..255, not 256"},
+      {{"-e", "auto,utf-8", "data.bin"},
+       "--encoding: auto chooses among all the encodings it reads by itself: give it alone, "
+       "not in 'auto,utf-8'"},
+      {{"--format=report", "--print-encoding", "a.bin"},
+       "--print-encoding is for --format lines (the report is code page 866 and names each "
+       "file in its header)"},
       {{"--report"}, "--report needs a value"},
       {{"--report", "", "data.bin"}, "--report: an empty file name"},
       {{"--report=", "data.bin"}, "--report: an empty file name"},
@@ -194,33 +310,42 @@ TEST(ScanOptions, RefusesWithItsMessage) {
       {{"--range", ":5", "data.bin"}, offsets + ":5'"},
       {{"--range=", "data.bin"}, offsets + "'"},
       {{"--encoding", "cp866,cp866"},
-       "--encoding: cp866 is given twice in 'cp866,cp866' (each of " + encodings +
-           " at most once)"},
-      {{"--encoding", "koi8-r,KOI8-R"},
-       "--encoding: koi8-r is given twice in 'koi8-r,KOI8-R' (each of " + encodings +
-           " at most once)"},
-      {{"--encoding", "utf-32"},
-       "--encoding: unknown encoding 'utf-32' (use " + encodings + ", or a comma list of them)"},
-      {{"--encoding", "cp866,"},
-       "--encoding: an empty name in 'cp866,' (use " + encodings + ", or a comma list of them)"},
+       "--encoding: cp866 is given twice in 'cp866,cp866' (each at most once)"},
+      {{"-e", "koi8-r,KOI8-R", "-Ux"},
+       "--encoding: koi8-r is given twice in 'koi8-r,KOI8-R' (each at most once)"},
+      {{"--encoding", "utf-32"}, "--encoding: unknown encoding 'utf-32'" + encodings},
+      {{"-e", "cp886"}, "--encoding: unknown encoding 'cp886'; did you mean cp866?" + encodings},
+      {{"-e", "windows1252"},
+       "--encoding: unknown encoding 'windows1252'; did you mean cp1251?" + encodings},
+      {{"-e", "q"}, "--encoding: unknown encoding 'q'" + encodings},
+      // strings refuses more than one letter at once, whatever -U says.
+      {{"-e", "ll", "-Ux"}, "--encoding: unknown encoding 'll'" + encodings},
+      {{"--encoding", "cp866,"}, "--encoding: an empty name in 'cp866,'" + encodings},
+      {{"-U", "show"},
+       "--unicode: default, invalid, locale, escape, hex, highlight, d, i, l, e, x or h, not "
+       "'show'"},
+      {{"--unicode=esc"},
+       "--unicode: default, invalid, locale, escape, hex, highlight, d, i, l, e, x or h, not "
+       "'esc'"},
       {{"--format", "csv"}, "--format: report, lines or json, not 'csv'"},
-      {{"--format=lines", "--output-encoding", "koi8-r"},
-       "--output-encoding: utf-8 or cp866, not 'koi8-r'"},
-      {{"--format=lines", "-t", "b"}, "--radix: d, o or x, not 'b'"},
-      {{"-t", "x", "a.bin"},
-       "--radix is for --format lines (the report is code page 866 and names each source in "
+      {{"--output-encoding", "koi8-r"}, "--output-encoding: utf-8 or cp866, not 'koi8-r'"},
+      {{"-t", "b"}, "--radix: d, o or x, not 'b'"},
+      {{"-t", "xx"}, "--radix: d, o or x, not 'xx'"},
+      {{"--format=report", "-t", "x", "a.bin"},
+       "--radix is for --format lines (the report is code page 866 and names each file in "
+       "its header)"},
+      {{"--format=report", "-o", "a.bin"},
+       "--radix is for --format lines (the report is code page 866 and names each file in "
        "its header)"},
       {{"--format=json", "-f", "a.bin"},
-       "--print-file-name is for --format lines (JSON Lines give every run's source and "
+       "--print-file-name is for --format lines (JSON Lines give every run's file and "
        "offset, in UTF-8)"},
-      {{"--output-encoding=cp866", "a.bin"},
+      {{"--format=json", "-s", ":", "a.bin"},
+       "--output-separator is for --format lines (JSON Lines give every run's file and "
+       "offset, in UTF-8)"},
+      {{"--format=report", "--output-encoding=cp866", "a.bin"},
        "--output-encoding is for --format lines (the report is code page 866 and names each "
-       "source in its header)"},
-      {{"-n", "0"}, "--min: a length 1..254, not '0'"},
-      {{std::string(300, 'p')},
-       "source path too long (300 bytes; at most 255): " + std::string(300, 'p')},
-      {{"a.bin", std::string(300, 'q')},
-       "source path too long (300 bytes; at most 255): " + std::string(300, 'q')},
+       "file in its header)"},
       {{"--report", std::string(260, 'r'), "data.bin"},
        "report path too long (260 bytes; at most 255): " + std::string(260, 'r')},
       // Counted in code page 866, where a Cyrillic letter is one byte.
@@ -239,10 +364,20 @@ TEST(ScanOptions, HelpListsEveryRowOfTheTable) {
   const std::string help = launcher::ScanHelp();
   for (const auto& row : launcher::ScanOptionTable().rows) {
     if (row.listing == launcher::Listing::kUnlisted) continue;
-    const std::string names =
-        launcher::ListedNames(row.short_name, row.long_name, row.value_name, row.listing);
-    EXPECT_NE(help.find("\n  " + names + "  "), std::string::npos) << names;
+    const std::string names = row.digits ? "-N"
+                                         : launcher::ListedNames(row.short_name, row.long_name,
+                                                                 row.value_name, row.listing);
+    // At the start of its line, or beside the option before it; then its help or the next.
+    const std::string listed =
+        (row.listing == launcher::Listing::kBesidePrevious ? ", " : "\n  ") + names;
+    const std::size_t at = help.find(listed);
+    ASSERT_NE(at, std::string::npos) << names;
+    const std::string after = help.substr(at + listed.size(), 2);
+    EXPECT_TRUE(after == "  " || after == ", ") << names;
   }
+  // Every canonical encoding name.
+  for (const Encoding e : kEveryEncoding)
+    EXPECT_NE(help.find(std::string(" ") + EncodingName(e)), std::string::npos) << EncodingName(e);
   // It fits a terminal of 80 columns.
   std::size_t at = 0;
   while (at < help.size()) {

@@ -146,8 +146,8 @@ inline std::string ShellQuote(const std::string& s) {
   return q + "'";
 }
 
-// What `tolvern-scan --report - ARGS...` writes on standard output, run in `cwd`; the exit code
-// must be 0.
+// What `tolvern-scan --format report --report - ARGS...` writes on standard output, run in
+// `cwd`; the exit code must be 0.
 inline std::string ScanReport(const std::vector<std::string>& args, const fs::path& cwd) {
   test_support::ScratchDir out("scan");
   const fs::path report = out.path() / "report";
@@ -156,7 +156,7 @@ inline std::string ScanReport(const std::vector<std::string>& args, const fs::pa
   command += ShellQuote(cwd.string());
   command += " && ";
   command += ShellQuote(TOLVERN_SCAN_PATH);
-  command += " --report -";
+  command += " --format report --report -";
   for (const std::string& a : args) {
     command += ' ';
     command += ShellQuote(a);

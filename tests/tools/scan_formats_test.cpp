@@ -140,7 +140,7 @@ TEST_F(ScanFormatsTest, TheSameTextInEachEncodingGivesTheSameRuns) {
     const std::string common =
         std::string(" --classes all -n 3 --encoding ") + e + " - < text." + e;
     ASSERT_EQ(Shell("$SCAN --format lines" + common + " > lines.txt"), 0);
-    ASSERT_EQ(Shell("$SCAN --report -" + common + " > report.txt"), 0);
+    ASSERT_EQ(Shell("$SCAN --format report --report -" + common + " > report.txt"), 0);
     ASSERT_EQ(Shell("$SCAN --format lines --output-encoding cp866" + common + " > cp866.txt"), 0);
     if (lines.empty()) {
       lines = Read("lines.txt");
@@ -157,6 +157,22 @@ TEST_F(ScanFormatsTest, TheSameTextInEachEncodingGivesTheSameRuns) {
               0);
     EXPECT_EQ(Read("back.txt"), lines);
   }
+}
+
+// With --output-encoding cp866 a line is code page 866 whole, the name -f writes before it too
+// ('?' for what code page 866 lacks), so that iconv reads it back; standard input is named as
+// strings names it.
+TEST_F(ScanFormatsTest, TheOutputEncodingCoversTheNames) {
+  Write("Данные-é.bin", "Привет, мир");
+  ASSERT_EQ(Shell("printf 'from the pipe' | $SCAN -f -e utf-8 --output-encoding cp866 "
+                  "Данные-é.bin - > named.txt"),
+            0);
+  ASSERT_EQ(Shell("iconv -f cp866 -t utf-8 named.txt > back.txt || iconv -f ibm866 -t utf-8 "
+                  "named.txt > back.txt"),
+            0);
+  EXPECT_EQ(Read("back.txt"), "Данные-?.bin: Привет, мир\n{standard input}: from the pipe\n");
+  ASSERT_EQ(Shell("$SCAN -f -e utf-8 Данные-é.bin > utf8.txt"), 0);
+  EXPECT_EQ(Read("utf8.txt"), "Данные-é.bin: Привет, мир\n");
 }
 
 // Every JSON line parses with python3's json module, as one object with the four members, and
@@ -207,7 +223,8 @@ TEST_F(ScanFormatsTest, JobsAndRangesHoldForEveryFormat) {
                   "; iconv -f utf-8 -t utf-16le text.src; cat text.src; } > mixed.bin"),
             0);
   const std::string size = std::to_string(fs::file_size(scratch_.path() / "mixed.bin"));
-  const char* const formats[] = {"--report -", "--format lines -f -t x", "--format json"};
+  const char* const formats[] = {"--format report --report -", "--format lines -f -t x",
+                                 "--format json"};
   for (const char* format : formats) {
     SCOPED_TRACE(format);
     const std::string common =
@@ -237,11 +254,26 @@ TEST_F(ScanFormatsTest, AScratchFileThatCannotBeMadeIsAFailure) {
             1);
   EXPECT_NE(Read("err.txt").find("tolvern-scan: cannot keep the runs waiting"), std::string::npos)
       << Read("err.txt");
+  EXPECT_NE(Read("err.txt").find("could not be made or written: No such file or directory; runs "
+                                 "of long.bin are missing"),
+            std::string::npos)
+      << Read("err.txt");
   // With a scratch file, all of them.
   ASSERT_EQ(Shell("$SCAN --format lines --encoding cp866,cp1251 --classes all long.bin | wc -l "
                   "> count.txt"),
             0);
   EXPECT_EQ(Read("count.txt"), "600001\n");
+
+  // A full scratch file system, in a mount namespace of its own where the host allows one.
+  if (Shell("unshare -m true 2>/dev/null") != 0)
+    GTEST_SKIP() << "cannot mount a small file system in a namespace of its own (unshare -m)";
+  EXPECT_EQ(Shell("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs /mnt && TMPDIR=/mnt \"$1\" "
+                  "--format lines --encoding cp866,cp1251 --classes all long.bin' sh \"$SCAN\" "
+                  "> out.txt 2> err.txt"),
+            1);
+  EXPECT_NE(Read("err.txt").find("could not be made or written: No space left on device"),
+            std::string::npos)
+      << Read("err.txt");
 }
 
 }  // namespace

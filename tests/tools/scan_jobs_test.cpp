@@ -1,11 +1,13 @@
 // tolvern-scan's --jobs and --range from a shell: the report never depends on the jobs, ranges
 // put together are the whole report (run as shards by GNU parallel), pipes are read in order,
 // bad values are refused, and the memory stays bounded whatever the input. Each command runs in
-// its own process group under a time limit, so that a hang fails instead of stalling.
+// its own process group under a time limit, so that a hang fails instead of stalling. The
+// report is what they hold: $SCAN and Scan ask for it.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,11 +55,12 @@ class ScanJobsTest : public ::testing::Test {
     return o;
   }
   Outcome Scan(std::vector<std::string> args) {
-    args.insert(args.begin(), TOLVERN_SCAN_PATH);
+    args.insert(args.begin(), {TOLVERN_SCAN_PATH, "--format", "report"});
     return Exec(args);
   }
   Outcome Shell(const std::string& script) {
-    return Exec({"/bin/sh", "-c", "export SCAN='" TOLVERN_SCAN_PATH "'; " + script});
+    return Exec(
+        {"/bin/sh", "-c", "export SCAN='" TOLVERN_SCAN_PATH " --format report'; " + script});
   }
 
   test_support::ScratchDir scratch_{"scan-jobs"};
@@ -93,11 +96,11 @@ TEST_F(ScanJobsTest, APipeIsReadInOrderWithAnyJobs) {
   const Outcome file = Scan({"-j", "1", "--report", "-", "data.bin"});
   ASSERT_EQ(file.code, 0) << file.err;
   const std::string body = file.out.substr(file.out.find("\r\n\r\n"));
-  const Outcome piped = Shell("cat data.bin | exec \"$SCAN\" -j 8 --report - /dev/stdin");
+  const Outcome piped = Shell("cat data.bin | exec $SCAN -j 8 --report - /dev/stdin");
   EXPECT_EQ(piped.code, 0) << piped.err;
   EXPECT_TRUE(piped.out == cp866::FromUtf8("Поиск по файлу /dev/stdin") + body);
   const Outcome part =
-      Shell("cat data.bin | exec \"$SCAN\" -j 8 --range 100000: --report - /dev/stdin");
+      Shell("cat data.bin | exec $SCAN -j 8 --range 100000: --report - /dev/stdin");
   EXPECT_EQ(part.code, 0) << part.err;
   const Outcome want = Scan({"-j", "1", "--range", "100000:", "--report", "-", "data.bin"});
   EXPECT_TRUE(part.out == want.out);
@@ -115,11 +118,35 @@ TEST_F(ScanJobsTest, ShardsRunByGnuParallelAddUpToTheWholeReport) {
   const std::string ranges = "0:100000 100000:0x200000 0x200000:2097153 2097153:" + near_end + " " +
                              near_end + ":" + past + " " + past + ":";
   const Outcome sharded = Shell(
-      "parallel -k -j 4 \"$SCAN\" -j 2 --classes all --report - "
+      "parallel -k -j 4 $SCAN -j 2 --classes all --report - "
       "--range {} data.bin ::: " +
       ranges + " > joined.rep");
   ASSERT_EQ(sharded.code, 0) << sharded.err;
   EXPECT_TRUE(ReadHostFile(dir_ / "joined.rep") == ReadHostFile(dir_ / "whole.rep"));
+}
+
+// The README's recipe for GNU parallel, as it stands there: its shards put together are the
+// whole report, for an empty file too, whose header only the open-ended last shard can give.
+TEST_F(ScanJobsTest, TheReadmesShardRecipeGivesTheWholeReportEvenOfAnEmptyFile) {
+  if (Shell("command -v parallel").code != 0) GTEST_SKIP() << "GNU parallel is not installed";
+  const std::string readme = ReadHostFile(fs::path(TOLVERN_SOURCE_DIR) / "README.md");
+  const std::size_t begin = readme.find("```\nf=dump.bin; size=");
+  ASSERT_NE(begin, std::string::npos) << "no recipe in the README";
+  const std::size_t end = readme.find("```", begin + 3);
+  ASSERT_NE(end, std::string::npos);
+  const std::string recipe = readme.substr(begin + 4, end - begin - 4);
+  ASSERT_NE(recipe.find("parallel -k"), std::string::npos) << recipe;
+  fs::create_directory(dir_ / "bin");
+  fs::create_symlink(TOLVERN_SCAN_PATH, dir_ / "bin" / "tolvern-scan");
+  for (const std::string& data : {Binary(), std::string()}) {
+    SCOPED_TRACE(data.size());
+    WriteHostFile(dir_ / "dump.bin", data);
+    const Outcome whole = Scan({"--classes", "all", "--report", "whole.rep", "dump.bin"});
+    ASSERT_EQ(whole.code, 0) << whole.err;
+    const Outcome sharded = Shell("PATH=\"$PWD/bin:$PATH\"\n" + recipe);
+    ASSERT_EQ(sharded.code, 0) << sharded.err;
+    EXPECT_TRUE(ReadHostFile(dir_ / "dump.rep") == ReadHostFile(dir_ / "whole.rep"));
+  }
 }
 
 TEST_F(ScanJobsTest, BadJobsAndRangesAreRefusedBeforeAnythingIsMade) {
@@ -148,23 +175,38 @@ TEST_F(ScanJobsTest, BadJobsAndRangesAreRefusedBeforeAnythingIsMade) {
     EXPECT_NE(o.err.find(c.words), std::string::npos) << o.err;
     EXPECT_FALSE(fs::exists(dir_ / "r.rep")) << c.args[0];
   }
-  const Outcome last =
-      Scan({"-j", "1024", "--range", "18446744073709551615:", "--report", "-", "data.bin"});
-  EXPECT_EQ(last.code, 0) << last.err;
-  EXPECT_EQ(last.out, "");
+  // Starts past the last offset the host can name (2^63 - 1) read nothing, as past the end.
+  for (const char* start :
+       {"9223372036854775807:", "9223372036854775808:", "18446744073709551615:"}) {
+    const Outcome last = Scan({"-j", "1024", "--range", start, "--report", "-", "data.bin"});
+    EXPECT_EQ(last.code, 0) << start << ": " << last.err;
+    EXPECT_EQ(last.out, "") << start;
+  }
 }
 
 // The progress bar follows a run whose chunks worker threads scan, as it follows one thread.
+// It shows only once the run has lasted a second: a pipe whose writer comes later goes first.
 TEST_F(ScanJobsTest, TheProgressBarShowsOnATerminalWithManyJobs) {
   WriteHostFile(dir_ / "data.bin", Binary());
-  const test_support::TerminalRun run = test_support::RunOnTerminal(
-      {TOLVERN_SCAN_PATH, "-j", "4", "--report", "r.rep", "data.bin"}, dir_, 60);
+  ASSERT_EQ(mkfifo((dir_ / "p").c_str(), 0600), 0);
+  const test_support::TerminalRun run =
+      test_support::RunOnTerminal({"/bin/sh", "-c",
+                                   "(sleep 1.2; : > p) & exec '" TOLVERN_SCAN_PATH
+                                   "' --format report -j 4 --report r.rep p data.bin"},
+                                  dir_, 60);
   if (!run.started) GTEST_SKIP() << "no pseudo-terminal";
   const std::string& seen = run.seen;
   EXPECT_EQ(run.exit_code, 0) << seen;
-  for (const char* cells : {"] 0%", "] 50%", "] 100%"})
+  for (const char* cells : {"] 0%", "] 50%", "] 98%"})
     EXPECT_NE(seen.find(cells), std::string::npos) << cells << " in " << seen;
-  const Outcome one = Scan({"-j", "1", "--report", "-", "data.bin"});
+  // Erased at the end: nothing after it but blanks between carriage returns.
+  const std::size_t last = seen.rfind("%");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(seen.find_first_not_of(" \r", last + 1), std::string::npos) << seen;
+  // The same report from an empty file of that name.
+  fs::remove(dir_ / "p");
+  WriteHostFile(dir_ / "p", "");
+  const Outcome one = Scan({"-j", "1", "--report", "-", "p", "data.bin"});
   EXPECT_TRUE(ReadHostFile(dir_ / "r.rep") == one.out);
 }
 
@@ -194,8 +236,9 @@ TEST_F(ScanJobsTest, MemoryStaysBoundedWhateverTheInput) {
   for (const char* source : {"lines.bin", "run.bin"}) {
     for (const auto& [jobs, limit] : {std::pair{"1", 8'000'000L}, std::pair{"8", 64'000'000L}}) {
       // GNU time: a child forked from this large test process would count its pages too.
-      const Outcome o = Exec({"/usr/bin/time", "-f", "%M", "-o", "peak", TOLVERN_SCAN_PATH, "-j",
-                              jobs, "--min", "1", "--report", "r.rep", source});
+      const Outcome o =
+          Exec({"/usr/bin/time", "-f", "%M", "-o", "peak", TOLVERN_SCAN_PATH, "--format", "report",
+                "-j", jobs, "--min", "1", "--report", "r.rep", source});
       EXPECT_EQ(o.code, 0) << o.err;
       EXPECT_LT(std::stol(ReadHostFile(dir_ / "peak")) * 1024, limit) << source << " jobs " << jobs;
       EXPECT_EQ(fs::file_size(dir_ / "r.rep"),

@@ -27,12 +27,14 @@ TEST(ScanMessages, ShowControlCharactersAsQuestionMarks) {
   test_support::WriteHostFile(scratch.path() / "in.txt", "some words\n");
   const Case cases[] = {
       {"missing_source", "$SCAN --report - \"in$E.txt\"", 1,
-       "tolvern-scan: no source to read (Неоткуда читать): in?]0;owned?.txt: No such file or "
-       "directory\n"},
+       "tolvern-scan: 'in?]0;owned?.txt': No such file\n"},
       {"unknown_option", "$SCAN \"--x$E\" in.txt", 2, "unknown option --x?]0;owned?"},
       {"second_source", "$SCAN --report - in.txt \"b$(printf '\\177')$E\"", 1,
-       "tolvern-scan: no source to read (Неоткуда читать): b??]0;owned?: No such file or "
-       "directory\n"},
+       "tolvern-scan: 'b??]0;owned?': No such file\n"},
+      {"directory", "mkdir -p \"d$E\"; $SCAN in.txt \"d$E\"", 1,
+       "tolvern-scan: Warning: 'd?]0;owned?' is a directory\n"},
+      {"options_file_directory", "mkdir -p \"d$E\"; $SCAN \"@d$E\" in.txt", 2,
+       "tolvern-scan: @d?]0;owned?: the options file is a directory\n"},
       {"encoding", "$SCAN --encoding \"utf-8,x$E\" in.txt", 2,
        "--encoding: unknown encoding 'x?]0;owned?'"},
       {"c1_and_8_bit", "$SCAN --classes \"$(printf 'latin,\\302\\233\\23331m')\" in.txt", 2,

@@ -1,7 +1,8 @@
 // tolvern-scan from a shell, as a new user tries it: each case sets up an empty scratch
 // directory, runs one command line there (under a time limit, so that a hang fails the case
 // instead of hanging the tests) and checks the exit code, the words on standard error and the
-// files left behind.
+// files left behind. The cases hold the report, whose files they are about: $SCAN asks for it
+// (a later --format wins).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -66,8 +67,9 @@ class ScanShellTest : public ::testing::Test {
     fs::create_directories(dir);
     const std::string script =
         "set -e; export FULL=" + test_support::Quoted(test_support::FullDevice()) + "; cd '" +
-        dir.string() + "'; " + c.setup + "\nset +e; export SCAN='" TOLVERN_SCAN_PATH "'; {\n" +
-        c.command + "\n} >.out 2>.err </dev/null";
+        dir.string() + "'; " + c.setup +
+        "\nset +e; export SCAN='" TOLVERN_SCAN_PATH " --format report'; {\n" + c.command +
+        "\n} >.out 2>.err </dev/null";
     Outcome o;
     o.code = test_support::RunShellInOwnGroup(script);
     o.out = ReadHostFile(dir / ".out");
@@ -193,20 +195,32 @@ TEST_F(ScanShellTest, ARunThatCannotStartLeavesTheReportAsItWas) {
        keep,
        "$SCAN --report r.rep nosuchfile",
        1,
-       "tolvern-scan: no source to read (Неоткуда читать): nosuchfile: No such file or directory\n",
+       "tolvern-scan: 'nosuchfile': No such file\n",
        {{"r.rep", "keep\n"}}},
       {"directory_source",
        keep + "mkdir d",
        "$SCAN --report r.rep d",
        1,
-       "tolvern-scan: no source to read (Неоткуда читать): d: Is a directory\n",
+       "tolvern-scan: Warning: 'd' is a directory\n",
        {{"r.rep", "keep\n"}}},
       {"missing_directory",
        keep,
        "$SCAN --report r.rep nodir/x.bin",
        1,
-       "tolvern-scan: no source to read (Неоткуда читать): nodir/x.bin: No such file or "
-       "directory\n",
+       "tolvern-scan: 'nodir/x.bin': No such file\n",
+       {{"r.rep", "keep\n"}}},
+      {"path_through_a_file",
+       keep + "echo text > f",
+       "$SCAN --report r.rep f/x.bin",
+       1,
+       "tolvern-scan: Warning: could not locate 'f/x.bin'.  reason: Not a directory\n",
+       {{"r.rep", "keep\n"}}},
+      {"none_readable",
+       keep + "mkdir d",
+       "$SCAN --report r.rep nosuchfile d; echo \"exit $?\" >&2",
+       0,
+       "tolvern-scan: 'nosuchfile': No such file\ntolvern-scan: Warning: 'd' is a directory\n"
+       "exit 1\n",
        {{"r.rep", "keep\n"}}},
       {"empty_range",
        keep,
@@ -336,12 +350,16 @@ TEST_F(ScanShellTest, HostPathsReachTheFileTheHostNames) {
        "",
        {},
        "host con file\r\n"},
-      {"missing_nul",
+      {"missing_nul", "", "$SCAN --report - nul", 1, "tolvern-scan: 'nul': No such file\n", {}},
+      // A name DOS cannot spell: '\' separates there.
+      {"backslash_in_name",
+       "printf 'back slash words' > 'a\\b.txt'; mkdir a; printf 'wrong file' > a/b.txt",
+       "$SCAN --format report --report r.rep 'a\\b.txt' && $SCAN --format lines -f a/b.txt "
+       "'a\\b.txt'",
+       0,
        "",
-       "$SCAN --report - nul",
-       1,
-       "tolvern-scan: no source to read (Неоткуда читать): nul: No such file or directory\n",
-       {}},
+       {{"r.rep", Header("a\\b.txt") + "back slash words\r\n"}},
+       "a/b.txt: wrong file\na\\b.txt: back slash words\n"},
       {"dos_case_source",
        "printf 'by its DOS name' > data.txt",
        "$SCAN --report r.rep DATA.TXT",
@@ -383,6 +401,20 @@ TEST_F(ScanShellTest, MessagesSayWhatHappened) {
        "",
        {},
        Header("a?b")},
+      {"empty_name",
+       "echo keep > r.rep",
+       "$SCAN --report r.rep ''",
+       1,
+       "tolvern-scan: '': No such file\n",
+       {{"r.rep", "keep\n"}}},
+      // Found at the start, gone when its turn comes.
+      {"later_source_gone",
+       "printf 'gone soon' > gone.txt; mkfifo p",
+       "{ rm gone.txt; printf 'piped words'; } > p & $SCAN --report - p gone.txt",
+       1,
+       "tolvern-scan: no source to read (Неоткуда читать): gone.txt: No such file or directory\n",
+       {},
+       "piped words\r\n"},
       {"help_value", "", "$SCAN --help=x", 2, "--help takes no value", {}},
       {"vector_path_forced",
        "printf 'hello world\\n' > in.txt",
@@ -448,14 +480,16 @@ TEST_F(ScanShellTest, ASourceThatCannotBeOpenedTouchesNoReport) {
 }
 
 // Two runs writing one report at once: the second is refused before it empties anything, and
-// the first's report is whole. The first reads a pipe whose writer gives it more than the
-// run's buffers hold (so that part of its report is on the disk) and then waits for the word
-// to go on; the second runs while it waits.
+// the first's report is whole; while the first runs, the old report is there as it was. The
+// first reads a pipe whose writer gives it more than the pipe holds (so that the run has
+// started when the writer is done) and then waits for the word to go on; the second runs while
+// it waits.
 TEST_F(ScanShellTest, ASecondRunWritingTheSameReportIsRefused) {
   const std::string first_writer =
-      "{ head -c 1000000 /dev/zero | tr '\\0' a; echo; read x < go; printf 'the end'; } > p &\n";
+      "{ head -c 1000000 /dev/zero | tr '\\0' a; echo; : > written; read x < go; "
+      "printf 'the end'; } > p &\n";
   const std::string while_first_writes =
-      "until [ \"$(stat -c %s r.rep 2>/dev/null)\" -gt 100000 ]; do sleep 0.01; done\n";
+      "until [ -e written ]; do sleep 0.01; done; if [ -e r.rep ]; then cp r.rep during; fi\n";
   const ShellCase cases[] = {
       {"locked",
        "printf 'second words' > in.txt; echo old > r.rep; mkfifo p go",
@@ -464,7 +498,7 @@ TEST_F(ScanShellTest, ASecondRunWritingTheSameReportIsRefused) {
            "echo go > go; wait $first; exit $(($? * 10 + second))",
        2,
        "the report r.rep is being written by another run",
-       {}},
+       {{"during", "old\n"}}},
       // Both start on a report not there yet, and wait for their sources; the first is made
       // while the second waits.
       {"locked_new",
@@ -477,7 +511,7 @@ TEST_F(ScanShellTest, ASecondRunWritingTheSameReportIsRefused) {
            "echo go > go; wait $first; exit $(($? * 10 + second))",
        2,
        "the report r.rep is being written by another run",
-       {}},
+       {{"during", kAbsent}}},
   };
   for (const ShellCase& c : cases) {
     Expect(c, RunCase(c));
@@ -530,14 +564,18 @@ constexpr const char* kNoTerminal = "<no pseudo-terminal>";
 // Standard error as a terminal: what the run shows there, read through a pseudo-terminal.
 std::string OnTerminal(const fs::path& dir, const std::string& command) {
   const test_support::TerminalRun run = test_support::RunOnTerminal(
-      {"/bin/sh", "-c", "export SCAN='" TOLVERN_SCAN_PATH "'; " + command}, dir);
+      {"/bin/sh", "-c", "export SCAN='" TOLVERN_SCAN_PATH " --format report'; " + command}, dir);
   return run.started ? run.seen : kNoTerminal;
 }
 
 // A standard stream the shell closed is no place for the report: the messages of a later source
 // would go into it. Closed standard input or output is still told as closed when it is used.
 TEST_F(ScanShellTest, AClosedStandardStreamIsNeverTheReport) {
-  const std::string a = "printf 'Hello world\\n' > a.txt";
+  // A report with a second link is written in place (no file replaces it), so what reaches it
+  // shows whether it took a standard descriptor: the second source's failure is told on
+  // standard error, which would land in it.
+  const std::string a_only = "printf 'Hello world\\n' > a.txt";
+  const std::string a = a_only + "; : > out.rep; ln out.rep twin.rep";
   const std::string report = Header("a.txt") + "Hello world\r\n" + Header("/proc/self/mem");
   const ShellCase cases[] = {
       {"errors_closed",
@@ -559,13 +597,13 @@ TEST_F(ScanShellTest, AClosedStandardStreamIsNeverTheReport) {
        "",
        {{"out.rep", report}}},
       {"output_closed_for_the_report",
-       a,
+       a_only,
        "$SCAN --report - a.txt 1>&-",
        1,
        "standard output: Bad file descriptor\n",
        {}},
       {"input_closed_for_the_source",
-       a,
+       a_only,
        "$SCAN --report out.rep - 0<&-",
        1,
        "tolvern-scan: no source to read (Неоткуда читать): -: Bad file descriptor\n",
@@ -574,23 +612,58 @@ TEST_F(ScanShellTest, AClosedStandardStreamIsNeverTheReport) {
   for (const ShellCase& c : cases) Expect(c, RunCase(c));
 }
 
-TEST_F(ScanShellTest, ProgressShowsABarOrTheBytesReadWhenTheSizeIsUnknown) {
+// Where the progress line of `seen` was erased: a carriage return, blanks, another; npos when
+// it never was.
+std::size_t ErasedAt(const std::string& seen, std::size_t from = 0) {
+  for (std::size_t at = seen.find('\r', from); at != std::string::npos;
+       at = seen.find('\r', at + 1)) {
+    const std::size_t end = seen.find_first_not_of(' ', at + 1);
+    if (end != std::string::npos && end > at + 1 && seen[end] == '\r') return end + 1;
+  }
+  return std::string::npos;
+}
+
+// Progress only where it helps: nothing for a run of less than a second; past that, a bar (or
+// the bytes read, when the size is unknown) that is erased when the source is done; and never
+// over the terminal standard input is typed into.
+TEST_F(ScanShellTest, ProgressShowsOnlyOnALongRunAndLeavesNothingBehind) {
   const fs::path dir = scratch_.path() / "terminal";
   fs::create_directories(dir);
   test_support::WriteHostFile(dir / "in.txt", std::string(5000, 'a'));
-  const std::string bar = OnTerminal(dir, "$SCAN --report r.rep in.txt");
-  if (bar == kNoTerminal) GTEST_SKIP() << bar;
-  EXPECT_NE(bar.find("] 100%"), std::string::npos) << bar;
-  // A memory range's size is known.
-  const std::string memory = OnTerminal(dir, "$SCAN --report m.rep --memory 0-FFF");
-  EXPECT_NE(memory.find("] 100%"), std::string::npos) << memory;
+  const std::string quick = OnTerminal(dir, "$SCAN --report r.rep in.txt");
+  if (quick == kNoTerminal) GTEST_SKIP() << quick;
+  EXPECT_EQ(quick, "");
+  EXPECT_EQ(OnTerminal(dir, "$SCAN --report m.rep --memory 0-FFF"), "");
 
+  // A pipe whose writer comes after a second and a half makes the run long: its bytes read are
+  // shown, then the bar of the file after it, each erased.
   ASSERT_EQ(mkfifo((dir / "p").c_str(), 0600), 0);
-  const std::string piped =
-      OnTerminal(dir, "head -c 5000 /dev/zero | tr '\\0' a > p & $SCAN --report r.rep p; wait");
-  EXPECT_NE(piped.find("5000 bytes read"), std::string::npos) << piped;
-  EXPECT_EQ(piped.find('%'), std::string::npos) << piped;
-  EXPECT_EQ(ReadHostFile(dir / "r.rep"), Header("p") + std::string(5000, 'a') + "\r\n");
+  const std::string slow = OnTerminal(
+      dir, "(sleep 1.5; head -c 5000 /dev/zero | tr '\\0' a > p) & $SCAN --report r.rep p in.txt");
+  EXPECT_NE(slow.find("bytes read"), std::string::npos) << slow;
+  const std::size_t pipe_erased = ErasedAt(slow);
+  ASSERT_NE(pipe_erased, std::string::npos) << slow;
+  const std::size_t bar = slow.find("] ", pipe_erased);
+  EXPECT_NE(bar, std::string::npos) << slow;
+  const std::size_t bar_erased = ErasedAt(slow, bar);
+  EXPECT_EQ(bar_erased, slow.size()) << slow;
+  EXPECT_TRUE(ReadHostFile(dir / "r.rep") == Header("p") + std::string(5000, 'a') + "\r\n" +
+                                                 Header("in.txt") + std::string(5000, 'a') +
+                                                 "\r\n");
+
+  // Standard input typed on that terminal after the run's first second: the text is as it was
+  // typed, with no progress after the pipe's.
+  const test_support::TerminalRun typed = test_support::RunOnTerminal(
+      {"/bin/sh", "-c",
+       "export SCAN='" TOLVERN_SCAN_PATH "'; (sleep 1.2; printf 'piped words' > p) & "
+       "$SCAN --format lines p - > out.txt"},
+      dir, 20, {"typed words\n\x04", std::chrono::milliseconds(2500)});
+  ASSERT_EQ(typed.exit_code, 0) << typed.seen;
+  const std::size_t typed_erased = ErasedAt(typed.seen);
+  ASSERT_NE(typed_erased, std::string::npos) << typed.seen;
+  EXPECT_EQ(typed.seen.find("bytes read", typed_erased), std::string::npos) << typed.seen;
+  EXPECT_NE(typed.seen.find("typed words", typed_erased), std::string::npos) << typed.seen;
+  EXPECT_EQ(ReadHostFile(dir / "out.txt"), "piped words\ntyped words\n");
 }
 
 }  // namespace
@@ -602,17 +675,18 @@ TEST_F(ScanShellTest, SeveralSourcesAndStandardInput) {
   const std::string two = "printf 'alpha beta' > a; printf 'gamma delta' > b; echo keep > r.rep";
   const std::string both = Header("a") + "alpha beta\r\n" + Header("b") + "gamma delta\r\n";
   const ShellCase cases[] = {
-      {"two_files", two, "$SCAN --report r.rep a b", 0, "", {{"r.rep", both}}},
+      {"two_files", two, "$SCAN --format report --report r.rep a b", 0, "", {{"r.rep", both}}},
       {"the_single_reports_together",
        two,
-       "$SCAN --report ra a && $SCAN --report rb b && $SCAN --report r.rep a b && cat ra rb | "
+       "$SCAN --format report --report ra a && $SCAN --format report --report rb b && $SCAN "
+       "--format report --report r.rep a b && cat ra rb | "
        "cmp - r.rep",
        0,
        "",
        {{"r.rep", both}}},
       {"no_source_is_standard_input",
        "",
-       "printf 'from the pipe' | $SCAN --report -",
+       "printf 'from the pipe' | $SCAN --format report --report -",
        0,
        "",
        {},
@@ -627,25 +701,25 @@ TEST_F(ScanShellTest, SeveralSourcesAndStandardInput) {
       {"standard_input_a_file", two, "$SCAN --format lines - < b", 0, "", {}, "gamma delta\n"},
       {"standard_input_closed",
        two,
-       "$SCAN --report r.rep <&-",
+       "$SCAN --format report --report r.rep <&-",
        1,
        "tolvern-scan: no source to read (Неоткуда читать): -: Bad file descriptor\n",
        {{"r.rep", "keep\n"}}},
       {"standard_input_a_directory",
        two,
-       "$SCAN --report r.rep < .",
+       "$SCAN --format report --report r.rep < .",
        1,
        "tolvern-scan: no source to read (Неоткуда читать): -: Is a directory\n",
        {{"r.rep", "keep\n"}}},
       {"report_is_the_second_source",
        two,
-       "$SCAN --report ./b a b",
+       "$SCAN --format report --report ./b a b",
        2,
        "the report ./b is the source file itself (b",
        {{"b", "gamma delta"}}},
       {"report_is_standard_input",
        two,
-       "$SCAN --report b a - < b",
+       "$SCAN --format report --report b a - < b",
        2,
        "the report b is the source file itself (-)",
        {{"b", "gamma delta"}}},
@@ -655,12 +729,29 @@ TEST_F(ScanShellTest, SeveralSourcesAndStandardInput) {
        2,
        "standard output is the source file itself (b)",
        {{"b", "gamma delta"}}},
-      {"a_missing_source_stops_before_anything",
-       two,
-       "$SCAN --report r.rep a nosuch b",
+      // As strings does: a source that cannot be found is told in its turn, the rest are read
+      // (into standard output as they come; a report file only replaces the old one when the
+      // run succeeds).
+      {"a_missing_source_is_told_and_the_rest_read",
+       two + "; mkdir d",
+       "$SCAN --format report --report r.rep nosuch a d b",
        1,
-       "tolvern-scan: no source to read (Неоткуда читать): nosuch: No such file or directory\n",
-       {{"r.rep", "keep\n"}}},
+       "tolvern-scan: 'nosuch': No such file\ntolvern-scan: Warning: 'd' is a directory\n",
+       {{"r.rep", "keep\n"}}},  // the run failed: the old report stays
+      {"missing_sources_in_lines",
+       two,
+       "$SCAN --format lines -f a nosuch b x/y",
+       1,
+       "tolvern-scan: 'nosuch': No such file\ntolvern-scan: 'x/y': No such file\n",
+       {},
+       "a: alpha beta\nb: gamma delta\n"},
+      // Not there when the run starts, so not read when the report takes its name.
+      {"a_missing_source_named_as_the_report",
+       two,
+       "$SCAN --format report --report new.rep a new.rep",
+       1,
+       "tolvern-scan: 'new.rep': No such file\n",
+       {{"new.rep", kAbsent}}},
   };
   for (const ShellCase& c : cases) Expect(c, RunCase(c));
 }
@@ -670,12 +761,35 @@ TEST_F(ScanShellTest, SeveralSourcesAndStandardInput) {
 TEST_F(ScanShellTest, ALaterSourceThatCannotBeOpenedIsToldAndSkipped) {
   const ShellCase c{"later_socket",
                     "printf 'alpha beta' > a; printf 'gamma delta' > b",
-                    "$SCAN --report r.rep a sock b",
+                    "$SCAN --report - a sock b",
                     1,
                     "tolvern-scan: no source to read (Неоткуда читать): sock: No such device or "
                     "address\n",
-                    {{"r.rep", Header("a") + "alpha beta\r\n" + Header("b") + "gamma delta\r\n"}}};
+                    {},
+                    Header("a") + "alpha beta\r\n" + Header("b") + "gamma delta\r\n"};
   fs::create_directories(scratch_.path() / c.name);
   test_support::MakeSocket(scratch_.path() / c.name / "sock");
   Expect(c, RunCase(c));
+}
+
+// Standard input that is a file is consumed as cat consumes it, however many jobs read it: the
+// next reader of the shell's descriptor finds nothing left.
+TEST_F(ScanShellTest, StandardInputAFileIsLeftAtItsEndWhateverTheJobs) {
+  const std::string big =
+      "i=0; while [ $i -lt 200000 ]; do echo \"line number $i\"; i=$((i + 1)); done > big.txt";
+  const char* const forms[] = {"--jobs 1", "--jobs 8",
+                               "--jobs 8 --range 100:", "--jobs 1 --range 0:10"};
+  for (const char* const& options : forms) {
+    const std::string name = "stdin_" + std::to_string(&options - forms);
+    const ShellCase c{name.c_str(),
+                      big,
+                      "{ $SCAN " + std::string(options) +
+                          " --format lines -n 4 - | wc -l > first; $SCAN --format lines - | wc -l "
+                          "> second; cat | wc -c > rest; } < big.txt",
+                      0,
+                      "",
+                      {{"second", "0\n"}, {"rest", "0\n"}}};
+    Expect(c, RunCase(c));
+    EXPECT_NE(ReadHostFile(scratch_.path() / c.name / "first"), "0\n") << options;
+  }
 }

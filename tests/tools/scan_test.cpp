@@ -67,6 +67,12 @@ class ScanTest : public ::testing::Test {
     return o;
   }
 
+  // The same with the report as the format: the program's report, which these tests hold.
+  Outcome RunReport(std::vector<std::string> args, const std::string& stdout_to = "") {
+    args.insert(args.begin(), {"--format", "report"});
+    return Run(args, stdout_to);
+  }
+
   test_support::ScratchDir scratch_{"scan"};
   fs::path dir_ = scratch_.path();
 };
@@ -99,7 +105,7 @@ TEST_F(ScanTest, FileSourceReportsWithClassesAndMinimum) {
   for (const Case& c : cases) {
     std::vector<std::string> args = c.options;
     args.push_back("data.bin");
-    const Outcome o = Run(args);
+    const Outcome o = RunReport(args);
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(ReadHostFile(dir_ / "TOLVERN.REP"), header + c.lines) << args[0];
     EXPECT_EQ(o.err, "");  // standard error is no terminal: no bar
@@ -110,27 +116,27 @@ TEST_F(ScanTest, ReportGoesWhereItIsNamed) {
   WriteHostFile(dir_ / "data.bin", "hello there");
   const std::string report = Cp("Поиск по файлу data.bin") + "\r\n\r\nhello there\r\n";
 
-  EXPECT_EQ(Run({"--report", "out.txt", "data.bin"}).code, 0);
+  EXPECT_EQ(RunReport({"--report", "out.txt", "data.bin"}).code, 0);
   EXPECT_EQ(ReadHostFile(dir_ / "out.txt"), report);
   EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
 
   fs::create_directory(dir_ / "Reports");
-  EXPECT_EQ(Run({"--report", "Reports/a-long-report-name.text", "data.bin"}).code, 0);
+  EXPECT_EQ(RunReport({"--report", "Reports/a-long-report-name.text", "data.bin"}).code, 0);
   EXPECT_EQ(ReadHostFile(dir_ / "Reports" / "a-long-report-name.text"), report);
 
   WriteHostFile(dir_ / "old.rep", std::string(5000, 'z'));
-  EXPECT_EQ(Run({"--report", (dir_ / "old.rep").string(), "data.bin"}).code, 0);
+  EXPECT_EQ(RunReport({"--report", (dir_ / "old.rep").string(), "data.bin"}).code, 0);
   EXPECT_EQ(ReadHostFile(dir_ / "old.rep"), report);
 
   // Names the DOS side keeps for its devices are files here.
   for (const char* name : {"con", "NUL"}) {
-    const Outcome device = Run({"--report", name, "data.bin"});
+    const Outcome device = RunReport({"--report", name, "data.bin"});
     EXPECT_EQ(device.code, 0) << name << ": " << device.err;
     EXPECT_EQ(device.out, "") << name;
     EXPECT_EQ(ReadHostFile(dir_ / name), report) << name;
   }
 
-  const Outcome o = Run({"--report", "-", "data.bin"});
+  const Outcome o = RunReport({"--report", "-", "data.bin"});
   EXPECT_EQ(o.code, 0);
   EXPECT_EQ(o.out, report);
   EXPECT_FALSE(fs::exists(dir_ / "TOLVERN.REP"));
@@ -151,35 +157,32 @@ TEST_F(ScanTest, HeaderNamesTheSourceAsGiven) {
        cp866::FromUtf8((dir_ / "Данные" / "café-long-name.bin").string())},
   };
   for (const Case& c : cases) {
-    const Outcome o = Run({"--report", "-", c.given});
+    const Outcome o = RunReport({"--report", "-", c.given});
     EXPECT_EQ(o.code, 0) << c.given << ": " << o.err;
     EXPECT_EQ(o.out, Cp("Поиск по файлу ") + c.named + "\r\n\r\nwords here\r\n") << c.given;
   }
 }
 
 // "è" and "é" have no code page 866 form, so both names below reach the emulated drives as
-// "caf?.xxx": the one not found first must be neither read nor emptied in its neighbour's place.
-TEST_F(ScanTest, NamesThatCodePage866CannotTellApartAreRefused) {
+// "caf?.xxx": each is read as the host names it, never its neighbour in its place.
+TEST_F(ScanTest, NamesThatCodePage866CannotTellApartAreReadAsTheHostNamesThem) {
   WriteHostFile(dir_ / "cafè.bin", "grave accent");
   WriteHostFile(dir_ / "café.bin", "acute accent");
   WriteHostFile(dir_ / "cafè.rep", "kept");
   WriteHostFile(dir_ / "data.bin", "hello there");
 
-  const Outcome first = Run({"--report", "-", "cafè.bin"});
+  const Outcome first = RunReport({"--report", "-", "cafè.bin"});
   EXPECT_EQ(first.code, 0) << first.err;
   EXPECT_NE(first.out.find("grave accent"), std::string::npos);
 
-  const Outcome other = Run({"--report", "-", "café.bin"});
-  EXPECT_EQ(other.code, 1);
-  EXPECT_EQ(other.out.find("grave accent"), std::string::npos) << other.out;
-  EXPECT_NE(other.err.find("no source to read (Неоткуда читать): café.bin"), std::string::npos)
-      << other.err;
+  const Outcome other = RunReport({"--report", "-", "café.bin"});
+  EXPECT_EQ(other.code, 0) << other.err;
+  EXPECT_EQ(other.out, Cp("Поиск по файлу caf?.bin\r\n\r\nacute accent\r\n"));
 
-  const Outcome report = Run({"--report", "café.rep", "data.bin"});
-  EXPECT_EQ(report.code, 1);
-  EXPECT_NE(report.err.find("cannot open the report (Не могу открыть выходной файл): café.rep"),
-            std::string::npos)
-      << report.err;
+  // The report is written at its host path: its neighbour is not touched.
+  const Outcome report = RunReport({"--report", "café.rep", "data.bin"});
+  EXPECT_EQ(report.code, 0) << report.err;
+  EXPECT_EQ(ReadHostFile(dir_ / "café.rep"), Cp("Поиск по файлу data.bin\r\n\r\nhello there\r\n"));
   EXPECT_EQ(ReadHostFile(dir_ / "cafè.rep"), "kept");
 }
 
@@ -209,12 +212,12 @@ TEST_F(ScanTest, MemoryImageRanges) {
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--report", "-"});
-    const Outcome o = Run(args);
+    const Outcome o = RunReport(args);
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.out, c.report) << c.args[3];
   }
   // Without an image the machine's own memory is read: its system BIOS has texts of its own.
-  const Outcome own = Run({"--memory", "F000-FFFF", "--classes", "all", "--report", "-"});
+  const Outcome own = RunReport({"--memory", "F000-FFFF", "--classes", "all", "--report", "-"});
   EXPECT_EQ(own.code, 0);
   EXPECT_GT(own.out.size(), Cp("Поиск по сегментам F000 - FFFF\r\n\r\n").size());
 }
@@ -230,10 +233,7 @@ TEST_F(ScanTest, FailuresAndBadOptionsGiveClearMessagesAndExitCodes) {
     bool needs_full_device = false;
   };
   const Case cases[] = {
-      {{"missing.bin"},
-       1,
-       "tolvern-scan: no source to read (Неоткуда читать): missing.bin: No such file or "
-       "directory\n"},
+      {{"missing.bin"}, 1, "tolvern-scan: 'missing.bin': No such file\n"},
       {{"--memory", "0-0"}, 2, "names no source"},
       {{"--report", "nodir/x.rep", "data.bin"},
        1,
@@ -252,24 +252,25 @@ TEST_F(ScanTest, FailuresAndBadOptionsGiveClearMessagesAndExitCodes) {
       {{"--format", "xml", "data.bin"}, 2, "--format: report, lines or json, not 'xml'"},
       {{"--memory", "40-40", "data.bin"}, 2, "not both"},
       {{"--classes", "latin,greek", "data.bin"}, 2, "unknown class 'greek'"},
-      {{"--classes", "32", "data.bin"}, 2, "0..31"},
+      {{"--classes", "256", "data.bin"}, 2, "0..255"},
       {{"--classes", "", "data.bin"}, 2, "unknown class ''"},
-      {{"--min", "0", "data.bin"}, 2, "1..254"},
-      {{"--min", "255", "data.bin"}, 2, "1..254"},
-      {{"--min", "5x", "data.bin"}, 2, "1..254"},
+      {{"--min", "0", "data.bin"}, 2, "a minimum of 0 ('0') finds nothing"},
+      {{"--min", "5x", "data.bin"}, 2, "not a number: '5x'"},
       {{"--min"}, 2, "--min needs a value"},
       {{"--memory", "50-40"}, 2, "the first segment 50 is above the last 40"},
       {{"--memory", "12345-FFFF"}, 2, "1 to 4 hex digits"},
       {{"--memory", "G0-FF"}, 2, "1 to 4 hex digits"},
       {{"--memory", "40"}, 2, "FIRST-LAST"},
       {{"--frobnicate", "data.bin"}, 2, "unknown option --frobnicate"},
-      {{std::string(300, 'p')}, 2, "path too long"},
+      {{std::string(300, 'p')},
+       1,
+       "Warning: could not locate '" + std::string(300, 'p') + "'.  reason: File name too long"},
       {{"--report", std::string(260, 'r'), "data.bin"}, 2, "path too long"},
       {{"--report", "data.bin", "data.bin"}, 2, "is the source file itself"},
   };
   for (const Case& c : cases) {
     if (c.needs_full_device && !full_device) continue;
-    const Outcome o = Run(c.args);
+    const Outcome o = RunReport(c.args);
     const std::string name = c.args.empty() ? "(none)" : c.args[0] + " ...";
     EXPECT_EQ(o.code, c.code) << name << ": " << o.err;
     EXPECT_NE(o.err.find(c.message), std::string::npos) << name << ": " << o.err;
@@ -279,7 +280,7 @@ TEST_F(ScanTest, FailuresAndBadOptionsGiveClearMessagesAndExitCodes) {
 
   // A report to standard output that cannot be written whole.
   if (!full_device) GTEST_SKIP() << test_support::NoFullDevice();
-  const Outcome full = Run({"--report", "-", "data.bin"}, test_support::FullDevice());
+  const Outcome full = RunReport({"--report", "-", "data.bin"}, test_support::FullDevice());
   EXPECT_EQ(full.code, 1);
   EXPECT_NE(full.err.find("cannot write the report (Ошибка записи в выходной файл)"),
             std::string::npos)

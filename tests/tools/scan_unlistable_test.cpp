@@ -42,12 +42,12 @@ class ScanBelowUnlistable : public ::testing::Test {
   const fs::path& root() const { return scratch_.path(); }
   fs::path locked() const { return root() / "locked"; }
 
-  // `tolvern-scan ARGS` as nobody, started in `cwd`.
+  // `tolvern-scan --format report ARGS` as nobody, started in `cwd`.
   Outcome ScanAsNobody(const fs::path& cwd, const std::string& args) {
     const fs::path out = root() / "out.txt", err = root() / "err.txt";
     const std::string script = "cd " + Quoted(cwd.string()) + " && " + test_support::kAsNobody +
-                               Quoted(program_) + " " + args + " >" + Quoted(out.string()) + " 2>" +
-                               Quoted(err.string()) + " </dev/null";
+                               Quoted(program_) + " --format report " + args + " >" +
+                               Quoted(out.string()) + " 2>" + Quoted(err.string()) + " </dev/null";
     Outcome o;
     o.code = test_support::RunShellInOwnGroup(script);
     o.out = ReadHostFile(out);
@@ -89,7 +89,8 @@ TEST_F(ScanBelowUnlistable, ReadsASourceThere) {
   // What is not there is still told as missing.
   const Outcome missing = ScanAsNobody(root(), "--report - locked/nothing.txt");
   EXPECT_EQ(missing.code, 1);
-  EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("'locked/nothing.txt': No such file"), std::string::npos)
+      << missing.err;
 }
 
 // In the directory itself when it may be written, or in one below it; the report is the file
