@@ -1,7 +1,6 @@
 #include "engine/auto_readings.h"
 
-#include "base/cp866.h"
-#include "engine/decode_types.h"
+#include "engine/decoded_chars.h"
 #include "engine/scan_types.h"
 
 namespace tolvern {
@@ -27,23 +26,6 @@ std::size_t Utf8Of(char32_t cp, std::uint8_t* out) {
 
 }  // namespace
 
-std::uint8_t DecodedLetterByte(char32_t cp) {
-  switch (cp) {
-    case U'І':
-      return 0xF8;
-    case U'і':
-      return 0xF9;
-    case U'Ґ':
-      return 0xFA;
-    case U'ґ':
-      return 0xFB;
-    default:
-      break;
-  }
-  if (!IsBasicCyrillicLetter(cp) && !IsExtendedCyrillicChar(cp)) return kNoClassChar;
-  return static_cast<std::uint8_t>(base::cp866::FromUnicode(cp));
-}
-
 AutoReadings MakeAutoReadings(std::int32_t class_flags) {
   AutoReadings r;
   r.cyrillic = (class_flags & kClassCyrillic) != 0;
@@ -57,18 +39,15 @@ AutoReadings MakeAutoReadings(std::int32_t class_flags) {
         r.of[b] = static_cast<std::uint8_t>(r.of[b] | CodePageBit(page));
   for (unsigned b = 0; b < 256; ++b)
     if (r.of[b] != 0) r.members.Add(static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b));
-  // Every UTF-8 letter's bytes.
-  for (char32_t cp = 0x400; cp < 0x460; ++cp) {
-    if (!IsClassLetter(r, cp)) continue;
+  // Every UTF-8 letter's bytes: the Cyrillic block's (Ґ ґ are U+0490 U+0491) and №'s.
+  const auto add_utf8 = [&](char32_t cp) {
+    if (!IsClassLetter(r, cp)) return;
     std::uint8_t bytes[3];
     const std::size_t n = Utf8Of(cp, bytes);
     for (std::size_t k = 0; k < n; ++k) r.members.Add(bytes[k], bytes[k]);
-  }
-  if (IsClassLetter(r, U'№')) {
-    std::uint8_t bytes[3];
-    const std::size_t n = Utf8Of(U'№', bytes);
-    for (std::size_t k = 0; k < n; ++k) r.members.Add(bytes[k], bytes[k]);
-  }
+  };
+  for (char32_t cp = kCyrillicBlockFirst; cp < kLowCodePoints; ++cp) add_utf8(cp);
+  add_utf8(kNumeroSign);
   return r;
 }
 
@@ -89,7 +68,7 @@ std::size_t AutoReadings::LetterAt(const std::uint8_t* bytes, std::size_t availa
     cp = cp << 6 | (bytes[k] & 0x3F);
   }
   if (!IsClassLetter(*this, cp)) return 0;
-  char_byte = DecodedLetterByte(cp);
+  char_byte = DecodedByteOf(cp, extended);
   return length;
 }
 

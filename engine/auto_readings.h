@@ -29,7 +29,7 @@ struct AutoReadings {
   bool extended = false;  // Ё ё Є є І і Ї ї Ґ ґ Ў ў №
 
   // The UTF-8 letter of the classes that begins at bytes[0]: its length (2 or 3) and its
-  // character, as the Unicode forms' lanes give it (`char_byte`, code page 866's numbering).
+  // character, as the Unicode forms' lanes give it (`char_byte`, engine/decoded_chars.h).
   // 0: none begins there. kMoreBytes: `available` bytes do not tell yet, as a sequence begins
   // there that is cut short.
   static constexpr std::size_t kMoreBytes = ~std::size_t{0};
@@ -39,10 +39,5 @@ struct AutoReadings {
 
 // The readings of the classes of `class_flags` (ScanSettings::ClassFlags bits).
 AutoReadings MakeAutoReadings(std::int32_t class_flags);
-
-// The character the Unicode forms' lanes give for a letter of the Cyrillic classes: its code
-// page 866 byte, and for І і Ґ ґ, which code page 866 lacks, 0xF8-0xFB (code page 866's ° ∙ · √,
-// no member of any class). kNoClassChar for any other code point above 0x7F.
-std::uint8_t DecodedLetterByte(char32_t cp);
 
 }  // namespace tolvern
