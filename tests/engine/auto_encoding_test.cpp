@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "base/cp866.h"
@@ -162,6 +163,26 @@ std::vector<Piece> EverySentence() {
   return pieces;
 }
 
+// A sentence with the letters beyond А-Я а-я in each encoding that has them, and № in UTF-8
+// (E2 84 96): each is read only with their class.
+std::vector<Piece> ExtendedSentences() {
+  const auto page = [](CyrillicCodePage p, std::string text) {
+    return Piece{CyrillicCodePageName(p), text, InPage(text, p)};
+  };
+  return {
+      {"utf-8", "Номер № 5, Ґанок і їжак", "Номер № 5, Ґанок і їжак"},
+      page(CyrillicCodePage::kCp1251, "Україна це моя рідна земля, ґанок є"),
+      page(CyrillicCodePage::kKoi8U, "Київ і Львів є великі міста, ґудзик"),
+      page(CyrillicCodePage::kCp866, "Ёжик в тумане, їжак є"),
+      page(CyrillicCodePage::kIso88595, "Іван і Ўладзімір ёсць"),
+      page(CyrillicCodePage::kMacCyrillic, "Ґалаґан Євген, №12"),
+      {"utf-16le", "Ґрунт і їжа", InUtf16("Ґрунт і їжа", false)},
+      {"utf-16be", "Ўладзімір ёсць ў", InUtf16("Ўладзімір ёсць ў", true)},
+  };
+}
+
+constexpr std::int32_t kWithExtended = kClassPrintable | kClassCyrillic | kClassExtended;
+
 // Each piece after enough zeros to begin at an even offset.
 std::string Joined(const std::vector<Piece>& pieces, std::vector<std::uint64_t>* offsets) {
   std::string source;
@@ -183,6 +204,33 @@ TEST_F(AutoEncodingTest, EachTextIsFoundOnceInItsEncodingAtItsOffset) {
   // koi8-u holds koi8-r's letters where koi8-r has them: the tie goes to the first.
   want[4].encoding = "koi8-r";
   EXPECT_EQ(Runs(source), want);
+}
+
+// With their class the extended letters are read in every encoding that has them, each text
+// once and whole; without it a text is cut at them. Code page 866's output writes those it
+// lacks (І і Ґ ґ) as '?', as it does for one encoding.
+TEST_F(AutoEncodingTest, TheExtendedLettersAreReadWithTheirClass) {
+  const std::vector<Piece> pieces = ExtendedSentences();
+  std::vector<std::uint64_t> offsets;
+  const std::string source = Joined(pieces, &offsets);
+  std::vector<Found> want;
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    want.push_back({offsets[i], pieces[i].encoding, pieces[i].text});
+  EXPECT_EQ(Runs(source, 4, kWithExtended), want);
+  for (const Found& f : Runs(source)) {
+    for (const char32_t c :
+         {U'Ё', U'ё', U'Є', U'є', U'І', U'і', U'Ї', U'ї', U'Ґ', U'ґ', U'Ў', U'ў', U'№'}) {
+      std::string letter;
+      base::cp866::AppendUtf8(letter, c);
+      EXPECT_EQ(f.text.find(letter), std::string::npos) << f;
+    }
+  }
+  WriteHostFile(dir_ / "SRC.BIN", "\n" + pieces[0].bytes + "\n" + pieces[2].bytes + "\n");
+  TextScan scan = Scan(ScanFormat::kLines, 4, kWithExtended);
+  scan.lines = {};
+  scan.lines.encoding = LinesEncoding::kCp866;
+  EXPECT_EQ(Output(scan), base::cp866::FromUtf8(
+                              "Номер № 5, ?анок ? їжак\nКиїв ? Львів є велик? м?ста, ?удзик\n"));
 }
 
 // JSON says how sure each answer is and names the code pages that read the same text.
@@ -273,14 +321,20 @@ TEST_F(AutoEncodingTest, NoByteIsInTwoRuns) {
   source += "abcd" + InUtf16("Hello", false) + "wxyz" + std::string(3, '\0');
   source += InUtf16("Hello", true) + "wxyz" + std::string(2, '\0');
   source += "ab" + InUtf16("Мир", false) + "c" + std::string(2, '\0');
+  // The extended letters, and a UTF-16 № (16 21 or 21 16, whose 21 is '!') beside plain text.
+  source += Joined(ExtendedSentences(), nullptr);
+  source += "ab" + InUtf16("№Ґ", false) + "c" + std::string(3, '\0');
+  source += "ab" + InUtf16("ї№", true) + "c" + std::string(2, '\0');
   std::mt19937 rng(3);
   for (int i = 0; i < 4096; ++i) source += static_cast<char>(rng() % 4 == 0 ? 0 : rng());
-  for (const unsigned min : {1u, 2u, 3u, 4u, 8u}) {
-    const std::vector<Found> runs = Runs(source, min);
-    std::uint64_t end = 0;
-    for (const Found& f : runs) {
-      ASSERT_GE(f.offset, end) << "min " << min << ": " << f;
-      end = f.offset + f.Bytes();
+  for (const std::int32_t flags : {kClassPrintable | kClassCyrillic, kWithExtended}) {
+    for (const unsigned min : {1u, 2u, 3u, 4u, 8u}) {
+      const std::vector<Found> runs = Runs(source, min, flags);
+      std::uint64_t end = 0;
+      for (const Found& f : runs) {
+        ASSERT_GE(f.offset, end) << "min " << min << " flags " << flags << ": " << f;
+        end = f.offset + f.Bytes();
+      }
     }
   }
   // UTF-16 beside plain text gives the bytes it touches to it.
@@ -291,8 +345,7 @@ TEST_F(AutoEncodingTest, NoByteIsInTwoRuns) {
 // The answers depend on the run's bytes alone: given whole, or in pieces of any size (a run
 // across chunks), a run comes out the same; pieces longer than the 4 KiB a choice is made on
 // go on in the reading chosen.
-TEST(AutoFormatTest, ARunGivesTheSameAnswersWholeOrInPieces) {
-  const AutoReadings readings = MakeAutoReadings(kClassPrintable | kClassCyrillic);
+void RunGivesTheSameAnswersWholeOrInPieces(const AutoReadings& readings) {
   std::vector<std::unique_ptr<JsonFormat>> formats;
   AnswerFormats answers;
   const Encoding encodings[kAnswerCount] = {
@@ -313,6 +366,8 @@ TEST(AutoFormatTest, ARunGivesTheSameAnswersWholeOrInPieces) {
                                "\xD0",
                                "\xD1\x80",
                                "\xE2\x84\x96",
+                               "\xD2\x90",
+                               InPage("Україна є ", CyrillicCodePage::kCp1251),
                                "12345 "};
   for (int round = 0; round < 300; ++round) {
     // Members only, as a run is: the words, random high bytes, long stretches of one text.
@@ -351,12 +406,20 @@ TEST(AutoFormatTest, ARunGivesTheSameAnswersWholeOrInPieces) {
   }
 }
 
+TEST(AutoFormatTest, ARunGivesTheSameAnswersWholeOrInPieces) {
+  for (const std::int32_t flags : {kClassPrintable | kClassCyrillic, kWithExtended}) {
+    SCOPED_TRACE(flags);
+    RunGivesTheSameAnswersWholeOrInPieces(MakeAutoReadings(flags));
+  }
+}
+
 // The output is the same for any jobs and chunk sizes (chunks cut inside letters, UTF-16 units
 // and runs), and the outputs of parts cut anywhere put together are the whole.
 TEST_F(AutoEncodingTest, JobsChunksAndPartsGiveTheSame) {
   std::string source;
   std::mt19937 rng(5);
-  const std::vector<Piece> pieces = EverySentence();
+  std::vector<Piece> pieces = EverySentence();
+  for (const Piece& p : ExtendedSentences()) pieces.push_back(p);
   while (source.size() < 40000) {
     const Piece& p = pieces[rng() % pieces.size()];
     source += p.bytes;
@@ -367,16 +430,21 @@ TEST_F(AutoEncodingTest, JobsChunksAndPartsGiveTheSame) {
   // A long run across many chunks, answered on its first 4 KiB.
   for (int i = 0; i < 300; ++i) source += pieces[2].bytes;
   WriteHostFile(dir_ / "SRC.BIN", source);
-  // A minimum of 1 gives UTF-16 characters their bytes before the byte lane reads them.
-  for (const auto& [format, min] :
-       {std::pair{ScanFormat::kLines, 4u}, std::pair{ScanFormat::kJson, 4u},
-        std::pair{ScanFormat::kLines, 1u}}) {
-    const std::int32_t flags = kClassPrintable | kClassCyrillic;
+  // A minimum of 1 gives UTF-16 characters their bytes before the byte lane reads them; the
+  // extended letters go into runs with their class.
+  for (const auto& [format, min, flags] :
+       {std::tuple{ScanFormat::kLines, 4u, kClassPrintable | kClassCyrillic},
+        std::tuple{ScanFormat::kJson, 4u, kClassPrintable | kClassCyrillic},
+        std::tuple{ScanFormat::kLines, 1u, kClassPrintable | kClassCyrillic},
+        std::tuple{ScanFormat::kLines, 4u, kWithExtended},
+        std::tuple{ScanFormat::kJson, 4u, kWithExtended},
+        std::tuple{ScanFormat::kLines, 1u, kWithExtended}}) {
     const std::string whole = Output(Scan(format, min, flags, Plan(1, 0)));
     ASSERT_FALSE(whole.empty());
     for (const ScanPlan& plan : {Plan(2, 1), Plan(3, 7), Plan(4, 64), Plan(8, 4099), Plan(1, 3)})
       EXPECT_EQ(FirstDifference(Output(Scan(format, min, flags, plan)), whole), "")
-          << "min " << min << " jobs " << plan.jobs << " chunk " << plan.chunk_bytes;
+          << "min " << min << " flags " << flags << " jobs " << plan.jobs << " chunk "
+          << plan.chunk_bytes;
     for (int round = 0; round < 20; ++round) {
       std::vector<std::uint64_t> cuts = {0};
       for (int i = 0; i < 4; ++i) cuts.push_back(rng() % (source.size() + 10));
@@ -387,7 +455,8 @@ TEST_F(AutoEncodingTest, JobsChunksAndPartsGiveTheSame) {
         joined += Output(
             Scan(format, min, flags,
                  Plan(1 + static_cast<unsigned>(i % 3), i % 2 ? 0 : 5, cuts[i], cuts[i + 1])));
-      ASSERT_EQ(FirstDifference(joined, whole), "") << "min " << min << " round " << round;
+      ASSERT_EQ(FirstDifference(joined, whole), "")
+          << "min " << min << " flags " << flags << " round " << round;
     }
   }
 }
