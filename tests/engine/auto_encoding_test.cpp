@@ -16,6 +16,7 @@
 #include "engine/auto_readings.h"
 #include "engine/json_format.h"
 #include "engine/text_scan.h"
+#include "engine/vector_path.h"
 #include "tests/engine/engine_machine.h"
 #include "tests/engine/offset_format.h"
 #include "tests/engine/string_output.h"
@@ -413,8 +414,8 @@ TEST(AutoFormatTest, ARunGivesTheSameAnswersWholeOrInPieces) {
   }
 }
 
-// The output is the same for any jobs and chunk sizes (chunks cut inside letters, UTF-16 units
-// and runs), and the outputs of parts cut anywhere put together are the whole.
+// The output is the same for any vector path, jobs and chunk sizes (chunks cut inside letters,
+// UTF-16 units and runs), and the outputs of parts cut anywhere put together are the whole.
 TEST_F(AutoEncodingTest, JobsChunksAndPartsGiveTheSame) {
   std::string source;
   std::mt19937 rng(5);
@@ -441,6 +442,14 @@ TEST_F(AutoEncodingTest, JobsChunksAndPartsGiveTheSame) {
         std::tuple{ScanFormat::kLines, 1u, kWithExtended}}) {
     const std::string whole = Output(Scan(format, min, flags, Plan(1, 0)));
     ASSERT_FALSE(whole.empty());
+    // Every vector path as the portable one, with one job and with many.
+    for (const VectorPath path : VectorPathsRunHere()) {
+      UseVectorPath(path);
+      for (const ScanPlan& plan : {Plan(1, 0), Plan(4, 4099)})
+        EXPECT_EQ(FirstDifference(Output(Scan(format, min, flags, plan)), whole), "")
+            << VectorPathName(path) << " min " << min << " flags " << flags;
+    }
+    UseVectorPath(VectorPath::kWidest);
     for (const ScanPlan& plan : {Plan(2, 1), Plan(3, 7), Plan(4, 64), Plan(8, 4099), Plan(1, 3)})
       EXPECT_EQ(FirstDifference(Output(Scan(format, min, flags, plan)), whole), "")
           << "min " << min << " flags " << flags << " jobs " << plan.jobs << " chunk "
