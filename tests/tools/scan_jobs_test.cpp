@@ -75,18 +75,21 @@ std::string Binary() {
 
 TEST_F(ScanJobsTest, TheReportIsTheSameForEveryNumberOfJobs) {
   WriteHostFile(dir_ / "data.bin", Binary());
-  const Outcome one = Scan({"-j", "1", "--classes", "all", "--report", "-", "data.bin"});
-  ASSERT_EQ(one.code, 0) << one.err;
-  ASSERT_GT(one.out.size(), (3u << 20));
-  const std::vector<std::vector<std::string>> forms = {
-      {"-j", "2"}, {"-j8"}, {"--jobs", "3"}, {"--jobs=16"}, {}};  // {}: the default
-  for (const std::vector<std::string>& form : forms) {
-    std::vector<std::string> args = form;
-    args.insert(args.end(), {"--classes", "all", "--report", "-", "data.bin"});
-    const Outcome o = Scan(args);
-    EXPECT_EQ(o.code, 0) << o.err;
-    EXPECT_EQ(o.err, "");
-    EXPECT_TRUE(o.out == one.out) << (form.empty() ? "default" : form[0]);
+  // The extended letters too, which are code page 866's F0-F7 and FC.
+  for (const char* classes : {"all", "all,extended"}) {
+    const Outcome one = Scan({"-j", "1", "--classes", classes, "--report", "-", "data.bin"});
+    ASSERT_EQ(one.code, 0) << one.err;
+    ASSERT_GT(one.out.size(), (3u << 20));
+    const std::vector<std::vector<std::string>> forms = {
+        {"-j", "2"}, {"-j8"}, {"--jobs", "3"}, {"--jobs=16"}, {}};  // {}: the default
+    for (const std::vector<std::string>& form : forms) {
+      std::vector<std::string> args = form;
+      args.insert(args.end(), {"--classes", classes, "--report", "-", "data.bin"});
+      const Outcome o = Scan(args);
+      EXPECT_EQ(o.code, 0) << o.err;
+      EXPECT_EQ(o.err, "");
+      EXPECT_TRUE(o.out == one.out) << classes << " " << (form.empty() ? "default" : form[0]);
+    }
   }
 }
 
