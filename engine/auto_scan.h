@@ -3,19 +3,21 @@
 // orders, kept apart from the byte lane's runs, so that no byte stands in two runs.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/auto_format.h"
 #include "engine/auto_readings.h"
+#include "engine/scan_formats.h"
 #include "engine/scan_lane.h"
-#include "engine/text_scan.h"
 
 namespace tolvern {
 
 class AutoLanes {
  public:
-  AutoLanes(const TextScan& scan, unsigned min_length);
+  // `class_flags`: the scan's classes (ScanSettings::ClassFlags).
+  AutoLanes(const FormatChoice& choice, std::int32_t class_flags, unsigned min_length);
 
   const std::vector<ScanLane>& lanes() const { return lanes_; }
 

@@ -13,7 +13,7 @@
 #include "engine/aligned_bytes.h"
 #include "engine/byte_source.h"
 #include "engine/char_decoder.h"
-#include "engine/run_index.h"
+#include "engine/scan_kernel.h"
 #include "engine/scan_lane.h"
 
 namespace tolvern {

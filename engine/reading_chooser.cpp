@@ -206,6 +206,9 @@ bool ReadingChooser::AnswerWhole(const std::uint8_t* bytes, std::size_t count,
   std::size_t n = 0;
   unsigned possible = kEveryReading;
   bool none = false;
+  // The 7-bit stretches of the minimum, which a piece that is no text leaves: [from, to).
+  std::uint16_t seven_from[kDecideBytes / 2 + 2], seven_to[kDecideBytes / 2 + 2];
+  std::size_t sevens = 0, seven_start = 0;
   for (std::size_t j = 0; j < count; ++j) {
     const std::uint8_t b = bytes[j];
     if (MayLead(b) && j + 1 < count && (bytes[j + 1] & 0xC0) == 0x80) return false;
@@ -216,8 +219,17 @@ bool ReadingChooser::AnswerWhole(const std::uint8_t* bytes, std::size_t count,
     cut_readings[n] = static_cast<std::uint8_t>(possible);
     n += both == 0 ? 1 : 0;
     possible = both == 0 ? readings : both;
+    const bool high = b >= 0x80;
+    seven_from[sevens] = static_cast<std::uint16_t>(seven_start);
+    seven_to[sevens] = static_cast<std::uint16_t>(j);
+    sevens += high && j - seven_start >= min_ ? 1 : 0;
+    seven_start = high ? j + 1 : seven_start;
   }
   if (none) return false;
+  seven_from[sevens] = static_cast<std::uint16_t>(seven_start);
+  seven_to[sevens] = static_cast<std::uint16_t>(count);
+  sevens += count - seven_start >= min_ ? 1 : 0;
+  std::size_t seven = 0;
   // Every piece holds a byte above 0x7F: a cut comes only at one, after another.
   std::size_t from = 0;
   for (std::size_t k = 0; k <= n; ++k) {
@@ -228,7 +240,15 @@ bool ReadingChooser::AnswerWhole(const std::uint8_t* bytes, std::size_t count,
       high_ = true;
       letters_ = false;
       letter_chars_ = to - from;
-      Answer(bytes + from, to - from, true);
+      if (!AnswerText(bytes + from, to - from, true)) {
+        // No text: the 7-bit stretches in it, as plain text.
+        for (; seven < sevens && seven_to[seven] <= to; ++seven) {
+          if (seven_from[seven] < from) continue;
+          sink_.Begin(offset + seven_from[seven], Reading{});
+          sink_.Text(bytes + seven_from[seven], seven_to[seven] - seven_from[seven]);
+          sink_.End(0);
+        }
+      }
     }
     from = to;
   }
@@ -317,6 +337,32 @@ void ReadingChooser::Gather(const std::uint8_t* bytes, std::size_t length, unsig
 }
 
 void ReadingChooser::Answer(const std::uint8_t* piece, std::size_t count, bool ended) {
+  if (AnswerText(piece, count, ended)) return;
+  // No text: its 7-bit pieces; unless it ended, the last of them may go on.
+  mode_ = Mode::kNoText;
+  seven_open_ = false;
+  seven_count_ = 0;
+  std::size_t k = 0;
+  while (k < count) {
+    if (piece[k] >= 0x80) {
+      ++k;
+      continue;
+    }
+    std::size_t end = k;
+    while (end < count && piece[end] < 0x80) ++end;
+    if (end == count && !ended) {
+      SevenBit(piece + k, end - k, start_ + k);
+    } else if (end - k >= min_) {
+      sink_.Begin(start_ + k, Reading{});
+      sink_.Text(piece + k, end - k);
+      sink_.End(0);
+    }
+    k = end;
+  }
+  if (ended) mode_ = Mode::kGathering;
+}
+
+bool ReadingChooser::AnswerText(const std::uint8_t* piece, std::size_t count, bool ended) {
   Reading reading;
   unsigned also = 0;
   std::size_t chars = count;
@@ -328,45 +374,21 @@ void ReadingChooser::Answer(const std::uint8_t* piece, std::size_t count, bool e
   } else {
     reading.kind = Reading::Kind::kCodePage;
     // Too short, and its 7-bit pieces shorter still.
-    if (ended && chars < min_) return;
+    if (ended && chars < min_) return true;
     const CodePageGuess guess =
         GuessCodePage(std::span<const std::uint8_t>(piece, count),
                       possible_ & kAllCyrillicCodePages, readings_.extended);
-    if (!guess.text) {
-      // Its 7-bit pieces; unless it ended, the last of them may go on.
-      mode_ = Mode::kNoText;
-      seven_open_ = false;
-      seven_count_ = 0;
-      std::size_t k = 0;
-      while (k < count) {
-        if (piece[k] >= 0x80) {
-          ++k;
-          continue;
-        }
-        std::size_t end = k;
-        while (end < count && piece[end] < 0x80) ++end;
-        if (end == count && !ended) {
-          SevenBit(piece + k, end - k, start_ + k);
-        } else if (end - k >= min_) {
-          sink_.Begin(start_ + k, Reading{});
-          sink_.Text(piece + k, end - k);
-          sink_.End(0);
-        }
-        k = end;
-      }
-      if (ended) mode_ = Mode::kGathering;
-      return;
-    }
+    if (!guess.text) return false;
     reading.page = guess.best;
     reading.confidence = guess.confidence;
     also = guess.also;
   }
   if (ended) {
-    if (chars < min_) return;
+    if (chars < min_) return true;
     sink_.Begin(start_, reading);
     sink_.Text(piece, count);
     sink_.End(also);
-    return;
+    return true;
   }
   mode_ = Mode::kText;
   reading_ = reading;
@@ -381,6 +403,7 @@ void ReadingChooser::Answer(const std::uint8_t* piece, std::size_t count, bool e
   } else {
     text_held_.assign(piece, piece + count);
   }
+  return true;
 }
 
 void ReadingChooser::PutText(const std::uint8_t* bytes, std::size_t length) {

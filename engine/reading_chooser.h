@@ -82,6 +82,8 @@ class ReadingChooser {
   // Answers the piece gathered, its bytes `piece` (held_, or where the run lies); `ended`:
   // nothing more belongs to it.
   void Answer(const std::uint8_t* piece, std::size_t count, bool ended);
+  // The same but for a code page's piece that is no text: false then, with nothing done.
+  bool AnswerText(const std::uint8_t* piece, std::size_t count, bool ended);
   // Ends the piece, whatever mode it is in.
   void EndPiece();
   // A character of the piece answered as text: written, or held until the minimum.

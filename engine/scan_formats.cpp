@@ -1,31 +1,22 @@
 #include "engine/scan_formats.h"
 
-#include <algorithm>
-
 #include "engine/json_format.h"
-#include "engine/lines_format.h"
 #include "engine/report_format.h"
 
 namespace tolvern {
 
-std::uint64_t ScanOrigin(const TextScan& scan) {
-  return scan.settings.SourceName.empty()
-             ? static_cast<std::uint64_t>(std::max(scan.settings.FirstSegment, 0)) * 16
-             : 0;
-}
-
-std::unique_ptr<RunFormat> MakeRunFormat(const TextScan& scan, Encoding encoding,
+std::unique_ptr<RunFormat> MakeRunFormat(const FormatChoice& choice, Encoding encoding,
                                          unsigned min_length, bool with_confidence) {
-  switch (scan.format) {
+  switch (choice.format) {
     case ScanFormat::kReport:
       return std::make_unique<ReportFormat>(encoding);
     case ScanFormat::kLines:
-      return std::make_unique<LinesFormat>(scan.lines, scan.name, min_length, ScanOrigin(scan),
+      return std::make_unique<LinesFormat>(choice.lines, choice.name, min_length, choice.origin,
                                            encoding);
     case ScanFormat::kJson:
       break;
   }
-  return std::make_unique<JsonFormat>(scan.name, encoding, min_length, ScanOrigin(scan),
+  return std::make_unique<JsonFormat>(choice.name, encoding, min_length, choice.origin,
                                       with_confidence);
 }
 

@@ -17,11 +17,11 @@ namespace {
 // encodings' characters as they are read.
 class LaneFormats {
  public:
-  LaneFormats(const TextScan& scan, unsigned min_length) {
+  LaneFormats(const TextScan& scan, const FormatChoice& choice, unsigned min_length) {
     std::vector<Encoding> encodings = scan.encodings;
     if (encodings.empty()) encodings.push_back(Encoding::kCp866);
     for (const Encoding e : encodings) {
-      formats_.push_back(MakeRunFormat(scan, e, min_length));
+      formats_.push_back(MakeRunFormat(choice, e, min_length));
       lanes_.push_back({e, formats_.back().get()});
     }
   }
@@ -32,6 +32,15 @@ class LaneFormats {
   std::vector<std::unique_ptr<RunFormat>> formats_;
   std::vector<ScanLane> lanes_;
 };
+
+// Offsets in memory are linear addresses.
+FormatChoice FormatChoiceOf(const TextScan& scan) {
+  const std::uint64_t origin =
+      scan.settings.SourceName.empty()
+          ? static_cast<std::uint64_t>(std::max(scan.settings.FirstSegment, 0)) * 16
+          : 0;
+  return {scan.format, scan.lines, scan.name, origin};
+}
 
 }  // namespace
 
@@ -46,7 +55,8 @@ TextScanResult WriteSourceRuns(const TextScan& scan, ByteSource& source, RunOutp
   const unsigned min_length = std::max<std::uint32_t>(scan.min_length, 1);
   TextScan own = scan;
   if (scan.unicode != Utf8Display::kBytes) own.encodings = {Encoding::kEightBit};
-  const LaneFormats formats(own, min_length);
+  const FormatChoice choice = FormatChoiceOf(scan);
+  const LaneFormats formats(own, choice, min_length);
 
   if (hooks.OnBegin) hooks.OnBegin(hooks.context);
   if (scan.format == ScanFormat::kReport && scan.plan.BeginsSource()) {
@@ -59,7 +69,7 @@ TextScanResult WriteSourceRuns(const TextScan& scan, ByteSource& source, RunOutp
   }
   ChunkScanResult chunks;
   if (scan.auto_encoding && scan.unicode == Utf8Display::kBytes) {
-    const AutoLanes lanes(scan, min_length);
+    const AutoLanes lanes(choice, scan.settings.ClassFlags, min_length);
     chunks = ScanChunks(source, output, lanes.lanes(), scan.settings.ClassFlags, min_length,
                         scan.plan, hooks);
   } else if (scan.unicode == Utf8Display::kBytes) {

@@ -11,23 +11,12 @@
 #include "engine/encoding.h"
 #include "engine/lines_format.h"
 #include "engine/run_output.h"
+#include "engine/scan_formats.h"
 #include "engine/scan_plan.h"
 #include "engine/scan_types.h"
 #include "engine/utf8_strings.h"
 
 namespace tolvern {
-
-enum class ScanFormat {
-  // The program's report, code page 866 and CR LF: the header block "Поиск по файлу NAME"
-  // (SourceName as stored, control characters as '?') or "Поиск по сегментам FIRST - LAST" and
-  // an empty line, written by the part that begins the source, then a line per run.
-  kReport,
-  // A run per line ending in LF (engine/lines_format.h: UTF-8 or code page 866, the name and
-  // the offset first as `strings -a -f -t` prints them).
-  kLines,
-  // JSON Lines: {"source":NAME,"offset":N,"encoding":ENC,"text":TEXT} per run.
-  kJson,
-};
 
 struct TextScan {
   // The source's settings (SourceName, or FirstSegment and LastSegment: the report's header
