@@ -7,8 +7,9 @@ namespace tolvern {
 
 namespace {
 
-// A JSON character is at most six bytes (\u00XX), more than any other format writes.
-constexpr std::size_t kMostBytesPerChar = 6;
+// A JSON character is at most six bytes (\u00XX); the other formats write at most three.
+constexpr std::size_t kMostJsonCharBytes = 6;
+constexpr std::size_t kMostCharBytes = 3;
 
 bool AnyHighByte(const std::uint8_t* bytes, std::size_t count) {
   std::size_t i = 0;
@@ -89,9 +90,14 @@ class AutoFormat::Writer final : public ReadingSink {
 AutoFormat::AutoFormat(const AutoReadings& readings, unsigned min_length,
                        const AnswerFormats& answers)
     : readings_(readings), min_(std::max(min_length, 1u)), answers_(answers) {
-  for (const AnswerFormat& a : answers_)
+  // The bounds a chunk's memory is sized by: too loose a one makes small chunks.
+  bool json = false;
+  for (const AnswerFormat& a : answers_) {
     per_answer_ = std::max(per_answer_, a.format->MaxOutput(0) - kScanSlack);
-  per_answer_ += JsonFormat::kMostReadingBytes;
+    json = json || a.json != nullptr;
+  }
+  if (json) per_answer_ += JsonFormat::kMostReadingBytes;
+  per_char_ = json ? kMostJsonCharBytes : kMostCharBytes;
   stream_writer_ = std::make_unique<Writer>(readings_, answers_);
   stream_ = std::make_unique<ReadingChooser>(readings_, min_, *stream_writer_);
 }
@@ -100,7 +106,7 @@ AutoFormat::~AutoFormat() = default;
 
 std::size_t AutoFormat::MaxOutput(std::size_t count) const {
   // Each answer has at least the minimum of characters, and pieces of a run touch.
-  return kMostBytesPerChar * count + (count / min_ + 2) * per_answer_ + kScanSlack;
+  return per_char_ * count + (count / min_ + 2) * per_answer_ + kScanSlack;
 }
 
 std::size_t AutoFormat::HeldOutput() const {

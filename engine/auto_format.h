@@ -48,6 +48,7 @@ class AutoFormat final : public RunFormat {
   unsigned min_;
   AnswerFormats answers_;
   std::size_t per_answer_ = 0;  // the most bytes an answer adds beside its characters
+  std::size_t per_char_ = 0;    // the most bytes a character takes
   // The run across chunks, answered as it comes.
   std::unique_ptr<Writer> stream_writer_;
   std::unique_ptr<ReadingChooser> stream_;

@@ -31,6 +31,39 @@ MergeItem ReadHead(const std::uint8_t* head) {
 
 }  // namespace
 
+// The writes of every run, inlined where they are called: a call a run costs a tenth.
+[[gnu::always_inline]] inline void LaneMerger::Put(const std::uint8_t* bytes, std::size_t count) {
+  if (used_ + count <= kGather) [[likely]] {
+    std::memcpy(gather_.get() + used_, bytes, count);
+    used_ += count;
+    return;
+  }
+  Flush();
+  if (count >= kGather) {
+    if (!write_failed_ && !output_.Write(bytes, count)) write_failed_ = true;
+    return;
+  }
+  std::memcpy(gather_.get() + used_, bytes, count);
+  used_ += count;
+}
+
+[[gnu::always_inline]] inline void LaneMerger::Put(const std::uint8_t* bytes, std::size_t count,
+                                                   const CharWriting* writing) {
+  if (writing == nullptr) return Put(bytes, count);
+  // At most three bytes a character, and the four a character's write may touch.
+  const std::size_t most = 3 * count + 4;
+  if (used_ + most > kGather) Flush();
+  if (most > kGather) {
+    converted_.resize(most);
+    Put(converted_.data(),
+        static_cast<std::size_t>(PutChars(converted_.data(), bytes, count, *writing) -
+                                 converted_.data()));
+    return;
+  }
+  used_ = static_cast<std::size_t>(PutChars(gather_.get() + used_, bytes, count, *writing) -
+                                   gather_.get());
+}
+
 LaneMerger::LaneMerger(std::size_t lanes, RunOutput& output, std::size_t queue_memory)
     : lanes_(lanes), output_(output), gather_(MakeAlignedBytes(kGather)) {
   for (Lane& lane : lanes_) lane.kept = std::make_unique<SpillQueue>(queue_memory);
@@ -176,6 +209,10 @@ void LaneMerger::Drain(const std::vector<std::uint64_t>& frontiers) {
         continue;
       }
     }
+    if (lane.kept->empty() && lane.fresh[lane.segment].entries != nullptr) {
+      WriteSpan(lane, before, up_to);
+      continue;
+    }
     while (true) {
       if (!lane.ends) {
         WriteFirst(lane);
@@ -218,6 +255,35 @@ void LaneMerger::WriteGroup(std::size_t first, std::size_t end, std::uint64_t be
   }
 }
 
+void LaneMerger::WriteSpan(Lane& lane, std::uint64_t before, std::uint64_t up_to) {
+  Segment& s = lane.fresh[lane.segment];
+  const auto comes_first = [&](const RunIndexEntry& e) {
+    return e.offset < before && e.offset <= up_to;
+  };
+  // Where the lanes take turns the span is a run or two: those are looked at one by one, and
+  // only a longer span is searched for its end, in steps that double.
+  std::size_t end = s.next + 1;
+  while (end < s.count && end < s.next + 4 && comes_first(s.entries[end])) ++end;
+  if (end == s.next + 4) {
+    std::size_t step = 4;
+    while (end + step < s.count && comes_first(s.entries[end + step])) {
+      end += step;
+      step *= 2;
+    }
+    end = static_cast<std::size_t>(std::partition_point(s.entries + end,
+                                                        s.entries + std::min(end + step, s.count),
+                                                        comes_first) -
+                                   s.entries);
+  }
+  const std::size_t from = s.next == 0 ? 0 : s.entries[s.next - 1].end;
+  Put(s.base + from, s.entries[end - 1].end - from, s.writing);
+  s.next = end;
+  if (end == s.count)
+    Look(lane);
+  else
+    lane.offset = s.entries[end].offset;
+}
+
 void LaneMerger::Keep() {
   for (Lane& lane : lanes_) {
     for (; lane.segment < lane.fresh.size() && !scratch_failed_; ++lane.segment) {
@@ -243,37 +309,6 @@ void LaneMerger::Keep() {
     lane.segment = 0;
     Look(lane);
   }
-}
-
-void LaneMerger::Put(const std::uint8_t* bytes, std::size_t count) {
-  if (used_ + count <= kGather) [[likely]] {
-    std::memcpy(gather_.get() + used_, bytes, count);
-    used_ += count;
-    return;
-  }
-  Flush();
-  if (count >= kGather) {
-    if (!write_failed_ && !output_.Write(bytes, count)) write_failed_ = true;
-    return;
-  }
-  std::memcpy(gather_.get() + used_, bytes, count);
-  used_ += count;
-}
-
-void LaneMerger::Put(const std::uint8_t* bytes, std::size_t count, const CharWriting* writing) {
-  if (writing == nullptr) return Put(bytes, count);
-  // At most three bytes a character, and the four a character's write may touch.
-  const std::size_t most = 3 * count + 4;
-  if (used_ + most > kGather) Flush();
-  if (most > kGather) {
-    converted_.resize(most);
-    Put(converted_.data(),
-        static_cast<std::size_t>(PutChars(converted_.data(), bytes, count, *writing) -
-                                 converted_.data()));
-    return;
-  }
-  used_ = static_cast<std::size_t>(PutChars(gather_.get() + used_, bytes, count, *writing) -
-                                   gather_.get());
 }
 
 void LaneMerger::Flush() {

@@ -91,9 +91,12 @@ class LaneMerger {
   // Writes lanes [first, end)'s runs together, each run once per lane, while they come before
   // every other lane's: below `before` (lanes before them) and at most `up_to` (after them).
   void WriteGroup(std::size_t first, std::size_t end, std::uint64_t before, std::uint64_t up_to);
-  void Put(const std::uint8_t* bytes, std::size_t count);
+  // Writes the lane's indexed runs at offsets below `before` and at most `up_to` in one go:
+  // their bytes lie one after another in the chunk's buffer.
+  void WriteSpan(Lane& lane, std::uint64_t before, std::uint64_t up_to);
+  inline void Put(const std::uint8_t* bytes, std::size_t count);
   // The bytes, written as `writing` has them (as they are when null).
-  void Put(const std::uint8_t* bytes, std::size_t count, const CharWriting* writing);
+  inline void Put(const std::uint8_t* bytes, std::size_t count, const CharWriting* writing);
 
   std::vector<Lane> lanes_;
   RunOutput& output_;

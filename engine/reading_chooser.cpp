@@ -75,66 +75,56 @@ void ReadingChooser::Feed(const std::uint8_t* bytes, std::size_t count) {
   }
 }
 
+void ReadingChooser::Keep(const Gathered& g) {
+  possible_ = g.possible;
+  high_ = g.high;
+  letters_ = g.letters;
+  letter_chars_ = g.letter_chars;
+  start_ = g.start;
+}
+
+void ReadingChooser::FinishGathered(const Gathered& g, const std::uint8_t* bytes, std::size_t end,
+                                    bool ended) {
+  Keep(g);
+  // Its bytes whole: where they lie, or after those held.
+  const std::uint8_t* piece = bytes + g.from;
+  std::size_t n = end - g.from;
+  if (held_count_ > 0) {
+    std::memcpy(held_ + held_count_, bytes + g.from, n);
+    held_count_ += n;
+    piece = held_;
+    n = held_count_;
+  }
+  held_count_ = 0;
+  Answer(piece, n, ended);
+}
+
+void ReadingChooser::HoldGathered(const Gathered& g, const std::uint8_t* bytes, std::size_t end) {
+  Keep(g);
+  if (g.total > held_count_) {
+    std::memcpy(held_ + held_count_, bytes + g.from, end - g.from);
+    held_count_ = g.total;
+  }
+}
+
 std::size_t ReadingChooser::GatherFrom(const std::uint8_t* bytes, std::size_t i,
                                        std::size_t count) {
-  // The piece's state in locals: the bytes it reads are chars, which may alias the members.
-  std::size_t total = held_count_;  // the piece's bytes
-  unsigned possible = possible_;
-  bool high = high_, letters = letters_;
-  std::size_t letter_chars = letter_chars_;
-  std::uint64_t start = start_;
+  // The piece's state in locals, passed by value: the bytes it reads are chars, which may
+  // alias the members. Its bytes in this call begin at `from`; those of earlier calls are held.
+  Gathered g{held_count_, possible_, high_, letters_, letter_chars_, start_, i};
   const std::uint64_t at = at_;
   const std::uint8_t* const of = readings_.of.data();
-  // The piece's bytes in this call begin at `from`; those of earlier calls are held.
-  std::size_t from = i;
-  const auto keep = [&] {
-    possible_ = possible;
-    high_ = high;
-    letters_ = letters;
-    letter_chars_ = letter_chars;
-    start_ = start;
-  };
-  const auto finish = [&](std::size_t end, bool ended) {
-    keep();
-    // Its bytes whole: where they lie, or after those held.
-    const std::uint8_t* piece = bytes + from;
-    std::size_t n = end - from;
-    if (held_count_ > 0) {
-      std::memcpy(held_ + held_count_, bytes + from, n);
-      held_count_ += n;
-      piece = held_;
-      n = held_count_;
-    }
-    held_count_ = 0;
-    Answer(piece, n, ended);
-  };
-  const auto hold = [&](std::size_t end) {
-    keep();
-    if (total > held_count_) {
-      std::memcpy(held_ + held_count_, bytes + from, end - from);
-      held_count_ = total;
-    }
-  };
   std::size_t j = i;
   while (j < count) {
     // ASCII members, most of the bytes, change no reading (up to where the piece is answered).
     const std::size_t ascii = j;
-    const std::size_t stop = std::min(count, j + (kDecideBytes - total));
+    const std::size_t stop = std::min(count, j + (kDecideBytes - g.total));
     while (j < stop && bytes[j] < 0x80 && of[bytes[j]] != 0) ++j;
     if (j > ascii) {
-      if (total == 0) {
-        start = at + (ascii - i);
-        possible = kEveryReading;
-        high = letters = false;
-        letter_chars = 0;
-      }
-      letter_chars += j - ascii;
-      total += j - ascii;
-      if (total >= kDecideBytes) {
-        finish(j, false);
-        at_ = at + (j - i);
-        return j;
-      }
+      if (g.total == 0) g.Begin(at + (ascii - i), kEveryReading);
+      g.letter_chars += j - ascii;
+      g.total += j - ascii;
+      if (g.total >= kDecideBytes) break;
       if (j == count) break;
     }
     const std::uint8_t b = bytes[j];
@@ -146,7 +136,7 @@ std::size_t ReadingChooser::GatherFrom(const std::uint8_t* bytes, std::size_t i,
       const std::size_t l = readings_.LetterAt(bytes + j, count - j, char_byte);
       if (l == AutoReadings::kMoreBytes) {
         // Its bytes wait for the next ones; the piece so far is held.
-        hold(j);
+        HoldGathered(g, bytes, j);
         partial_count_ = count - j;
         std::memcpy(partial_, bytes + j, partial_count_);
         at_ = at + (j - i);
@@ -158,41 +148,38 @@ std::size_t ReadingChooser::GatherFrom(const std::uint8_t* bytes, std::size_t i,
         letter = true;
       }
     }
-    if (total > 0 && ((possible & readings) == 0 || (letters && (possible & kUtf8Reading) != 0 &&
-                                                     (readings & kUtf8Reading) == 0))) {
-      finish(j, true);
-      total = 0;
-      from = j;
+    if (g.total > 0 &&
+        ((g.possible & readings) == 0 ||
+         (g.letters && (g.possible & kUtf8Reading) != 0 && (readings & kUtf8Reading) == 0))) {
+      FinishGathered(g, bytes, j, true);
+      g.total = 0;
+      g.from = j;
     }
     if (readings == 0) {
       // No reading has it: it stands in no piece.
-      ++j;
-      from = j;
+      g.from = ++j;
       continue;
     }
-    if (total == 0) {
-      start = at + (j - i);
-      possible = readings;
-      letters = false;
-      letter_chars = 0;
-    } else {
-      possible &= readings;
-    }
-    high = true;
-    letters = letters || letter;
-    ++letter_chars;
-    total += length;
+    if (g.total == 0)
+      g.Begin(at + (j - i), readings);
+    else
+      g.possible &= readings;
+    g.high = true;
+    g.letters = g.letters || letter;
+    ++g.letter_chars;
+    g.total += length;
     j += length;
-    if (total >= kDecideBytes) {
-      finish(j, false);
-      at_ = at + (j - i);
-      return j;
-    }
+    if (g.total >= kDecideBytes) break;
   }
-  // The run goes on in the next bytes given: the piece so far is held.
-  hold(count);
-  at_ = at + (count - i);
-  return count;
+  if (g.total >= kDecideBytes) {
+    FinishGathered(g, bytes, j, false);
+  } else {
+    // The run goes on in the next bytes given: the piece so far is held.
+    HoldGathered(g, bytes, count);
+    j = count;
+  }
+  at_ = at + (j - i);
+  return j;
 }
 
 bool ReadingChooser::AnswerWhole(const std::uint8_t* bytes, std::size_t count,

@@ -73,9 +73,29 @@ class ReadingChooser {
     kNoText,     // answered as no text: its 7-bit pieces go out
   };
 
+  // The piece being gathered, as GatherFrom holds it.
+  struct Gathered {
+    std::size_t total;  // its bytes
+    unsigned possible;
+    bool high, letters;
+    std::size_t letter_chars;
+    std::uint64_t start;
+    std::size_t from;  // where its bytes of this call begin
+    void Begin(std::uint64_t offset, unsigned readings) {
+      start = offset;
+      possible = readings;
+      high = letters = false;
+      letter_chars = 0;
+    }
+  };
   // Gathers from bytes[i] on, a piece after another, while no piece is answered as long:
   // where it stopped (the count: all of them taken or held).
   std::size_t GatherFrom(const std::uint8_t* bytes, std::size_t i, std::size_t count);
+  void Keep(const Gathered& g);
+  // The piece gathered up to `end`, answered; `ended`: nothing more belongs to it.
+  void FinishGathered(const Gathered& g, const std::uint8_t* bytes, std::size_t end, bool ended);
+  // The piece gathered up to `end` held until the next bytes come.
+  void HoldGathered(const Gathered& g, const std::uint8_t* bytes, std::size_t end);
   // One character: a byte, or a UTF-8 letter's bytes, in any mode.
   void Take(const std::uint8_t* bytes, std::size_t length, unsigned readings, bool letter);
   void Gather(const std::uint8_t* bytes, std::size_t length, unsigned readings, bool letter);

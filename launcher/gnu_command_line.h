@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "launcher/argument_files.h"
@@ -50,6 +51,125 @@ const OptionRow<Options>* FindLongOption(const OptionTable<Options>& table, cons
   return nullptr;
 }
 
+// One reading of a command line: the arguments, where it stands, and the value being set.
+template <typename Options>
+class GnuCommandLine {
+ public:
+  // What an argument leaves: read on, the reading ended (--help, --version), or an error.
+  enum class Step { kOn, kEnd, kFailed };
+
+  GnuCommandLine(std::vector<std::string> args, const OptionTable<Options>& table, Options& options,
+                 std::string& error)
+      : args_(std::move(args)), table_(table), options_(options), error_(error) {}
+
+  bool Read() {
+    const bool options_end_at_operand = std::getenv("POSIXLY_CORRECT") != nullptr;
+    bool options_done = false;
+    for (i_ = 0; i_ < args_.size(); ++i_) {
+      const std::string arg = args_[i_];
+      if (options_done || arg.size() < 2 || arg[0] != '-') {
+        options_done = options_done || options_end_at_operand;
+        operand_seen_ = true;
+        if (!table_.operand(options_, arg, error_)) return false;
+        continue;
+      }
+      if (arg == "--") {
+        options_done = true;
+        continue;
+      }
+      const Step step = arg[1] == '-' ? ReadLong(arg) : ReadShortGroup(arg);
+      if (step != Step::kOn) return step == Step::kEnd;
+    }
+    return true;
+  }
+
+ private:
+  // Sets the row's value, naming the option by its long name, else as typed.
+  bool Set(const OptionRow<Options>& row, const std::string& typed) {
+    why_.clear();
+    if (row.set(options_, value_, why_)) return true;
+    const std::string name = row.long_name.empty() ? typed : std::string(row.long_name);
+    error_ = row.value_name.empty() || row.digits ? why_ : name + ": " + why_;
+    return false;
+  }
+
+  Step Failed(std::string message) {
+    error_ = std::move(message);
+    return Step::kFailed;
+  }
+
+  Step After(const OptionRow<Options>& row, const std::string& typed) {
+    if (!Set(row, typed)) return Step::kFailed;
+    return row.ends_reading ? Step::kEnd : Step::kOn;
+  }
+
+  // "--name", "--name=value" or "--name value".
+  Step ReadLong(const std::string& arg) {
+    const std::size_t eq = arg.find('=');
+    const OptionRow<Options>* row = FindLongOption(table_, arg.substr(0, eq), error_);
+    if (row == nullptr) return Step::kFailed;
+    const std::string full(row->long_name);
+    value_.clear();
+    if (row->value_name.empty()) {
+      if (eq != std::string::npos) return Failed(full + " takes no value");
+    } else if (eq != std::string::npos) {
+      value_ = arg.substr(eq + 1);
+    } else if (i_ + 1 < args_.size()) {
+      value_ = args_[++i_];
+    } else {
+      return Failed(full + " needs a value");
+    }
+    return After(*row, full);
+  }
+
+  const OptionRow<Options>* ShortRow(char letter) const {
+    const bool digit = letter >= '0' && letter <= '9';
+    for (const OptionRow<Options>& candidate : table_.rows)
+      if ((candidate.short_name != 0 && candidate.short_name == letter) ||
+          (candidate.digits && digit))
+        return &candidate;
+    return nullptr;
+  }
+
+  // A group of short options; the digits among them make one option of the argument.
+  Step ReadShortGroup(const std::string& arg) {
+    const OptionRow<Options>* digits_row = nullptr;
+    for (std::size_t at = 1; at < arg.size(); ++at) {
+      const std::string typed = std::string("-") + arg[at];
+      const OptionRow<Options>* row = ShortRow(arg[at]);
+      if (row == nullptr) return Failed("unknown option " + typed);
+      if (row->digits) {
+        digits_row = row;
+        continue;
+      }
+      value_.clear();
+      const bool takes_value = !row->value_name.empty();
+      if (takes_value) {
+        if (at + 1 < arg.size())
+          value_ = arg.substr(at + 1);
+        else if (i_ + 1 < args_.size())
+          value_ = args_[++i_];
+        else
+          return Failed(typed + " needs a value");
+      }
+      if (const Step step = After(*row, typed); step != Step::kOn) return step;
+      if (takes_value) break;
+    }
+    if (digits_row == nullptr) return Step::kOn;
+    const bool alone = arg.find_first_not_of("0123456789", 1) == std::string::npos;
+    value_ = alone && !operand_seen_ ? arg.substr(1) : arg;
+    return Set(*digits_row, arg) ? Step::kOn : Step::kFailed;
+  }
+
+  std::vector<std::string> args_;
+  const OptionTable<Options>& table_;
+  Options& options_;
+  std::string& error_;
+  std::size_t i_ = 0;
+  bool operand_seen_ = false;
+  std::string value_, why_;
+};
+
 // Reads the command line into `options`, argument by argument, as above. False at the first
 // bad argument, with the message (no program name, no line end) in `error`.
 template <typename Options>
@@ -57,98 +177,7 @@ bool ReadGnuCommandLine(int argc, char** argv, const OptionTable<Options>& table
                         std::string& error) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!ExpandArgumentFiles(args, error)) return false;
-  const bool options_end_at_operand = std::getenv("POSIXLY_CORRECT") != nullptr;
-  bool options_done = false, operand_seen = false;
-  std::string value, why;
-  // Sets the row's value, naming the option by its long name, else as typed.
-  const auto set = [&](const OptionRow<Options>& row, const std::string& typed) {
-    why.clear();
-    if (row.set(options, value, why)) return true;
-    const std::string name = row.long_name.empty() ? typed : std::string(row.long_name);
-    error = row.value_name.empty() || row.digits ? why : name + ": " + why;
-    return false;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string arg = args[i];
-    if (options_done || arg.size() < 2 || arg[0] != '-') {
-      options_done = options_done || options_end_at_operand;
-      operand_seen = true;
-      if (!table.operand(options, arg, error)) return false;
-      continue;
-    }
-    if (arg == "--") {
-      options_done = true;
-      continue;
-    }
-    if (arg[1] == '-') {
-      const std::size_t eq = arg.find('=');
-      const std::string name = arg.substr(0, eq);
-      const OptionRow<Options>* row = FindLongOption(table, name, error);
-      if (row == nullptr) return false;
-      const std::string full(row->long_name);
-      value.clear();
-      if (row->value_name.empty()) {
-        if (eq != std::string::npos) {
-          error = full + " takes no value";
-          return false;
-        }
-      } else if (eq != std::string::npos) {
-        value = arg.substr(eq + 1);
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        error = full + " needs a value";
-        return false;
-      }
-      if (!set(*row, full)) return false;
-      if (row->ends_reading) return true;
-      continue;
-    }
-    // A group of short options; the digits among them make one option of the argument.
-    const OptionRow<Options>* digits_row = nullptr;
-    for (std::size_t at = 1; at < arg.size(); ++at) {
-      const char letter = arg[at];
-      const std::string typed = std::string("-") + letter;
-      const OptionRow<Options>* row = nullptr;
-      for (const OptionRow<Options>& candidate : table.rows) {
-        const bool digit = letter >= '0' && letter <= '9';
-        if ((candidate.short_name != 0 && candidate.short_name == letter) ||
-            (candidate.digits && digit)) {
-          row = &candidate;
-          break;
-        }
-      }
-      if (row == nullptr) {
-        error = "unknown option " + typed;
-        return false;
-      }
-      if (row->digits) {
-        digits_row = row;
-        continue;
-      }
-      value.clear();
-      const bool takes_value = !row->value_name.empty();
-      if (takes_value) {
-        if (at + 1 < arg.size()) {
-          value = arg.substr(at + 1);
-        } else if (i + 1 < args.size()) {
-          value = args[++i];
-        } else {
-          error = typed + " needs a value";
-          return false;
-        }
-      }
-      if (!set(*row, typed)) return false;
-      if (row->ends_reading) return true;
-      if (takes_value) break;
-    }
-    if (digits_row != nullptr) {
-      const bool alone = arg.find_first_not_of("0123456789", 1) == std::string::npos;
-      value = alone && !operand_seen ? arg.substr(1) : arg;
-      if (!set(*digits_row, arg)) return false;
-    }
-  }
-  return true;
+  return GnuCommandLine<Options>(std::move(args), table, options, error).Read();
 }
 
 }  // namespace launcher

@@ -429,10 +429,14 @@ bool LinesOptionsAgree(const ScanOptions& o, std::string& error) {
                       : o.given.output_encoding          ? "--output-encoding"
                                                          : nullptr;
   if (given == nullptr) return true;
+  const bool encoding =
+      o.lines.print_encoding && o.lines.radix == LinesRadix::kNone && !o.lines.print_name;
   error = std::string(given) + " is for --format lines (" +
-          (o.format == ScanFormat::kReport
-               ? "the report is code page 866 and names each file in its header)"
-               : "JSON Lines give every run's file and offset, in UTF-8)");
+          (o.format == ScanFormat::kReport ? "the report is code page 866 and names each file "
+                                             "in its header)"
+           : encoding                      ? "JSON Lines give every run's encoding)"
+                                           : "JSON Lines give every run's file and offset, in "
+                                             "UTF-8)");
   return false;
 }
 

@@ -95,11 +95,12 @@ constexpr Row kRows[] = {
              "and output are terminals)",
      .set = ChooseFrontEnd<FrontEndChoice::kTerminal>},
     {.long_name = "--window",
-     .help = "show the VGA screen in a desktop window; --scale N (1 to 4) sizes it",
+     .help = "show the VGA screen in a desktop window; --scale N (1 to 4) sizes it,\n"
+             "by default 2 (a 1280x960 window), or 1 where the desktop is smaller",
      .set = ChooseFrontEnd<FrontEndChoice::kWindow>},
     {.long_name = "--scale",
      .value_name = "N",
-     .help = "the window's scale, 1 to 4 (default: the largest of 1 and 2 that fits)",
+     .help = "the window's scale, 1 to 4 (default: 2 where the desktop has room, else 1)",
      .set =
          [](TolvernOptions& o, const std::string& v, std::string& why) {
            long n;

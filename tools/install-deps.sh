@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need. As root the missing ones are
-# installed with apt-get; otherwise the apt-get line to run is printed and the script fails.
+# installed with apt-get; otherwise the apt-get line to run as root is printed (a machine may
+# have no sudo) and the script fails.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libpng-dev binutils
@@ -18,7 +19,7 @@ if [ "$(id -u)" -eq 0 ]; then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 else
-  echo "Missing Debian packages. Install them with:" >&2
-  echo "  sudo apt-get install ${missing[*]}" >&2
+  echo "Missing Debian packages. Install them as root with:" >&2
+  echo "  apt-get install ${missing[*]}" >&2
   exit 1
 fi

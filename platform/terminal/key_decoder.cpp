@@ -176,6 +176,99 @@ constexpr std::size_t kMaxSequence = 32;
 
 }  // namespace
 
+// The byte after an Esc: a sequence begins, or the Esc stands alone or as Alt.
+void KeyDecoder::AfterEscape(std::uint8_t byte, std::vector<KeyStroke>& keys) {
+  if (byte == '[') {
+    state_ = State::kCsi;
+    params_.clear();
+  } else if (byte == 'O') {
+    state_ = State::kSs3;
+    params_.clear();
+  } else if (byte == 0x1B) {
+    SequenceKey(kEsc, keys);  // the first of two Escs; the second waits
+  } else if (byte < 0x20 || byte == 0x7F) {
+    SequenceKey(kEsc, keys);
+    state_ = State::kGround;
+    Ground(byte, keys);
+  } else if (byte < 0x80) {
+    state_ = State::kGround;  // an Alt chord
+  } else {
+    state_ = State::kGround;
+    drop_next_ = true;  // Alt with a non-ASCII character
+    Ground(byte, keys);
+  }
+}
+
+// A byte of a control sequence (Esc [).
+void KeyDecoder::InCsi(std::uint8_t byte, std::vector<KeyStroke>& keys) {
+  if (params_.empty() && byte == '[') {
+    state_ = State::kLinuxFkey;
+  } else if (byte >= 0x30 && byte <= 0x3F) {
+    params_ += static_cast<char>(byte);
+    if (params_.size() > kMaxSequence) state_ = State::kCsiSkip;
+  } else if (byte == '$' || (byte >= 0x40 && byte <= 0x7E)) {
+    state_ = State::kGround;
+    FinishCsi(byte, keys);
+  } else if (byte >= 0x20 && byte <= 0x2F) {
+    params_ += static_cast<char>(byte);  // intermediates: no key of ours has them
+    if (params_.size() > kMaxSequence) state_ = State::kCsiSkip;
+  } else {
+    state_ = State::kGround;  // broken off: the byte stands by itself
+    Ground(byte, keys);
+  }
+}
+
+// A control sequence too long for any key, skipped to its end.
+void KeyDecoder::SkippingCsi(std::uint8_t byte, std::vector<KeyStroke>& keys) {
+  if (byte >= 0x40 && byte <= 0x7E) {
+    state_ = State::kGround;
+  } else if (byte < 0x20 || byte >= 0x7F) {
+    state_ = State::kGround;
+    Ground(byte, keys);
+  }
+}
+
+// The byte after the Linux console's Esc [ [.
+void KeyDecoder::InLinuxFkey(std::uint8_t byte, std::vector<KeyStroke>& keys) {
+  state_ = State::kGround;
+  if (byte >= 'A' && byte <= 'E') {
+    SequenceKey(FunctionKey(byte - 'A' + 1, Modifier::kNone), keys);
+  } else if (byte < 0x20 || byte >= 0x7F) {
+    Ground(byte, keys);
+  }
+}
+
+// A byte of an SS3 sequence (Esc O).
+void KeyDecoder::InSs3(std::uint8_t byte, std::vector<KeyStroke>& keys) {
+  if (byte >= '0' && byte <= '9' && params_.size() < 4) {
+    params_ += static_cast<char>(byte);
+  } else if (byte >= 0x40 && byte <= 0x7E) {
+    state_ = State::kGround;
+    FinishSs3(byte, keys);
+  } else {
+    state_ = State::kGround;
+    Ground(byte, keys);
+  }
+}
+
+// A continuation byte of a UTF-8 character, or the byte that breaks it off.
+void KeyDecoder::InUtf8(std::uint8_t byte, std::vector<KeyStroke>& keys) {
+  if ((byte & 0xC0) == 0x80) {
+    utf8_cp_ = (utf8_cp_ << 6) | (byte & 0x3F);
+    if (--utf8_left_ == 0) {
+      state_ = State::kGround;
+      const bool valid =
+          utf8_cp_ >= utf8_min_ && utf8_cp_ <= 0x10FFFF && (utf8_cp_ < 0xD800 || utf8_cp_ > 0xDFFF);
+      if (valid) Character(utf8_cp_, keys);
+      drop_next_ = false;
+    }
+  } else {
+    state_ = State::kGround;  // a broken character is dropped
+    drop_next_ = false;
+    Ground(byte, keys);
+  }
+}
+
 void KeyDecoder::Feed(std::string_view bytes, std::vector<KeyStroke>& keys) {
   for (const char c : bytes) {
     const auto byte = static_cast<std::uint8_t>(c);
@@ -184,85 +277,22 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<KeyStroke>& keys) {
         Ground(byte, keys);
         break;
       case State::kEscape:
-        if (byte == '[') {
-          state_ = State::kCsi;
-          params_.clear();
-        } else if (byte == 'O') {
-          state_ = State::kSs3;
-          params_.clear();
-        } else if (byte == 0x1B) {
-          SequenceKey(kEsc, keys);  // the first of two Escs; the second waits
-        } else if (byte < 0x20 || byte == 0x7F) {
-          SequenceKey(kEsc, keys);
-          state_ = State::kGround;
-          Ground(byte, keys);
-        } else if (byte < 0x80) {
-          state_ = State::kGround;  // an Alt chord
-        } else {
-          state_ = State::kGround;
-          drop_next_ = true;  // Alt with a non-ASCII character
-          Ground(byte, keys);
-        }
+        AfterEscape(byte, keys);
         break;
       case State::kCsi:
-        if (params_.empty() && byte == '[') {
-          state_ = State::kLinuxFkey;
-        } else if (byte >= 0x30 && byte <= 0x3F) {
-          params_ += static_cast<char>(byte);
-          if (params_.size() > kMaxSequence) state_ = State::kCsiSkip;
-        } else if (byte == '$' || (byte >= 0x40 && byte <= 0x7E)) {
-          state_ = State::kGround;
-          FinishCsi(byte, keys);
-        } else if (byte >= 0x20 && byte <= 0x2F) {
-          params_ += static_cast<char>(byte);  // intermediates: no key of ours has them
-          if (params_.size() > kMaxSequence) state_ = State::kCsiSkip;
-        } else {
-          state_ = State::kGround;  // broken off: the byte stands by itself
-          Ground(byte, keys);
-        }
+        InCsi(byte, keys);
         break;
       case State::kCsiSkip:
-        if (byte >= 0x40 && byte <= 0x7E) {
-          state_ = State::kGround;
-        } else if (byte < 0x20 || byte >= 0x7F) {
-          state_ = State::kGround;
-          Ground(byte, keys);
-        }
+        SkippingCsi(byte, keys);
         break;
       case State::kLinuxFkey:
-        state_ = State::kGround;
-        if (byte >= 'A' && byte <= 'E') {
-          SequenceKey(FunctionKey(byte - 'A' + 1, Modifier::kNone), keys);
-        } else if (byte < 0x20 || byte >= 0x7F) {
-          Ground(byte, keys);
-        }
+        InLinuxFkey(byte, keys);
         break;
       case State::kSs3:
-        if (byte >= '0' && byte <= '9' && params_.size() < 4) {
-          params_ += static_cast<char>(byte);
-        } else if (byte >= 0x40 && byte <= 0x7E) {
-          state_ = State::kGround;
-          FinishSs3(byte, keys);
-        } else {
-          state_ = State::kGround;
-          Ground(byte, keys);
-        }
+        InSs3(byte, keys);
         break;
       case State::kUtf8:
-        if ((byte & 0xC0) == 0x80) {
-          utf8_cp_ = (utf8_cp_ << 6) | (byte & 0x3F);
-          if (--utf8_left_ == 0) {
-            state_ = State::kGround;
-            const bool valid = utf8_cp_ >= utf8_min_ && utf8_cp_ <= 0x10FFFF &&
-                               (utf8_cp_ < 0xD800 || utf8_cp_ > 0xDFFF);
-            if (valid) Character(utf8_cp_, keys);
-            drop_next_ = false;
-          }
-        } else {
-          state_ = State::kGround;  // a broken character is dropped
-          drop_next_ = false;
-          Ground(byte, keys);
-        }
+        InUtf8(byte, keys);
         break;
     }
   }

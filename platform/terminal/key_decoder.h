@@ -43,6 +43,12 @@ class KeyDecoder {
   };
 
   void Ground(std::uint8_t byte, std::vector<KeyStroke>& keys);
+  void AfterEscape(std::uint8_t byte, std::vector<KeyStroke>& keys);
+  void InCsi(std::uint8_t byte, std::vector<KeyStroke>& keys);
+  void SkippingCsi(std::uint8_t byte, std::vector<KeyStroke>& keys);
+  void InLinuxFkey(std::uint8_t byte, std::vector<KeyStroke>& keys);
+  void InSs3(std::uint8_t byte, std::vector<KeyStroke>& keys);
+  void InUtf8(std::uint8_t byte, std::vector<KeyStroke>& keys);
   void Control(std::uint8_t byte, std::vector<KeyStroke>& keys);
   void Character(char32_t cp, std::vector<KeyStroke>& keys);
   void FinishCsi(std::uint8_t final_byte, std::vector<KeyStroke>& keys);

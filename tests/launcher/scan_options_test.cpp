@@ -340,6 +340,8 @@ TEST(ScanOptions, RefusesWithItsMessage) {
       {{"--format=json", "-f", "a.bin"},
        "--print-file-name is for --format lines (JSON Lines give every run's file and "
        "offset, in UTF-8)"},
+      {{"--format=json", "-e", "auto", "--print-encoding", "a.bin"},
+       "--print-encoding is for --format lines (JSON Lines give every run's encoding)"},
       {{"--format=json", "-s", ":", "a.bin"},
        "--output-separator is for --format lines (JSON Lines give every run's file and "
        "offset, in UTF-8)"},

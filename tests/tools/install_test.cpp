@@ -53,6 +53,45 @@ std::set<std::string> OptionsOf(const std::string& help) {
   return options;
 }
 
+// What a build links: the outputs of its commands that are neither objects nor libraries.
+std::set<std::string> LinkedPrograms(const std::string& commands) {
+  std::set<std::string> programs;
+  const std::regex output(R"(-o (\S+))");
+  for (auto it = std::sregex_iterator(commands.begin(), commands.end(), output);
+       it != std::sregex_iterator(); ++it) {
+    const std::string path = (*it)[1].str();
+    if (!path.ends_with(".o") && !path.ends_with(".a")) programs.insert(path);
+  }
+  return programs;
+}
+
+// The README's install recipe, configured as it stands there in a scratch tree, builds the
+// three programs and their pages and nothing of the tests or the benchmarks.
+TEST_F(InstallTest, TheReadmesRecipeBuildsNoTest) {
+  const std::string readme = ReadHostFile(fs::path(TOLVERN_SOURCE_DIR) / "README.md");
+  const std::string start = "```\ncmake -S . -B build/release ";
+  const std::size_t begin = readme.find(start);
+  ASSERT_NE(begin, std::string::npos) << "no install recipe in the README";
+  const std::string configure = readme.substr(begin + 4, readme.find('\n', begin + 4) - begin - 4);
+  const fs::path build = scratch_.path() / "build";
+  ASSERT_EQ(Shell("cd " + Quoted(TOLVERN_SOURCE_DIR) + " && " +
+                  std::regex_replace(configure, std::regex(R"(-B build/release)"),
+                                     "-B " + Quoted(build.string()))),
+            0)
+      << configure << "\n"
+      << Err();
+  ASSERT_EQ(Shell("ninja -C " + Quoted(build.string()) + " -t commands all"), 0) << Err();
+  const std::string commands = Out();
+  EXPECT_EQ(LinkedPrograms(commands),
+            (std::set<std::string>{"mains/tolvern", "mains/tolvern-scan", "mains/tolvern-window"}));
+  EXPECT_NE(commands.find("tolvern-scan.1"), std::string::npos) << "no manual page is built";
+  for (const char* part : {"tests/", "bench/", "gtest"})
+    EXPECT_EQ(commands.find(part), std::string::npos) << part;
+  // The same commands of this build, with the tests on, link them.
+  ASSERT_EQ(Shell("ninja -C " + Quoted(TOLVERN_BUILD_DIR) + " -t commands all"), 0) << Err();
+  EXPECT_GT(LinkedPrograms(Out()).size(), 10u);
+}
+
 TEST_F(InstallTest, InstallsBothProgramsWithManualPages) {
   const fs::path prefix = scratch_.path() / "prefix";
   ASSERT_EQ(Shell("cmake --install " + Quoted(TOLVERN_BUILD_DIR) + " --prefix " +

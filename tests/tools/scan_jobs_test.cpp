@@ -128,16 +128,16 @@ TEST_F(ScanJobsTest, ShardsRunByGnuParallelAddUpToTheWholeReport) {
   EXPECT_TRUE(ReadHostFile(dir_ / "joined.rep") == ReadHostFile(dir_ / "whole.rep"));
 }
 
-// The README's recipe for GNU parallel, as it stands there: its shards put together are the
-// whole report, for an empty file too, whose header only the open-ended last shard can give.
-TEST_F(ScanJobsTest, TheReadmesShardRecipeGivesTheWholeReportEvenOfAnEmptyFile) {
+// The options page's recipe for GNU parallel, as it stands there: its shards put together are
+// the whole report, for an empty file too, whose header only the open-ended last shard can give.
+TEST_F(ScanJobsTest, TheDocumentedShardRecipeGivesTheWholeReportEvenOfAnEmptyFile) {
   if (Shell("command -v parallel").code != 0) GTEST_SKIP() << "GNU parallel is not installed";
-  const std::string readme = ReadHostFile(fs::path(TOLVERN_SOURCE_DIR) / "README.md");
-  const std::size_t begin = readme.find("```\nf=dump.bin; size=");
-  ASSERT_NE(begin, std::string::npos) << "no recipe in the README";
-  const std::size_t end = readme.find("```", begin + 3);
+  const std::string page = ReadHostFile(fs::path(TOLVERN_SOURCE_DIR) / "docs/options.md");
+  const std::size_t begin = page.find("```\nf=dump.bin; size=");
+  ASSERT_NE(begin, std::string::npos) << "no recipe in docs/options.md";
+  const std::size_t end = page.find("```", begin + 3);
   ASSERT_NE(end, std::string::npos);
-  const std::string recipe = readme.substr(begin + 4, end - begin - 4);
+  const std::string recipe = page.substr(begin + 4, end - begin - 4);
   ASSERT_NE(recipe.find("parallel -k"), std::string::npos) << recipe;
   fs::create_directory(dir_ / "bin");
   fs::create_symlink(TOLVERN_SCAN_PATH, dir_ / "bin" / "tolvern-scan");
