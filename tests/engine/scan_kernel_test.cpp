@@ -176,6 +176,15 @@ constexpr char32_t kExtendedAndNear[] = {
     0x400, 0x40F, 0x450, 0x45F, 0x48F, 0x492, 0x4BF, 0x4C0, 0x2115, 0x2117, 0x0116, 0x1116, 0x2016,
 };
 
+// A letter of kExtendedAndNear (two or three bytes) in UTF-8.
+std::vector<std::uint8_t> Utf8Bytes(char32_t c) {
+  if (c < 0x800)
+    return {static_cast<std::uint8_t>(0xC0 | c >> 6), static_cast<std::uint8_t>(0x80 | (c & 0x3F))};
+  return {static_cast<std::uint8_t>(0xE0 | c >> 12),
+          static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F)),
+          static_cast<std::uint8_t>(0x80 | (c & 0x3F))};
+}
+
 // Bytes where every encoding has characters and broken ones: UTF-8 letters (whole and cut),
 // the extended ones and their neighbours in UTF-8 (whole and cut) and as UTF-16 units, UTF-16
 // units of both orders, the 8-bit code pages' letters, every byte value. One piece in
@@ -189,15 +198,7 @@ std::vector<std::uint8_t> EncodedBytes(std::size_t size, unsigned seed, unsigned
     const char32_t near = kExtendedAndNear[rng() % std::size(kExtendedAndNear)];
     switch (rng() % extended_one_in == 0 ? 4 + rng() % 2 : 0) {
       case 4: {  // in UTF-8, now and then cut short
-        std::vector<std::uint8_t> form;
-        if (near < 0x800) {
-          form = {static_cast<std::uint8_t>(0xC0 | near >> 6),
-                  static_cast<std::uint8_t>(0x80 | (near & 0x3F))};
-        } else {
-          form = {static_cast<std::uint8_t>(0xE0 | near >> 12),
-                  static_cast<std::uint8_t>(0x80 | (near >> 6 & 0x3F)),
-                  static_cast<std::uint8_t>(0x80 | (near & 0x3F))};
-        }
+        std::vector<std::uint8_t> form = Utf8Bytes(near);
         if (rng() % 5 == 0) form.resize(1 + rng() % (form.size() - 1));
         bytes.insert(bytes.end(), form.begin(), form.end());
         continue;
@@ -244,15 +245,7 @@ std::vector<std::uint8_t> PlacedText() {
   std::vector<char32_t> chars(std::begin(kExtendedAndNear), std::end(kExtendedAndNear));
   chars.insert(chars.end(), {U'А', U'я'});
   for (const char32_t c : chars) {
-    std::vector<std::uint8_t> utf8;
-    if (c < 0x800) {
-      utf8 = {static_cast<std::uint8_t>(0xC0 | c >> 6),
-              static_cast<std::uint8_t>(0x80 | (c & 0x3F))};
-    } else {
-      utf8 = {static_cast<std::uint8_t>(0xE0 | c >> 12),
-              static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F)),
-              static_cast<std::uint8_t>(0x80 | (c & 0x3F))};
-    }
+    const std::vector<std::uint8_t> utf8 = Utf8Bytes(c);
     for (std::size_t cut = 1; cut <= utf8.size(); ++cut)
       pieces.emplace_back(utf8.begin(), utf8.begin() + static_cast<long>(cut));
     const auto high = static_cast<std::uint8_t>(c >> 8), low = static_cast<std::uint8_t>(c);
