@@ -386,6 +386,42 @@ TEST_F(TextScanTest, SeveralEncodingsComeInOrderOfOffset) {
   }
 }
 
+// The large writes of a scan come from buffers on a 64-byte boundary, as the reads go into
+// them: this processor's copies (the kernel's and memcpy's) run at a fraction of their speed
+// between buffers that lie differently within a cache line. Whatever the jobs, format or list
+// of encodings, every write of a few kilobytes starts on a line.
+TEST_F(TextScanTest, LargeWritesStartOnACacheLine) {
+  class AddressOutput final : public RunOutput {
+   public:
+    bool Write(const std::uint8_t* bytes, std::size_t count) override {
+      if (count >= 4096) {
+        ++large;
+        if (reinterpret_cast<std::uintptr_t>(bytes) % 64 != 0) ++misaligned;
+      }
+      return true;
+    }
+    int large = 0, misaligned = 0;
+  };
+  WriteHostFile(dir_ / "SRC.BIN", MixedSource(Encoding::kCp1251, 3 << 20, 70));
+  const std::vector<std::vector<Encoding>> lists = {
+      {Encoding::kCp866}, {Encoding::kCp1251, Encoding::kKoi8R, Encoding::kUtf8}};
+  for (const auto& list : lists) {
+    for (const FormatChoice& f : {kFormats[0], kFormats[1], kFormats[5]}) {
+      for (const unsigned jobs : {1u, 4u}) {
+        ScanPlan plan;
+        plan.jobs = jobs;
+        const TextScan scan = Scan(list, f, kAllClasses, 4, plan);
+        ByteSource source;
+        ASSERT_TRUE(source.OpenSource(scan.settings));
+        AddressOutput out;
+        ASSERT_TRUE(WriteSourceRuns(scan, source, out, {}).ok());
+        EXPECT_GT(out.large, 0) << f.name << " " << list.size() << " jobs " << jobs;
+        EXPECT_EQ(out.misaligned, 0) << f.name << " " << list.size() << " jobs " << jobs;
+      }
+    }
+  }
+}
+
 // A run far longer than the memory a waiting encoding's runs may take: the runs of the others
 // behind it are put aside and come out whole and in order.
 TEST_F(TextScanTest, RunsBehindALongRunComeOutWhole) {
