@@ -116,10 +116,14 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
 elif command -v setpriv >/dev/null && [ -n "$(getent passwd nobody)" ]; then
   chmod 755 "$scratch"
+  # nobody reads the script from the scratch directory: the checkout may lie in a directory
+  # only its owner can enter (a clone in a home directory, or under mktemp -d).
+  cp "$1" "$scratch/build_inputs.sh"
+  chmod 644 "$scratch/build_inputs.sh"
   chmod 000 "$tree/engine"
   nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups bash -c ". '$1'; SourceState '$tree'"; }
-  a="$(nobody "$1")"
-  b="$(nobody "$1")"
+  a="$(nobody "$scratch/build_inputs.sh")"
+  b="$(nobody "$scratch/build_inputs.sh")"
   chmod 755 "$tree/engine"
   if [ "$a" = "$b" ] || [ -z "$a" ]; then
     echo "FAIL an unreadable directory: the same state twice"
