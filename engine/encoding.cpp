@@ -145,10 +145,11 @@ bool ParseEncodingList(std::string_view list, std::vector<Encoding>& encodings,
   }
 }
 
-std::string NearestEncodingName(std::string_view name) {
+std::string NearestEncodingName(std::string_view name,
+                                std::initializer_list<std::string_view> also) {
   const std::string folded = Folded(name);
   std::size_t best = std::string::npos;
-  const char* nearest = "";
+  std::string_view nearest;
   for (const EncodingInfo& info : Table()) {
     std::size_t distance = EditDistance(folded, Folded(info.name));
     for (const std::string_view alias : info.aliases)
@@ -158,8 +159,15 @@ std::string NearestEncodingName(std::string_view name) {
       nearest = info.name;
     }
   }
+  for (const std::string_view other : also) {
+    const std::size_t distance = EditDistance(folded, Folded(other));
+    if (distance < best) {
+      best = distance;
+      nearest = other;
+    }
+  }
   // Near: a slip of a letter or two, not a different name.
-  return best <= std::max<std::size_t>(1, folded.size() / 4) ? nearest : "";
+  return best <= std::max<std::size_t>(1, folded.size() / 4) ? std::string(nearest) : "";
 }
 
 std::string EncodingNames() {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,8 +70,10 @@ bool EncodingByName(std::string_view name, Encoding& encoding);
 // for an empty list or an unknown name, which goes to `unknown` ("" for an empty item).
 bool ParseEncodingList(std::string_view list, std::vector<Encoding>& encodings,
                        std::string& unknown);
-// The canonical name nearest to `name` (for "did you mean"), or "" when none is near.
-std::string NearestEncodingName(std::string_view name);
+// The canonical name nearest to `name` (for "did you mean"), or "" when none is near; `also`:
+// other names the caller takes (auto).
+std::string NearestEncodingName(std::string_view name,
+                                std::initializer_list<std::string_view> also = {});
 // Every canonical name, comma-separated, for messages: "cp866, cp1251, ...".
 std::string EncodingNames();
 

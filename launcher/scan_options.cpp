@@ -87,12 +87,12 @@ bool SetEncodings(ScanOptions& o, const std::string& v, std::string& why) {
     return false;
   }
   if (!ParseEncodingList(v, encodings, unknown)) {
-    const std::string nearest = NearestEncodingName(unknown);
+    const std::string nearest = NearestEncodingName(unknown, {"auto"});
     const std::string reason =
         (unknown.empty() ? "an empty name in '" + v + "'"
                          : "unknown encoding '" + unknown + "'" +
                                (nearest.empty() ? "" : "; did you mean " + nearest + "?")) +
-        " (use " + EncodingNames() + ", strings' letters s S l b L B, or a comma list)";
+        " (use " + EncodingNames() + ", strings' letters s S l b L B, a comma list, or auto)";
     if (v.size() != 1) {
       why = reason;
       return false;

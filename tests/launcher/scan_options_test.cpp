@@ -228,7 +228,7 @@ TEST(ScanOptions, RefusesWithItsMessage) {
   const std::string encodings =
       " (use cp866, cp1251, koi8-r, koi8-u, iso-8859-5, mac-cyrillic, utf-8, utf-16le, utf-16be, "
       "utf-32le, utf-32be, ascii, 8bit, ascii16le, ascii16be, ascii32le, ascii32be, strings' "
-      "letters s S l b L B, or a comma list)";
+      "letters s S l b L B, a comma list, or auto)";
   const std::string hex = "FIRST-LAST with 1 to 4 hex digits each (e.g. A000-AFFF), not '";
   const std::string classes =
       "' (use latin, cyrillic, space, digits, punct, printable, whitespace, extended, all or "
@@ -318,6 +318,7 @@ TEST(ScanOptions, RefusesWithItsMessage) {
       {{"-e", "windows1252"},
        "--encoding: unknown encoding 'windows1252'; did you mean cp1251?" + encodings},
       {{"-e", "q"}, "--encoding: unknown encoding 'q'" + encodings},
+      {{"-e", "Autp"}, "--encoding: unknown encoding 'Autp'; did you mean auto?" + encodings},
       // strings refuses more than one letter at once, whatever -U says.
       {{"-e", "ll", "-Ux"}, "--encoding: unknown encoding 'll'" + encodings},
       {{"--encoding", "cp866,"}, "--encoding: an empty name in 'cp866,'" + encodings},
