@@ -5,9 +5,9 @@
       Runs the shell commands in DIR in turns, one warm-up round and ROUNDS timed ones, and
       keeps each one's seconds round by round in TIMES. Every run starts after a sync, with
       the outputs before it on the disk; FRESH=1 also removes NAME.out, untimed, first.
-  paired_rounds.py show TIMES FIGURES LABEL BYTES SPEC...
-      Prints the medians of TIMES, and for each SPEC A/B the median of the round-by-round
-      ratios A/B, appending them to FIGURES under LABEL. A SPEC NAME=A+B+... first adds the
+  paired_rounds.py show TIMES FIGURES LABEL BYTES COMPARISON...
+      Prints the medians of TIMES, and for each COMPARISON A/B the median of the round-by-round
+      ratios A/B, appending them to FIGURES under LABEL. A COMPARISON NAME=A+B+... first adds the
       named series up round by round (a floor made of a read and a write, or several runs
       against one).
   paired_rounds.py table FIGURES
@@ -47,16 +47,16 @@ def run(times_path, work, rounds, fresh, named):
         json.dump(times, f)
 
 
-def show(times_path, figures_path, label, size, specs):
+def show(times_path, figures_path, label, size, comparisons):
     with open(times_path) as f:
         times = json.load(f)
     ratios = []
-    for spec in specs:
-        if "=" in spec:
-            name, parts = spec.split("=", 1)
+    for comparison in comparisons:
+        if "=" in comparison:
+            name, parts = comparison.split("=", 1)
             times[name] = [sum(t) for t in zip(*(times[p] for p in parts.split("+")))]
         else:
-            ratios.append(spec.split("/"))
+            ratios.append(comparison.split("/"))
     mb = int(size) / 1e6
     for name, series in times.items():
         med = statistics.median(series)

@@ -135,13 +135,13 @@ add() {  # name, shell line
 # A scan writing NAME.out, its format and encodings named (their defaults differ between
 # formats and change); with a baseline, the baseline's same run right after it, and their
 # ratio.
-base_specs=()
+base_comparisons=()
 add_scan() {  # name, jobs, format, encodings, source
   local options="--jobs $2 --format $3 --encoding $4 $scan_args"
   add "$1" "exec '$scan' $options --report $1.out $5"
   if [ -n "$baseline" ]; then
     add "base-$1" "exec '$baseline' $options --report base-$1.out $5"
-    base_specs+=("$1/base-$1")
+    base_comparisons+=("$1/base-$1")
   fi
 }
 # The floor's two halves: the source read to a null device, an output copied to NAME.out.
@@ -153,11 +153,11 @@ add_write() {  # name, the output to copy (written earlier in the round)
 }
 # Runs the part's commands in turns and prints its figures, kept under LABEL for the table;
 # fresh=1 has each command write a new file.
-measure() {  # label, source bytes, specs for paired_rounds.py show...
+measure() {  # label, source bytes, comparisons for paired_rounds.py show...
   python3 "$paired" run "$work/times" "$work" "$rounds" "${fresh:-0}" "${runs[@]}"
-  python3 "$paired" show "$work/times" "$figures" "$1" "$2" "${@:3}" "${base_specs[@]}"
+  python3 "$paired" show "$work/times" "$figures" "$1" "$2" "${@:3}" "${base_comparisons[@]}"
   runs=()
-  base_specs=()
+  base_comparisons=()
 }
 same() {  # output, output, what differs
   cmp -s "$work/$1" "$work/$2" || { echo "$3" >&2; exit 1; }
@@ -200,7 +200,7 @@ fi
 if section encoding-list; then
 for corpus in $corpora; do
   echo "== $corpus, 256 MiB, $rounds rounds: --encoding cp1251,koi8-r,utf-8 against each alone"
-  specs=(floor=read+write)
+  comparisons=(floor=read+write)
   for j in 1 8; do
     add_scan list-j$j $j report cp1251,koi8-r,utf-8 "$corpus.bin"
     if [ $j = 1 ]; then
@@ -210,10 +210,10 @@ for corpus in $corpora; do
     for e in cp1251 koi8-r utf-8; do
       add_scan $e-j$j $j report $e "$corpus.bin"
     done
-    specs+=("singles-j$j=cp1251-j$j+koi8-r-j$j+utf-8-j$j" "list-j$j/singles-j$j" "list-j$j/floor")
+    comparisons+=("singles-j$j=cp1251-j$j+koi8-r-j$j+utf-8-j$j" "list-j$j/singles-j$j" "list-j$j/floor")
   done
   add_scan cp866-j1 1 report cp866 "$corpus.bin"
-  measure "$corpus encoding list" $((256 * mib)) "${specs[@]}" list-j1/cp866-j1
+  measure "$corpus encoding list" $((256 * mib)) "${comparisons[@]}" list-j1/cp866-j1
   same list-j1.out list-j8.out "--jobs 8 wrote another report of the three encodings"
   echo "  report of the three $(size_of list-j1.out $((256 * mib)))"
   rm -f "$work"/*.out
@@ -288,18 +288,18 @@ if section scaling; then
 for corpus in $corpora; do
   source=$(sized "$corpus" 1024)
   echo "== $corpus, 1 GiB, $rounds rounds: --jobs 1 to 16"
-  specs=(floor=read+write)
+  comparisons=(floor=read+write)
   for j in 1 2 4 6 8 12 16; do
     add_scan jobs$j $j report cp866 "$source"
-    specs+=("jobs$j/floor")
+    comparisons+=("jobs$j/floor")
     if [ $j = 1 ]; then
       add_read "$source"
       add_write write jobs1.out
     else
-      specs+=("jobs$j/jobs1")
+      comparisons+=("jobs$j/jobs1")
     fi
   done
-  measure "$corpus 1 GiB" $((1024 * mib)) "${specs[@]}"
+  measure "$corpus 1 GiB" $((1024 * mib)) "${comparisons[@]}"
   same jobs1.out jobs16.out "--jobs 16 wrote another report than --jobs 1"
   rm -f "$work"/*.out
 done
