@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -44,16 +43,13 @@ class EngineMachineTest : public ::testing::Test {
   std::unique_ptr<platform::MachineScope> scope_;
 };
 
-// The vector paths this processor runs, widest first, for a test to force each in turn; the
-// others are named as not run here.
+// The vector paths this processor runs, widest first, for a test to force each in turn (the
+// portable one always among them). A path it cannot run is reported skipped, with the reason,
+// by the kernel tests of each path (scan_kernel_test.cpp).
 inline std::vector<tolvern::VectorPath> VectorPathsRunHere() {
   std::vector<tolvern::VectorPath> paths;
   for (tolvern::VectorPath path : {tolvern::VectorPath::kAvx512, tolvern::VectorPath::kAvx2,
-                                   tolvern::VectorPath::kSse2, tolvern::VectorPath::kBytes}) {
-    if (tolvern::VectorPathRuns(path))
-      paths.push_back(path);
-    else
-      std::printf("the %s path is not run here\n", tolvern::VectorPathName(path));
-  }
+                                   tolvern::VectorPath::kSse2, tolvern::VectorPath::kBytes})
+    if (tolvern::VectorPathRuns(path)) paths.push_back(path);
   return paths;
 }

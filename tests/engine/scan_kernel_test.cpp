@@ -79,7 +79,8 @@ Outcome FormatRuns(const ScanKernel& k, const ScanTables& t, const RunShape& sha
   return {edges, std::string(out.data(), end)};
 }
 
-// A vector path's kernel, or the reason it is not run here.
+// A vector path's kernel: its tests are skipped, with the reason, where the build or the
+// processor has none.
 struct KernelPath {
   const char* name;
   const ScanKernel* (*kernel)();
