@@ -31,16 +31,8 @@ using Args = std::vector<std::string>;
 
 constexpr const char* kStrings = "/usr/bin/strings";
 
-struct Outcome {
-  int exit_status = -1;
-  std::string out, err;
-};
-
-std::string Joined(const Args& args) {
-  std::string line;
-  for (const std::string& a : args) line += (line.empty() ? "'" : " '") + a + "'";
-  return line;
-}
+using Outcome = strings_cases::ProgramRun;
+using strings_cases::Joined;
 
 // The messages of a run, each without the program's name that begins it.
 std::string Messages(const std::string& err, const std::string& program) {
@@ -59,23 +51,16 @@ std::string Messages(const std::string& err, const std::string& program) {
 
 // Where two outputs part, for a failure's message.
 std::string Parting(const std::string& ours, const std::string& theirs) {
-  std::size_t at = 0;
-  while (at < ours.size() && at < theirs.size() && ours[at] == theirs[at]) ++at;
-  const std::size_t from = at < 40 ? 0 : at - 40;
-  return "they part at byte " + std::to_string(at) + " of " + std::to_string(ours.size()) +
-         " (ours) and " + std::to_string(theirs.size()) + " (strings): ours \"" +
-         ours.substr(from, 80) + "\", strings \"" + theirs.substr(from, 80) + "\"";
+  return strings_cases::WhereTheyPart(ours, "ours", theirs, "strings");
 }
 
 class ScanAsStrings : public ::testing::Test {
  protected:
   void SetUp() override {
     if (access(kStrings, X_OK) != 0) GTEST_SKIP() << "GNU strings is not installed";
-    const Outcome version = Exec(kStrings, {"--version"});
-    if (version.out.find("GNU strings") == std::string::npos ||
-        version.out.find(" 2.40") == std::string::npos)
-      GTEST_SKIP() << "tolvern-scan stands in for GNU strings 2.40, not for " +
-                          version.out.substr(0, version.out.find('\n'));
+    const std::string other = strings_cases::OtherThanStrings240(Exec(kStrings, {"--version"}).out);
+    if (!other.empty())
+      GTEST_SKIP() << "tolvern-scan stands in for GNU strings 2.40, not for " + other;
     strings_cases::WriteFixtures(dir());
     WriteHostFile(dir() / "loop.opts", "-f @loop.opts");
     // strings 2.40 itself crashes under -U on many programs (bash, tar, perl here): two more
@@ -97,20 +82,7 @@ class ScanAsStrings : public ::testing::Test {
   // after `in_front` (a command that runs it).
   Outcome Exec(const std::string& program, const Args& args, const std::string& input = "",
                const Args& in_front = {}) {
-    test_support::GroupRunSetup setup;
-    setup.cwd = dir();
-    setup.input = input.empty() ? fs::path() : dir() / input;
-    setup.output = dir() / ".out";
-    setup.errors = dir() / ".err";
-    setup.before_exec = [] { return setenv("LC_ALL", "C", 1) == 0; };
-    Args argv = in_front;
-    argv.push_back(program);
-    argv.insert(argv.end(), args.begin(), args.end());
-    Outcome run;
-    run.exit_status = test_support::RunInOwnGroup(argv, setup, 60);
-    run.out = ReadHostFile(dir() / ".out");
-    run.err = ReadHostFile(dir() / ".err");
-    return run;
+    return strings_cases::RunInDirectory(dir(), program, args, input, in_front, 60);
   }
 
   // The fixtures (with two programs of their own) and the programs.

@@ -4,10 +4,12 @@
 // of strings' options, alone and where they act on each other.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/common/group_run.h"
 #include "tests/common/host_files.h"
 #include "tests/common/strings_reference.h"
 
@@ -178,5 +180,88 @@ inline const OptionSet kOptionSets[] = {
     {{"@nested.opts"}, {.min = 3, .radix = 'x', .print_file_name = true, .separator = "one two"}},
     {{"@escaped.opts"}, {.encoding = 'l', .separator = "a b\\c\""}},
 };
+
+// ---------------------------------------------------------------------------------------------
+// Running strings (and the tool beside it) and telling where outputs part
+
+// A program's run: its exit status and what it wrote.
+struct ProgramRun {
+  int exit_status = -1;
+  std::string out, err;
+};
+
+// PROGRAM ARGS in `dir` under the C locale (getopt's messages in English), standard input the
+// file `input` there (none when empty), after `in_front` (a command that runs it).
+inline ProgramRun RunInDirectory(const std::filesystem::path& dir, const std::string& program,
+                                 const std::vector<std::string>& args, const std::string& input,
+                                 const std::vector<std::string>& in_front, int timeout_seconds) {
+  test_support::GroupRunSetup setup;
+  setup.cwd = dir;
+  setup.input = input.empty() ? std::filesystem::path() : dir / input;
+  setup.output = dir / ".out";
+  setup.errors = dir / ".err";
+  setup.before_exec = [] { return setenv("LC_ALL", "C", 1) == 0; };
+  std::vector<std::string> argv = in_front;
+  argv.push_back(program);
+  argv.insert(argv.end(), args.begin(), args.end());
+  ProgramRun run;
+  run.exit_status = test_support::RunInOwnGroup(argv, setup, timeout_seconds);
+  run.out = test_support::ReadHostFile(dir / ".out");
+  run.err = test_support::ReadHostFile(dir / ".err");
+  return run;
+}
+
+// The first line of `strings --version`'s output when it is not GNU strings 2.40, else "".
+inline std::string OtherThanStrings240(const std::string& version) {
+  if (version.find("GNU strings") != std::string::npos &&
+      version.find(" 2.40") != std::string::npos)
+    return "";
+  return version.substr(0, version.find('\n'));
+}
+
+// Bytes as a C literal's inside, for failure messages.
+inline std::string Escaped(const std::string& bytes) {
+  std::string shown;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == '\n') {
+      shown += "\\n";
+    } else if (b == '\\') {
+      shown += "\\\\";
+    } else if (b < 0x20 || b >= 0x7F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      shown += "\\x";
+      shown += kHex[b >> 4];
+      shown += kHex[b & 15];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+// Where two outputs part, with some bytes of each from there.
+inline std::string WhereTheyPart(const std::string& a, const std::string& a_name,
+                                 const std::string& b, const std::string& b_name) {
+  std::size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  const std::size_t from = at < 40 ? 0 : at - 40;
+  return "they part at byte " + std::to_string(at) + " of " + std::to_string(a.size()) + " (" +
+         a_name + ") and " + std::to_string(b.size()) + " (" + b_name + ")\n  " + a_name + ": \"" +
+         Escaped(a.substr(from, 100)) + "\"\n  " + b_name + ": \"" + Escaped(b.substr(from, 100)) +
+         "\"";
+}
+
+// A command line's arguments, each quoted, for failure messages.
+inline std::string Joined(const std::vector<std::string>& args) {
+  std::string line;
+  for (const std::string& a : args) {
+    if (!line.empty()) line += ' ';
+    line += '\'';
+    line += Escaped(a);
+    line += '\'';
+  }
+  return line;
+}
 
 }  // namespace strings_cases

@@ -38,47 +38,13 @@ constexpr const char* kStrings = "/usr/bin/strings";
 const std::string kProgram = std::string(kStrings) + ": ";
 const std::string kUsage = std::string("Usage: ") + kStrings + std::string(ref::kUsage);
 
-struct StringsRun {
-  int exit_status = -1;
-  std::string out, err;
-};
-
-// Bytes as a C literal's inside, for failure messages.
-std::string Escaped(const std::string& bytes) {
-  std::string shown;
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b == '\n') {
-      shown += "\\n";
-    } else if (b == '\\') {
-      shown += "\\\\";
-    } else if (b < 0x20 || b >= 0x7F) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      shown += "\\x";
-      shown += kHex[b >> 4];
-      shown += kHex[b & 15];
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
+using StringsRun = strings_cases::ProgramRun;
+using strings_cases::Escaped;
+using strings_cases::Joined;
 
 // Where two outputs part, with some bytes of each from there.
 std::string Difference(const std::string& model, const std::string& strings) {
-  std::size_t at = 0;
-  while (at < model.size() && at < strings.size() && model[at] == strings[at]) ++at;
-  const std::size_t from = at < 40 ? 0 : at - 40;
-  return "they part at byte " + std::to_string(at) + " of " + std::to_string(model.size()) +
-         " (model) and " + std::to_string(strings.size()) + " (strings)\n  model:   \"" +
-         Escaped(model.substr(from, 100)) + "\"\n  strings: \"" +
-         Escaped(strings.substr(from, 100)) + "\"";
-}
-
-std::string Joined(const std::vector<std::string>& args) {
-  std::string line;
-  for (const std::string& a : args) line += (line.empty() ? "" : " ") + ("'" + Escaped(a) + "'");
-  return line;
+  return strings_cases::WhereTheyPart(model, "model", strings, "strings");
 }
 
 class StringsReferenceTest : public ::testing::Test {
@@ -86,11 +52,8 @@ class StringsReferenceTest : public ::testing::Test {
   void SetUp() override {
     if (access(kStrings, X_OK) != 0) GTEST_SKIP() << "GNU strings is not installed";
     ASSERT_FALSE(dir().empty());
-    const StringsRun version = Run({"--version"});
-    if (version.out.find("GNU strings") == std::string::npos ||
-        version.out.find(" 2.40") == std::string::npos)
-      GTEST_SKIP() << "the model is of GNU strings 2.40, not of " +
-                          version.out.substr(0, version.out.find('\n'));
+    const std::string other = strings_cases::OtherThanStrings240(Run({"--version"}).out);
+    if (!other.empty()) GTEST_SKIP() << "the model is of GNU strings 2.40, not of " + other;
   }
 
   const fs::path& dir() const { return scratch_.path(); }
@@ -99,20 +62,7 @@ class StringsReferenceTest : public ::testing::Test {
   // the C locale, so that getopt's messages are in English.
   StringsRun Run(const std::vector<std::string>& args, const std::string& input = "",
                  const std::vector<std::string>& in_front = {}) {
-    test_support::GroupRunSetup setup;
-    setup.cwd = dir();
-    setup.input = input.empty() ? fs::path() : dir() / input;
-    setup.output = dir() / ".out";
-    setup.errors = dir() / ".err";
-    setup.before_exec = [] { return setenv("LC_ALL", "C", 1) == 0; };
-    std::vector<std::string> argv = in_front;
-    argv.push_back(kStrings);
-    argv.insert(argv.end(), args.begin(), args.end());
-    StringsRun run;
-    run.exit_status = test_support::RunInOwnGroup(argv, setup, 20);
-    run.out = ReadHostFile(dir() / ".out");
-    run.err = ReadHostFile(dir() / ".err");
-    return run;
+    return strings_cases::RunInDirectory(dir(), kStrings, args, input, in_front, 20);
   }
 
   // The model's outcome against strings': output, exit status, and each message on standard
