@@ -265,19 +265,31 @@ std::vector<std::uint8_t> PlacedText() {
   return bytes;
 }
 
+// The chunk of `count` bytes at `start` as a scan holds it: the context bytes around it as the
+// source has them (what lies before the source's start as zeros), and slack behind.
+std::vector<std::uint8_t> ChunkAt(const std::vector<std::uint8_t>& source, std::size_t start,
+                                  std::size_t count) {
+  const std::size_t before = std::min<std::size_t>(start, kMostContextBytes);
+  std::vector<std::uint8_t> chunk(kMostContextBytes - before, 0);
+  chunk.insert(chunk.end(), source.begin() + static_cast<long>(start - before),
+               source.begin() + static_cast<long>(start + count + kMostContextBytes));
+  chunk.resize(kMostContextBytes + count + kScanSlack, 0xD0);
+  return chunk;
+}
+
+ChunkContext ContextAt(std::size_t start) {
+  return {static_cast<unsigned>(std::min<std::size_t>(start, kMostContextBytes)),
+          kMostContextBytes};
+}
+
 TEST_P(VectorKernels, DecodeAsThePortableOneDoes) {
   for (const std::vector<std::uint8_t>& source :
        {EncodedBytes(5000, 3, 3), EncodedBytes(5000, 4, 40)})
     for (const Encoding e : kEveryEncoding) {
       for (std::size_t count : {0u, 1u, 2u, 15u, 16u, 17u, 33u, 64u, 65u, 1000u, 4095u}) {
         for (std::size_t start : {0u, 1u, 2u, 51u, 700u}) {
-          // The bytes around the chunk as the source has them, and slack behind.
-          const std::size_t before = std::min<std::size_t>(start, kMostContextBytes);
-          std::vector<std::uint8_t> chunk(kMostContextBytes - before, 0);
-          chunk.insert(chunk.end(), source.begin() + static_cast<long>(start - before),
-                       source.begin() + static_cast<long>(start + count + kMostContextBytes));
-          chunk.resize(kMostContextBytes + count + kScanSlack, 0xD0);
-          const ChunkContext context{static_cast<unsigned>(before), kMostContextBytes};
+          const std::vector<std::uint8_t> chunk = ChunkAt(source, start, count);
+          const ChunkContext context = ContextAt(start);
           for (const std::int32_t flags :
                {kAllClasses | kClassPrintable, kAllClasses | kClassPrintable | kClassExtended})
             ASSERT_TRUE(Decode(*kernel_, e, flags, chunk, count, start, context) ==
@@ -293,13 +305,9 @@ TEST_P(VectorKernels, DecodeEachMemberAloneAtEveryPlaceInABlockAsThePortableOneD
   const std::vector<std::uint8_t> text = PlacedText();
   for (const Encoding e : kEveryEncoding) {
     for (std::size_t start : {0u, 1u, 2u, 3u}) {
-      // The bytes around the chunk as the source has them, and slack behind.
-      const std::size_t before = std::min<std::size_t>(start, kMostContextBytes);
       const std::size_t count = text.size() - start - kMostContextBytes;
-      std::vector<std::uint8_t> chunk(kMostContextBytes - before, 0);
-      chunk.insert(chunk.end(), text.begin() + static_cast<long>(start - before), text.end());
-      chunk.resize(kMostContextBytes + count + kScanSlack, 0xD0);
-      const ChunkContext context{static_cast<unsigned>(before), kMostContextBytes};
+      const std::vector<std::uint8_t> chunk = ChunkAt(text, start, count);
+      const ChunkContext context = ContextAt(start);
       for (const std::int32_t flags :
            {kAllClasses | kClassPrintable, kAllClasses | kClassPrintable | kClassExtended})
         ASSERT_TRUE(Decode(*kernel_, e, flags, chunk, count, start, context) ==
