@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 #include "base/cp866.h"
 #include "launcher/class_list.h"
@@ -429,12 +430,11 @@ bool LinesOptionsAgree(const ScanOptions& o, std::string& error) {
                       : o.given.output_encoding          ? "--output-encoding"
                                                          : nullptr;
   if (given == nullptr) return true;
-  const bool encoding =
-      o.lines.print_encoding && o.lines.radix == LinesRadix::kNone && !o.lines.print_name;
+  const std::string_view option = given;
   error = std::string(given) + " is for --format lines (" +
           (o.format == ScanFormat::kReport ? "the report is code page 866 and names each file "
                                              "in its header)"
-           : encoding                      ? "JSON Lines give every run's encoding)"
+           : option == "--print-encoding"  ? "JSON Lines give every run's encoding)"
                                            : "JSON Lines give every run's file and offset, in "
                                              "UTF-8)");
   return false;
