@@ -507,7 +507,9 @@ TEST_F(ScanShellTest, ASecondRunWritingTheSameReportIsRefused) {
        "$SCAN --report r.rep p2 & second=$!\n"
        "sleep 0.3\n" +
            first_writer + while_first_writes +
-           "printf 'second words' > p2; wait $second; second=$?\n"
+           // In a subshell: the second run may be refused and gone before the words are
+           // written, and the pipe's signal must not end the script.
+           "(printf 'second words' > p2); wait $second; second=$?\n"
            "echo go > go; wait $first; exit $(($? * 10 + second))",
        2,
        "the report r.rep is being written by another run",
